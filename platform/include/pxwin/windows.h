@@ -3,4 +3,5 @@
 
 #include "pxwin/errors.h"
 #include "pxwin/kernel.h"
+#include "pxwin/module.h"
 #include "pxwin/types.h"

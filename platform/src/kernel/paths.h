@@ -1,0 +1,18 @@
+// Platform-internal view of the virtual Windows file system.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "pxwin/types.h"
+
+// The state directory (UTF-8), created with its standard folders on first use.
+std::string StateDirectory();
+
+// Host path (UTF-8) of a Windows path ("C:\x", "\x") under the state directory,
+// or of a host path (relative, or absolute POSIX) as it stands; none with the
+// last error set (ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND, ERROR_BAD_NETPATH).
+std::optional<std::string> HostPathFromWindows(LPCWSTR path);
+
+// The folder part of a host path ("." for a bare name, "/" for a file at the top).
+std::string HostFolderOf(const std::string& path);
