@@ -1,0 +1,117 @@
+// Two processes changing one printer at once, and a writer killed mid-change.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "printer_fixture.h"
+#include "pxwin/registry.h"
+#include "pxwin/spooler.h"
+
+namespace {
+
+constexpr int kValuesPerProcess = 200;
+constexpr DWORD kBigSize = 1u << 20;
+
+std::u16string ValueName(int process, int index) {
+  return Wide("P" + std::to_string(process) + "_" + std::to_string(index));
+}
+
+// Runs `work` in a child process; answers its pid. The child's exit status is
+// 0 when work answered true.
+template <class Work>
+pid_t Spawn(Work work) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(work() ? 0 : 1);
+  return pid;
+}
+
+bool ExitedCleanly(pid_t pid) {
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+TEST_F(PrinterTest, TwoProcessesAddingValuesLoseNothing) {
+  auto writer = [this](int process) {
+    return [this, process] {
+      HANDLE printer = Open();
+      if (printer == nullptr) return false;
+      for (int i = 0; i < kValuesPerProcess; ++i) {
+        DWORD value = static_cast<DWORD>(process * 1000 + i);
+        std::u16string name = ValueName(process, i);
+        if (SetPrinterDataW(printer, name.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4) != ERROR_SUCCESS) {
+          return false;
+        }
+        // Both also rewrite one shared value, which must end as one of theirs.
+        if (SetPrinterDataW(printer, const_cast<LPWSTR>(u"Shared"), REG_DWORD, reinterpret_cast<LPBYTE>(&value),
+                            4) != ERROR_SUCCESS) {
+          return false;
+        }
+      }
+      ClosePrinter(printer);
+      return true;
+    };
+  };
+  pid_t first = Spawn(writer(1));
+  pid_t second = Spawn(writer(2));
+  ASSERT_TRUE(ExitedCleanly(first));
+  ASSERT_TRUE(ExitedCleanly(second));
+
+  for (int process = 1; process <= 2; ++process) {
+    for (int i = 0; i < kValuesPerProcess; ++i) {
+      DWORD value = 0;
+      DWORD needed = 0;
+      std::u16string name = ValueName(process, i);
+      ASSERT_EQ(GetPrinterDataW(printer_, name.data(), nullptr, reinterpret_cast<LPBYTE>(&value), 4, &needed),
+                ERROR_SUCCESS)
+          << process << "_" << i;
+      EXPECT_EQ(value, static_cast<DWORD>(process * 1000 + i));
+    }
+  }
+  DWORD shared = 0;
+  DWORD needed = 0;
+  ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Shared"), nullptr, reinterpret_cast<LPBYTE>(&shared), 4,
+                            &needed),
+            ERROR_SUCCESS);
+  EXPECT_TRUE(shared == 1000 + kValuesPerProcess - 1 || shared == 2000 + kValuesPerProcess - 1) << shared;
+}
+
+TEST_F(PrinterTest, AKilledWriterLeavesTheOldOrTheNewValue) {
+  std::vector<BYTE> big(kBigSize, 0);
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Big"), REG_BINARY, big.data(), kBigSize), ERROR_SUCCESS);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t child = Spawn([&] {
+    HANDLE printer = Open();
+    std::vector<BYTE> value(kBigSize);
+    for (BYTE round = 1;; ++round) {
+      std::fill(value.begin(), value.end(), round);
+      if (SetPrinterDataW(printer, const_cast<LPWSTR>(u"Big"), REG_BINARY, value.data(), kBigSize) != ERROR_SUCCESS) {
+        return false;
+      }
+      if (round == 3) (void)!write(ready[1], "r", 1);
+    }
+  });
+  char signal = 0;
+  ASSERT_EQ(read(ready[0], &signal, 1), 1);
+  usleep(20000);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  close(ready[1]);
+
+  std::vector<BYTE> stored(kBigSize + 1);
+  DWORD needed = 0;
+  ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Big"), nullptr, stored.data(), kBigSize + 1, &needed),
+            ERROR_SUCCESS);
+  ASSERT_EQ(needed, kBigSize);
+  EXPECT_GE(stored[0], 3) << "the child's writes were kept";
+  EXPECT_EQ(std::count(stored.begin(), stored.begin() + kBigSize, stored[0]), static_cast<long>(kBigSize))
+      << "one write, whole";
+}

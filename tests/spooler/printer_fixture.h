@@ -1,0 +1,26 @@
+// Printers for the spooler tests: each test installs its own, named after it,
+// from a small model description written into the state directory.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "pxwin/spooler.h"
+
+// The model description every test printer is installed from.
+std::filesystem::path TestModelFile();
+
+// A wide copy of ASCII or UTF-8 text.
+std::u16string Wide(const std::string& text);
+
+class PrinterTest : public testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A handle on the test's printer with the given access (0: no defaults).
+  HANDLE Open(DWORD access = PRINTER_ALL_ACCESS);
+  std::u16string name_;
+  HANDLE printer_ = nullptr;  // opened with PRINTER_ALL_ACCESS
+};
