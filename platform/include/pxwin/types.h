@@ -89,6 +89,16 @@ using POINT = POINTL;
 using RECT = RECTL;
 using SIZE = SIZEL;
 
+// A 64-bit integer with its two 32-bit halves, as the engine's 32.32
+// fixed-point values are handed over.
+union LARGE_INTEGER {
+  struct {
+    DWORD LowPart;
+    LONG HighPart;
+  };
+  LONGLONG QuadPart;
+};
+
 struct FILETIME {
   DWORD dwLowDateTime;
   DWORD dwHighDateTime;
@@ -106,3 +116,4 @@ struct SYSTEMTIME {
 };
 
 static_assert(sizeof(POINTL) == 8 && sizeof(RECTL) == 16 && sizeof(SYSTEMTIME) == 16);
+static_assert(sizeof(LARGE_INTEGER) == 8 && offsetof(LARGE_INTEGER, HighPart) == 4);

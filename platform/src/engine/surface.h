@@ -1,0 +1,22 @@
+// Platform-internal view of the engine's surfaces.
+#pragma once
+
+#include "engine/objects.h"
+#include "pxwin/surface.h"
+
+// A memory bitmap; HSURF and HBITMAP handles are its address.
+struct HSURF__ {
+  SURFOBJ so;
+  HSURF__* next;
+  void* ownedBits;  // the engine's allocation, or none for the caller's bits
+  FLONG hooks;
+  bool banding;
+  ULONG locks;
+};
+
+// The surfaces alive; the caller holds EngineMutex().
+ObjectList<HSURF__>& Surfaces();
+// The live surface whose SURFOBJ `so` is, or none; the caller holds EngineMutex().
+HSURF__* SurfaceOfObject(const SURFOBJ* so);
+// Bits per pixel of a format the engine makes bitmaps in, or 0.
+ULONG FormatBitsPerPixel(ULONG format);
