@@ -1,0 +1,143 @@
+#include "modeldesc/features.h"
+
+#include <cstring>
+
+#include "modeldesc/parse_text.h"
+#include "modeldesc/reader.h"
+
+namespace {
+
+struct PredefinedFeature {
+  const char* name;
+  DWORD optionSize;
+  WORD uiType;
+};
+
+constexpr PredefinedFeature kPredefinedFeatures[PREDEFINED_FEATURE_COUNT] = {
+    {"PageSize", sizeof(PageSizeOptionRecord), UI_TYPE_PICK_ONE},
+    {"InputSlot", sizeof(InputSlotOptionRecord), UI_TYPE_PICK_ONE},
+    {"ManualFeed", sizeof(OptionRecord), UI_TYPE_BOOLEAN},
+    {"Duplex", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"Collate", sizeof(OptionRecord), UI_TYPE_BOOLEAN},
+    {"Resolution", sizeof(ResolutionOptionRecord), UI_TYPE_PICK_ONE},
+    {"VMOption", sizeof(MemoryOptionRecord), UI_TYPE_PICK_ONE},
+    {"MediaType", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"MultiplePage", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"TonerSaveMode", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"PageProtect", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"HRC", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"GraphicsMode", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    // Paper options are as large as page sizes but use only the common fields.
+    {"Paper", sizeof(PageSizeOptionRecord), UI_TYPE_PICK_ONE},
+    {"TTMODE", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"SaveMacro", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+    {"BiasVolt", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
+};
+
+bool SameName(const char* name, DWORD hash, const char* otherName, DWORD otherHash) {
+  return hash == otherHash && std::strcmp(name, otherName) == 0;
+}
+
+FeatureRecord* FindFeatureByName(const ParseContext& context, const char* name) {
+  DWORD hash = NameHash(name);
+  for (FeatureRecord* feature = context.header.features; feature != nullptr; feature = feature->next) {
+    if (SameName(name, hash, feature->name, feature->nameHash)) return feature;
+  }
+  return nullptr;
+}
+
+FeatureRecord* NewFeature(ParseContext& context, WORD featureIndex, const char* name) {
+  auto* feature = static_cast<FeatureRecord*>(AllocateParseRecord(context, sizeof(FeatureRecord)));
+  if (feature == nullptr) return nullptr;
+  if (featureIndex < PREDEFINED_FEATURE_COUNT) {
+    const PredefinedFeature& predefined = kPredefinedFeatures[featureIndex];
+    feature->name = predefined.name;
+    feature->optionSize = predefined.optionSize;
+    feature->uiType = predefined.uiType;
+    feature->installable = featureIndex == FEATURE_VM_OPTION ? 1 : 0;
+    context.header.predefinedFeatures[featureIndex] = feature;
+  } else {
+    feature->name = CopyModelText(context, name);
+    if (feature->name == nullptr) return nullptr;
+    feature->optionSize = sizeof(OptionRecord);
+    feature->uiType = UI_TYPE_PICK_ONE;
+    feature->installable = context.installableGroup;
+  }
+  feature->nameHash = NameHash(feature->name);
+  feature->featureIndex = featureIndex;
+  context.header.features = AppendRecord(context.header.features, feature);
+  return feature;
+}
+
+}  // namespace
+
+const char* PredefinedFeatureName(WORD featureIndex) {
+  return kPredefinedFeatures[featureIndex].name;
+}
+
+WORD PredefinedFeatureIndex(const char* name) {
+  for (WORD index = 0; index < PREDEFINED_FEATURE_COUNT; ++index) {
+    if (std::strcmp(name, kPredefinedFeatures[index].name) == 0) return index;
+  }
+  return FEATURE_OTHER;
+}
+
+DWORD OptionRecordSize(WORD featureIndex) {
+  return featureIndex < PREDEFINED_FEATURE_COUNT ? kPredefinedFeatures[featureIndex].optionSize
+                                                 : static_cast<DWORD>(sizeof(OptionRecord));
+}
+
+FeatureRecord* FindOrAddFeature(ParseContext& context, WORD featureIndex, const char* name) {
+  if (featureIndex >= PREDEFINED_FEATURE_COUNT) featureIndex = PredefinedFeatureIndex(name);
+  if (featureIndex < PREDEFINED_FEATURE_COUNT) {
+    FeatureRecord* existing = context.header.predefinedFeatures[featureIndex];
+    return existing != nullptr ? existing : NewFeature(context, featureIndex, nullptr);
+  }
+  FeatureRecord* existing = FindFeatureByName(context, name);
+  return existing != nullptr ? existing : NewFeature(context, FEATURE_OTHER, name);
+}
+
+ParseStatus FindOrAddOption(ParseContext& context, const Statement& statement, WORD featureIndex,
+                            OptionRecord** option) {
+  FeatureRecord* feature = FindOrAddFeature(context, featureIndex, statement.mainKeyword);
+  if (feature == nullptr) return PARSE_NO_ROOM;
+  const char* name = statement.optionKeyword;
+  DWORD hash = NameHash(name);
+  OptionRecord* found = feature->options;
+  while (found != nullptr && !SameName(name, hash, found->name, found->nameHash)) found = found->next;
+  // A translation that does not decode drops the statement before anything is made.
+  const char* translation = nullptr;
+  if ((found == nullptr || found->translation == nullptr) && statement.translation[0] != '\0') {
+    ParseStatus status = DecodeModelText(context, statement.translation, &translation);
+    if (status != PARSE_OK) return status;
+  }
+  if (found == nullptr) {
+    found = static_cast<OptionRecord*>(AllocateParseRecord(context, feature->optionSize));
+    if (found == nullptr) return PARSE_NO_ROOM;
+    found->name = CopyModelText(context, name);
+    if (found->name == nullptr) return PARSE_NO_ROOM;
+    found->nameHash = hash;
+    feature->options = AppendRecord(feature->options, found);
+  }
+  if (found->translation == nullptr) found->translation = translation;
+  *option = found;
+  return PARSE_OK;
+}
+
+ParseStatus RecordDefault(ParseContext& context, const char* featureName, const char* value) {
+  FeatureRecord* feature = FindOrAddFeature(context, FEATURE_OTHER, featureName);
+  if (feature == nullptr) return PARSE_NO_ROOM;
+  if (feature->defaultOption != nullptr) return PARSE_OK;
+  feature->defaultOption = CopyModelText(context, value);
+  return feature->defaultOption != nullptr ? PARSE_OK : PARSE_NO_ROOM;
+}
+
+ParseStatus HandleDefault(ParseContext& context, Statement& statement, const KeywordEntry&) {
+  constexpr std::size_t kPrefixLength = 7;  // "Default"
+  const char* featureName = statement.mainKeyword + kPrefixLength;
+  // The JCL resolution is a form of the Resolution feature.
+  if (std::strcmp(featureName, "JCLResolution") == 0) {
+    featureName = PredefinedFeatureName(FEATURE_RESOLUTION);
+  }
+  return RecordDefault(context, featureName, statement.value);
+}

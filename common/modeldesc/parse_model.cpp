@@ -1,0 +1,60 @@
+#include "modeldesc/parse_model.h"
+
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "modeldesc/dispatch.h"
+#include "modeldesc/reader.h"
+#include "settings/arena.h"
+
+namespace {
+
+constexpr DWORD kInitialLanguageLevel = 1;
+constexpr DWORD kInitialWaitTimeout = 240;
+constexpr Fixed kInitialScreenAngle = 45 * 256;
+constexpr Fixed kInitialScreenFreq = 60 * 256;
+constexpr DWORD kInitialDefaultFontSetting = 1;
+
+ParseStatus Dispatch(void* context, Statement& statement) {
+  return DispatchStatement(*static_cast<ParseContext*>(context), statement);
+}
+
+}  // namespace
+
+ParseContext* CreateParseContext(LPCWSTR modelFileName) {
+  Arena* arena = ArenaCreate();
+  void* memory = ArenaAlloc(arena, sizeof(ParseContext));
+  std::size_t length = std::char_traits<WCHAR>::length(modelFileName);
+  auto* name = static_cast<WCHAR*>(ArenaAlloc(arena, (length + 1) * sizeof(WCHAR)));
+  if (memory == nullptr || name == nullptr) {
+    ArenaDestroy(arena);
+    return nullptr;
+  }
+  std::memcpy(name, modelFileName, length * sizeof(WCHAR));  // the arena zeroed the terminator
+  auto* context = new (memory) ParseContext{};
+  context->arena = arena;
+  ModelHeader& header = context->header;
+  header.modelFileName = name;
+  header.languageLevel = kInitialLanguageLevel;
+  header.suggestedWaitTimeout = kInitialWaitTimeout;
+  header.screenAngle = kInitialScreenAngle;
+  header.screenFreq = kInitialScreenFreq;
+  header.defaultFontSetting = kInitialDefaultFontSetting;
+  header.modelFlags = MODEL_FLAG_QUICK_PRINT_SETUP;
+  return context;
+}
+
+ParseContext* ParseModelFile(LPCWSTR modelFileName) {
+  ParseContext* context = CreateParseContext(modelFileName);
+  if (context == nullptr) return nullptr;
+  if (!ParseModelStatements(context, Dispatch, &context->header.modelChecksum, modelFileName)) {
+    FreeParseContext(context);
+    return nullptr;
+  }
+  return context;
+}
+
+void FreeParseContext(ParseContext* context) {
+  if (context != nullptr) ArenaDestroy(context->arena);
+}

@@ -1,0 +1,68 @@
+// Loading one model from many threads while the compiled file is rewritten:
+// every thread gets the whole, correct model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <latch>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "modeldesc/load.h"
+#include "support/model_description.h"
+#include "support/state.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kThreads = 8;
+constexpr int kRounds = 40;
+
+std::string Describe(const fs::path& model, ModelLoadForm form) {
+  ModelData* loaded = LoadModelData(model.u16string().c_str(), form);
+  if (loaded == nullptr) return "(no model)";
+  std::string description = DescribeModel(*loaded);
+  FreeModelData(loaded);
+  return description;
+}
+
+TEST(ModelLoadConcurrency, EightThreadsGetTheModelWhileOneRewritesTheCompiledFile) {
+  // Without a FileVersion the compiled file is never fresh: every load of the
+  // user interface form parses and writes it anew.
+  std::ifstream in(SourcePath("models/BITTERN.PPD"), std::ios::binary);
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  text = std::regex_replace(text, std::regex("\\*FileVersion:[^\\n]*\\n"), "");
+  fs::path folder = TemporaryStateEnvironment::Directory() / "concurrent";
+  fs::create_directories(folder);
+  fs::path model = folder / "BITTERN.PPD";
+  std::ofstream(model, std::ios::binary) << text;
+
+  const std::string expected = Describe(model, MODEL_LOAD_GRAPHICS);  // parsed: no compiled file yet
+  ASSERT_NE(expected, "(no model)");
+  ASSERT_EQ(Describe(model, MODEL_LOAD_USER_INTERFACE), expected);
+  ASSERT_TRUE(fs::exists(folder / "BITTERN.BPD"));
+
+  std::vector<int> wrong(kThreads, 0);
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      start.arrive_and_wait();
+      ModelLoadForm form = t == 0 ? MODEL_LOAD_USER_INTERFACE : MODEL_LOAD_GRAPHICS;
+      for (int round = 0; round < kRounds; ++round) {
+        if (Describe(model, form) != expected) ++wrong[t];
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+  // The writes left the compiled file whole and nothing else behind.
+  EXPECT_EQ(Describe(model, MODEL_LOAD_GRAPHICS), expected);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);
+}
+
+}  // namespace
