@@ -5,13 +5,29 @@
 
 #include "settings/text.h"
 
+void CopyTicketSettings(PrivateSettings* priv) {
+  ProcessorTicket& t = priv->ticket;
+  t.ticketBindingOffset = (priv->bindingOptions & BINDING_OFFSET_ENABLED) ? priv->bindingOffset : 0;
+  const bool fitted = priv->scalingMode == 1;
+  t.ticketFitPaper = fitted ? static_cast<SHORT>(priv->fitPaperSize) : SHORT(-1);
+  t.ticketFitPaper2 = fitted ? static_cast<SHORT>(priv->fitPaperSize2) : SHORT(-1);
+  t.ticketScale = priv->scalePercent;
+  const bool turned = (priv->pageFlags & PAGE_FLAG_PROCESSOR_TURN) != 0;
+  t.ticketRotate = turned ? 1 : 0;
+  t.ticketRotateDegrees = turned ? 180 : 0;
+  t.ticketJobOffset = priv->jobOffset;
+  t.ticketStampFlags = priv->stampFlags;
+  t.ticketStampFont = priv->stampFont;
+  t.ticketStampTextColor = priv->stampTextColor;
+  t.ticketStampBackColor = priv->stampBackColor;
+}
+
 void InitTicket(PrivateSettings* priv) {
   ProcessorTicket& t = priv->ticket;
   std::memset(&t, 0, sizeof t);
   CopyWideField(t.monitorProgram, priv->statusMonitorProgram, std::size(t.monitorProgram));
   t.ticketVersion = TICKET_VERSION;
   t.ticketSize = TICKET_SIZE;
-  if (priv->bindingOptions & BINDING_OFFSET_ENABLED) t.ticketBindingOffset = priv->bindingOffset;
   t.ticketPagesPerSheet = priv->pagesPerSheet >= 2 ? priv->pagesPerSheet : 1;
   t.ticketReserved80 = 1;
   t.ticketReserved82 = -1;
@@ -21,21 +37,10 @@ void InitTicket(PrivateSettings* priv) {
   t.ticketBorderLine = 1;
   t.ticketModelFlags = TICKET_MODEL_FLAG_SOURCE;
   if (priv->printerCaps & CAPS_TICKET_MODEL_FLAG) t.ticketModelFlags |= TICKET_MODEL_FLAG_CAPS12;
-  t.ticketStampFlags = priv->stampFlags;
-  t.ticketStampFont = priv->stampFont;
-  t.ticketStampTextColor = priv->stampTextColor;
-  t.ticketStampBackColor = priv->stampBackColor;
   t.ticketReserved428 = 1;
-  t.ticketJobOffset = priv->jobOffset;
-  const bool turned = (priv->pageFlags & PAGE_FLAG_PROCESSOR_TURN) != 0;
-  t.ticketRotate = turned ? 1 : 0;
-  t.ticketRotateDegrees = turned ? 180 : 0;
-  const bool fitted = priv->scalingMode == 1;
-  t.ticketFitPaper = fitted ? static_cast<SHORT>(priv->fitPaperSize) : SHORT(-1);
-  t.ticketFitPaper2 = fitted ? static_cast<SHORT>(priv->fitPaperSize2) : SHORT(-1);
-  t.ticketScale = priv->scalePercent;
   t.ticketAccessories = priv->accessoriesLow;
   t.ticketReserved1000 = 1;
+  CopyTicketSettings(priv);
   CopyAnsiField(t.languageMonitorName, LANGUAGE_MONITOR_NAME, sizeof t.languageMonitorName);
   t.ticketSignature = TICKET_SIGNATURE;
 }

@@ -11,3 +11,9 @@
 // fit-to-paper sizes, scale, rotation). Derived job choices (collation,
 // staple, source, duplex, mailbox routing) stay zero until the ticket is derived.
 void InitTicket(PrivateSettings* priv);
+
+// Copies into the ticket what it carries of the private settings as they
+// are: the binding offset (when enabled), the fit-to-paper sizes (when
+// fitting), scale, rotation, job offset and the date stamp's flags, font and
+// colours. Both the defaults and every derivation of the ticket take them.
+void CopyTicketSettings(PrivateSettings* priv);

@@ -1,0 +1,549 @@
+// pxdrv printer add|list|show|remove|data: installed printers in a state directory.
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands.h"
+#include "modeldesc/load.h"
+#include "modeldesc/model_block.h"
+#include "modeldesc/model_data.h"
+#include "output.h"
+#include "pxwin/kernel.h"
+#include "pxwin/registry.h"
+#include "pxwin/spooler.h"
+#include "settings/defaults.h"
+#include "settings/printer_data.h"
+#include "settings/private_settings.h"
+#include "settings_values.h"
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+constexpr char kHex[] = "0123456789abcdef";
+
+void WriteStdout(const std::string& text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
+    throw CommandError("cannot write to standard output", 1);
+  }
+}
+
+std::string Utf8(std::u16string_view text) {
+  if (text.empty()) return {};
+  const INT count = static_cast<INT>(text.size());
+  const INT size = WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
+  std::string out(static_cast<std::size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), count, out.data(), size, nullptr, nullptr);
+  return out;
+}
+
+std::string Utf8(LPCWSTR text) { return text == nullptr ? std::string() : Utf8(std::u16string_view(text)); }
+
+std::u16string Wide(const std::string& text, const char* what) {
+  std::optional<std::u16string> wide = WideFromUtf8(text);
+  if (!wide) throw CommandError(std::string(what) + ": not valid UTF-8");
+  return *wide;
+}
+
+std::string Hex(const BYTE* data, std::size_t size) {
+  std::string text;
+  for (std::size_t i = 0; i < size; ++i) {
+    text += kHex[data[i] >> 4];
+    text += kHex[data[i] & 15];
+  }
+  return text;
+}
+
+// What a spooler error means to the user of these commands.
+std::string Reason(DWORD error) {
+  switch (error) {
+    case ERROR_INVALID_PRINTER_NAME:
+      return "no such printer, or not a valid printer name (it must not be empty or hold \"\\\" or \",\")";
+    case ERROR_PRINTER_ALREADY_EXISTS:
+      return "a printer of that name is installed already";
+    case ERROR_UNKNOWN_PRINTPROCESSOR:
+      return "that print processor is not installed";
+    case ERROR_FILE_NOT_FOUND:
+      return "file not found";
+    case ERROR_PATH_NOT_FOUND:
+      return "folder not found";
+    case ERROR_ACCESS_DENIED:
+      return "access denied";
+    case ERROR_DISK_FULL:
+      return "the disk is full";
+    case ERROR_BUSY:
+      return "the state database is busy (another process holds it)";
+    case ERROR_FILE_CORRUPT:
+      return "the state database is damaged or from a newer version";
+    case ERROR_PRINTER_DELETED:
+      return "the printer was removed meanwhile";
+    default:
+      return "error " + std::to_string(error);
+  }
+}
+
+[[noreturn]] void Fail(const std::string& what, DWORD error, int code = 1) {
+  throw CommandError(what + ": " + Reason(error), code);
+}
+
+void UseState(const std::optional<std::string>& state) {
+  if (state) PxSetStateDirectory(state->c_str());
+}
+
+// An open printer handle, closed at the end of the scope.
+class Printer {
+ public:
+  Printer(const std::string& name, DWORD access) {
+    std::u16string wide = Wide(name, "printer name");
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+    if (!OpenPrinterW(wide.data(), &handle_, &defaults)) {
+      DWORD error = GetLastError();
+      if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("no printer named \"" + name + "\"");
+      Fail("printer \"" + name + "\"", error);
+    }
+  }
+  ~Printer() { ClosePrinter(handle_); }
+  Printer(const Printer&) = delete;
+  Printer& operator=(const Printer&) = delete;
+  HANDLE Handle() const { return handle_; }
+
+ private:
+  HANDLE handle_ = nullptr;
+};
+
+// Runs a Get/Enum call of the spooler's size-query kind into a buffer of the
+// size it asks for.
+template <class Call>
+std::vector<BYTE> Fetch(const std::string& what, Call call) {
+  DWORD needed = 0;
+  std::vector<BYTE> buffer;
+  while (!call(buffer.empty() ? nullptr : buffer.data(), static_cast<DWORD>(buffer.size()), &needed)) {
+    DWORD error = GetLastError();
+    if (error != ERROR_INSUFFICIENT_BUFFER || needed <= buffer.size()) Fail(what, error);
+    buffer.resize(needed);
+  }
+  return buffer;
+}
+
+struct ModelDataDeleter {
+  void operator()(ModelData* model) const { FreeModelData(model); }
+};
+using ModelPointer = std::unique_ptr<ModelData, ModelDataDeleter>;
+
+ModelPointer LoadModel(const std::filesystem::path& file, ModelLoadForm form) {
+  const std::u16string path = std::filesystem::absolute(file).u16string();
+  ModelPointer model(LoadModelData(path.c_str(), form));
+  if (model == nullptr) throw CommandError(file.string() + ": not a usable model description", 1);
+  return model;
+}
+
+// ---- printer add -----------------------------------------------------------------
+
+void AddPrinter(const std::string& name, const std::filesystem::path& modelFile, const std::optional<std::string>& port,
+                const std::optional<std::string>& processor, bool metric) {
+  ReadInputFile(modelFile);  // an unreadable file is reported as such, not as a bad model
+  std::string driver;
+  {
+    // The graphics form never writes a compiled model file beside the user's file.
+    ModelPointer model = LoadModel(modelFile, MODEL_LOAD_GRAPHICS);
+    const char* nick = model->header.nickName;
+    driver = nick != nullptr && *nick != 0 ? nick : modelFile.stem().string();
+  }
+  const std::u16string printerName = Wide(name, "printer name");
+  const std::u16string driverName = Wide(driver, "driver name");
+  const std::u16string modelPath = std::filesystem::absolute(modelFile).u16string();
+  std::optional<std::u16string> portName = port ? std::optional(Wide(*port, "--port")) : std::nullopt;
+  std::optional<std::u16string> processorName =
+      processor ? std::optional(Wide(*processor, "--processor")) : std::nullopt;
+  if (!PxAddPrinter(printerName.c_str(), driverName.c_str(), modelPath.c_str(),
+                    portName ? portName->c_str() : nullptr, processorName ? processorName->c_str() : nullptr,
+                    nullptr)) {
+    DWORD error = GetLastError();
+    Fail("cannot add printer \"" + name + "\"", error, error == ERROR_FILE_NOT_FOUND ? 1 : 2);
+  }
+  // The default settings record is made as the user-interface library makes
+  // it, for the driver's name, from the installed copy of the model, which is
+  // also where its compiled model file belongs.
+  try {
+    Printer printer(name, PRINTER_ALL_ACCESS);
+    std::vector<BYTE> info = Fetch("driver of \"" + name + "\"", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+      return GetPrinterDriverW(printer.Handle(), nullptr, 2, buffer, size, needed);
+    });
+    const auto* driverInfo = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
+    ModelPointer model(LoadModelData(driverInfo->pDataFile, MODEL_LOAD_USER_INTERFACE));
+    if (model == nullptr) throw CommandError("the installed model description cannot be loaded", 1);
+    SettingsRecord record;
+    if (!MakeDefaultSettings(&record, driverName.c_str(), model.get(), metric, printer.Handle(), nullptr)) {
+      throw CommandError("cannot make the default settings", 1);
+    }
+    PRINTER_INFO_8W defaults{&record.dm};
+    if (!SetPrinterW(printer.Handle(), 8, reinterpret_cast<LPBYTE>(&defaults), 0)) {
+      Fail("cannot store the default settings", GetLastError());
+    }
+  } catch (...) {
+    // No printer is left half installed.
+    PxDeletePrinter(printerName.c_str());
+    throw;
+  }
+}
+
+// ---- printer list / show ----------------------------------------------------------
+
+std::vector<PRINTER_INFO_2W> Printers(std::vector<BYTE>& storage) {
+  DWORD count = 0;
+  storage = Fetch("printers", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+    return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer, size, needed, &count);
+  });
+  const auto* printers = reinterpret_cast<const PRINTER_INFO_2W*>(storage.data());
+  return std::vector<PRINTER_INFO_2W>(printers, printers + count);
+}
+
+void ListPrinters() {
+  std::vector<BYTE> storage;
+  std::string text;
+  for (const PRINTER_INFO_2W& printer : Printers(storage)) {
+    text += Utf8(printer.pPrinterName) + "\t" + Utf8(printer.pDriverName) + "\t" + Utf8(printer.pPortName) + "\t" +
+            Utf8(printer.pPrintProcessor) + "\n";
+  }
+  WriteStdout(text);
+}
+
+// The text of a REG_SZ value: UTF-16LE up to its first NUL.
+std::u16string WideText(const std::vector<BYTE>& data) {
+  std::u16string text(data.size() / 2, u'\0');
+  std::memcpy(text.data(), data.data(), text.size() * 2);
+  return text.substr(0, text.find(u'\0'));
+}
+
+std::uint64_t LittleEndian(const BYTE* data, std::size_t size) {
+  std::uint64_t value = 0;
+  for (std::size_t i = size; i-- > 0;) value = value << 8 | data[i];
+  return value;
+}
+
+json DecodeValue(DWORD type, const std::vector<BYTE>& data) {
+  switch (type) {
+    case REG_DWORD:
+      if (data.size() == 4) return {{"type", "dword"}, {"value", LittleEndian(data.data(), 4)}};
+      break;
+    case REG_QWORD:
+      if (data.size() == 8) return {{"type", "qword"}, {"value", LittleEndian(data.data(), 8)}};
+      break;
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+      return {{"type", type == REG_SZ ? "sz" : "expand_sz"}, {"value", Utf8(WideText(data))}};
+    case REG_MULTI_SZ: {
+      json items = json::array();
+      std::u16string all(data.size() / 2, u'\0');
+      std::memcpy(all.data(), data.data(), all.size() * 2);
+      for (std::size_t start = 0; start < all.size() && all[start] != 0;) {
+        std::size_t end = all.find(u'\0', start);
+        if (end == std::u16string::npos) end = all.size();
+        items.push_back(Utf8(std::u16string_view(all).substr(start, end - start)));
+        start = end + 1;
+      }
+      return {{"type", "multi_sz"}, {"value", items}};
+    }
+    default:
+      break;
+  }
+  return {{"type", type == REG_BINARY ? std::string("binary") : "type " + std::to_string(type)},
+          {"value", Hex(data.data(), data.size())}};
+}
+
+struct DataValue {
+  std::u16string name;
+  DWORD type = 0;
+  std::vector<BYTE> data;
+};
+
+std::vector<DataValue> DataValues(HANDLE printer) {
+  DWORD nameSize = 0;
+  DWORD dataSize = 0;
+  std::vector<DataValue> values;
+  DWORD status = EnumPrinterDataW(printer, 0, nullptr, 0, &nameSize, nullptr, nullptr, 0, &dataSize);
+  if (status == ERROR_NO_MORE_ITEMS) return values;
+  if (status != ERROR_SUCCESS) Fail("printer data", status);
+  std::vector<char16_t> name(nameSize / 2 + 1);
+  std::vector<BYTE> data(dataSize + 1);
+  for (DWORD index = 0;; ++index) {
+    DataValue value;
+    DWORD usedName = 0;
+    DWORD usedData = 0;
+    status = EnumPrinterDataW(printer, index, name.data(), static_cast<DWORD>(name.size() * 2), &usedName,
+                              &value.type, data.data(), static_cast<DWORD>(data.size()), &usedData);
+    if (status == ERROR_NO_MORE_ITEMS) break;
+    if (status == ERROR_MORE_DATA) {
+      // A value grew since the sizes were taken: make room and read it again.
+      name.resize(usedName / 2 + 1);
+      data.resize(usedData + 1);
+      --index;
+      continue;
+    }
+    if (status != ERROR_SUCCESS) Fail("printer data", status);
+    value.name = name.data();
+    value.data.assign(data.begin(), data.begin() + usedData);
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+json FormsJson(HANDLE printer) {
+  DWORD count = 0;
+  std::vector<BYTE> storage = Fetch("forms", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+    return EnumFormsW(printer, 1, buffer, size, needed, &count);
+  });
+  json forms = json::array();
+  const auto* form = reinterpret_cast<const FORM_INFO_1W*>(storage.data());
+  for (DWORD i = 0; i < count; ++i, ++form) {
+    const char* kind = form->Flags == FORM_BUILTIN ? "builtin" : form->Flags == FORM_PRINTER ? "printer" : "user";
+    forms.push_back({{"name", Utf8(form->pName)},
+                     {"kind", kind},
+                     {"width", form->Size.cx},
+                     {"height", form->Size.cy},
+                     {"imageableArea",
+                      {{"left", form->ImageableArea.left},
+                       {"top", form->ImageableArea.top},
+                       {"right", form->ImageableArea.right},
+                       {"bottom", form->ImageableArea.bottom}}}});
+  }
+  return forms;
+}
+
+void ShowPrinter(const std::string& name) {
+  Printer printer(name, PRINTER_ACCESS_USE);
+  std::vector<BYTE> info = Fetch("printer \"" + name + "\"", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+    return GetPrinterW(printer.Handle(), 2, buffer, size, needed);
+  });
+  std::vector<BYTE> driverInfo = Fetch("driver of \"" + name + "\"", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+    return GetPrinterDriverW(printer.Handle(), nullptr, 3, buffer, size, needed);
+  });
+  const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
+  const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driverInfo.data());
+  json shown = {
+      {"name", Utf8(p->pPrinterName)},
+      {"driver",
+       {{"name", Utf8(d->pName)},
+        {"version", d->cVersion},
+        {"environment", Utf8(d->pEnvironment)},
+        {"driverPath", Utf8(d->pDriverPath)},
+        {"dataFile", Utf8(d->pDataFile)},
+        {"configFile", Utf8(d->pConfigFile)},
+        {"helpFile", d->pHelpFile == nullptr ? json(nullptr) : json(Utf8(d->pHelpFile))},
+        {"defaultDataType", Utf8(d->pDefaultDataType)}}},
+      {"port", Utf8(p->pPortName)},
+      {"printProcessor", Utf8(p->pPrintProcessor)},
+      {"datatype", Utf8(p->pDatatype)},
+      {"shareName", Utf8(p->pShareName)},
+      {"comment", Utf8(p->pComment)},
+      {"location", Utf8(p->pLocation)},
+      {"attributes", p->Attributes},
+      {"status", p->Status},
+      {"jobs", p->cJobs},
+  };
+  if (p->pDevMode != nullptr) {
+    const auto* bytes = reinterpret_cast<const BYTE*>(p->pDevMode);
+    shown["defaultSettings"] = SettingsFieldsJson({bytes, std::size_t{p->pDevMode->dmSize} + p->pDevMode->dmDriverExtra});
+  } else {
+    shown["defaultSettings"] = nullptr;
+  }
+  shown["forms"] = FormsJson(printer.Handle());
+  json data = json::object();
+  shown["PrinterData"] = nullptr;
+  for (const DataValue& value : DataValues(printer.Handle())) {
+    data[Utf8(value.name)] = DecodeValue(value.type, value.data);
+    if (value.name == u"PrinterData" && value.type == REG_BINARY) {
+      shown["PrinterData"] = RecordFieldsJson(PrinterDataFields(), value.data);
+    }
+  }
+  shown["printerData"] = data;
+  WriteStdout(shown.dump(2) + "\n");
+}
+
+void RemovePrinter(const std::string& name) {
+  std::u16string wide = Wide(name, "printer name");
+  if (!PxDeletePrinter(wide.c_str())) {
+    DWORD error = GetLastError();
+    if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("no printer named \"" + name + "\"");
+    Fail("cannot remove printer \"" + name + "\"", error);
+  }
+}
+
+// ---- printer data -------------------------------------------------------------------
+
+struct Assignment {
+  std::u16string name;
+  DWORD type = REG_BINARY;
+  std::vector<BYTE> data;
+};
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// NAME=dword:N | binary:HEX | sz:TEXT
+Assignment ParseAssignment(const std::string& text) {
+  const std::string usage = "--set " + text + ": expected NAME=dword:N, NAME=binary:HEX or NAME=sz:TEXT";
+  std::size_t equals = text.find('=');
+  if (equals == std::string::npos || equals == 0) throw CommandError(usage);
+  Assignment assignment;
+  assignment.name = Wide(text.substr(0, equals), "--set name");
+  std::string value = text.substr(equals + 1);
+  std::size_t colon = value.find(':');
+  if (colon == std::string::npos) throw CommandError(usage);
+  std::string kind = value.substr(0, colon);
+  std::string body = value.substr(colon + 1);
+  if (kind == "dword") {
+    bool hex = body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
+    std::int64_t number = 0;
+    const char* first = body.data() + (hex ? 2 : 0);
+    const char* last = body.data() + body.size();
+    auto [end, error] = std::from_chars(first, last, number, hex ? 16 : 10);
+    if (body.empty() || error != std::errc() || end != last || number < INT32_MIN || number > UINT32_MAX) {
+      throw CommandError("--set " + text + ": a dword is a number from -2147483648 to 4294967295 (decimal or 0x hex)");
+    }
+    auto bits = static_cast<std::uint32_t>(number);
+    assignment.type = REG_DWORD;
+    assignment.data = {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8), static_cast<BYTE>(bits >> 16),
+                       static_cast<BYTE>(bits >> 24)};
+  } else if (kind == "binary") {
+    if (body.size() % 2 != 0) throw CommandError("--set " + text + ": hexadecimal bytes come in pairs of digits");
+    for (std::size_t i = 0; i < body.size(); i += 2) {
+      int high = HexDigit(body[i]);
+      int low = HexDigit(body[i + 1]);
+      if (high < 0 || low < 0) throw CommandError("--set " + text + ": not hexadecimal");
+      assignment.data.push_back(static_cast<BYTE>(high << 4 | low));
+    }
+  } else if (kind == "sz") {
+    std::u16string wide = Wide(body, "--set text");
+    wide += u'\0';
+    assignment.type = REG_SZ;
+    assignment.data.resize(wide.size() * 2);
+    std::memcpy(assignment.data.data(), wide.data(), assignment.data.size());
+  } else {
+    throw CommandError(usage);
+  }
+  return assignment;
+}
+
+void ChangeData(const std::string& name, const std::vector<std::string>& sets, const std::vector<std::string>& deletes) {
+  // Every argument is checked before anything is changed.
+  std::vector<Assignment> assignments;
+  for (const std::string& set : sets) assignments.push_back(ParseAssignment(set));
+  std::vector<std::u16string> removals;
+  for (const std::string& remove : deletes) removals.push_back(Wide(remove, "--delete"));
+
+  if (assignments.empty() && removals.empty()) {
+    Printer printer(name, PRINTER_ACCESS_USE);
+    json data = json::object();
+    for (const DataValue& value : DataValues(printer.Handle())) data[Utf8(value.name)] = DecodeValue(value.type, value.data);
+    WriteStdout(data.dump(2) + "\n");
+    return;
+  }
+  Printer printer(name, PRINTER_ALL_ACCESS);
+  for (std::size_t i = 0; i < removals.size(); ++i) {
+    DWORD needed = 0;
+    DWORD status = GetPrinterDataW(printer.Handle(), removals[i].data(), nullptr, nullptr, 0, &needed);
+    if (status == ERROR_FILE_NOT_FOUND) throw CommandError("--delete " + deletes[i] + ": no such printer data value");
+  }
+  for (std::size_t i = 0; i < assignments.size(); ++i) {
+    Assignment& a = assignments[i];
+    DWORD status = SetPrinterDataW(printer.Handle(), a.name.data(), a.type, a.data.data(),
+                                   static_cast<DWORD>(a.data.size()));
+    if (status != ERROR_SUCCESS) Fail("--set " + sets[i], status, status == ERROR_INVALID_PARAMETER ? 2 : 1);
+  }
+  for (std::size_t i = 0; i < removals.size(); ++i) {
+    DWORD status = DeletePrinterDataW(printer.Handle(), removals[i].data());
+    if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) Fail("--delete " + deletes[i], status);
+  }
+}
+
+}  // namespace
+
+static RegisterCommands reg([](CLI::App& app) {
+  auto& group = CommandGroup(app, "printer", "Install, list, show and remove printers and their printer data");
+
+  struct Options {
+    std::optional<std::string> state;
+    std::string name;
+    std::string model;
+    std::optional<std::string> port;
+    std::optional<std::string> processor;
+    bool metric = false;
+    std::vector<std::string> sets;
+    std::vector<std::string> deletes;
+  };
+  auto options = std::make_shared<Options>();
+  auto addState = [options](CLI::App* command) {
+    command->add_option("--state", options->state,
+                        "state directory (default: $PXDRV_STATE, else ~/.local/share/pxdrv)");
+  };
+
+  auto* add = group.add_subcommand(
+      "add",
+      "Install a printer: the model description is copied into the printer driver directory\n"
+      "and becomes the data file of the driver named after the model (its NickName); the\n"
+      "printer gets the model's default settings record (A4 with --metric). The port\n"
+      "defaults to FILE:, the print processor to winprint.");
+  add->add_option("NAME", options->name, "printer name")->required();
+  add->add_option("--model", options->model, "model description file (.PPD)")->required();
+  add->add_option("--port", options->port, "port name");
+  add->add_option("--processor", options->processor, "an installed print processor");
+  add->add_flag("--metric", options->metric, "A4 and metric defaults");
+  addState(add);
+  add->callback([options] {
+    UseState(options->state);
+    AddPrinter(options->name, options->model, options->port, options->processor, options->metric);
+  });
+
+  auto* list = group.add_subcommand(
+      "list", "One line per installed printer: name, driver, port and print processor, tab-separated.");
+  addState(list);
+  list->callback([options] {
+    UseState(options->state);
+    ListPrinters();
+  });
+
+  auto* show = group.add_subcommand(
+      "show",
+      "The printer as JSON: driver information, port, print processor, default settings by\n"
+      "field name, forms, every printer data value decoded, and the PrinterData record by\n"
+      "field name.");
+  show->add_option("NAME", options->name, "printer name")->required();
+  addState(show);
+  show->callback([options] {
+    UseState(options->state);
+    ShowPrinter(options->name);
+  });
+
+  auto* remove = group.add_subcommand("remove", "Remove a printer with its printer data and jobs.");
+  remove->add_option("NAME", options->name, "printer name")->required();
+  addState(remove);
+  remove->callback([options] {
+    UseState(options->state);
+    RemovePrinter(options->name);
+  });
+
+  auto* data = group.add_subcommand(
+      "data",
+      "Set (--set NAME=dword:N, NAME=binary:HEX, NAME=sz:TEXT) and delete (--delete NAME)\n"
+      "printer data values; the sets are applied first, then the deletions, and nothing is\n"
+      "changed when an argument is bad or a value to delete is missing. Without either,\n"
+      "print the values as JSON.");
+  data->add_option("NAME", options->name, "printer name")->required();
+  data->add_option("--set", options->sets, "NAME=dword:N|binary:HEX|sz:TEXT");
+  data->add_option("--delete", options->deletes, "NAME");
+  addState(data);
+  data->callback([options] {
+    UseState(options->state);
+    ChangeData(options->name, options->sets, options->deletes);
+  });
+});
