@@ -214,3 +214,8 @@ PXWINAPI BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemT
 PXWINAPI BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
 // -1, 0 or 1.
 PXWINAPI LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
+
+// ---- arithmetic -------------------------------------------------------------
+// number × numerator / denominator from a 64-bit product, rounded half away
+// from zero; -1 when the denominator is 0 or the result does not fit 32 bits.
+PXWINAPI INT MulDiv(INT number, INT numerator, INT denominator);

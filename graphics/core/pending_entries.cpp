@@ -1,0 +1,51 @@
+// Entry points of the table whose work the library does not do yet: each
+// refuses with ERROR_NOT_SUPPORTED, so that the engine falls back to its own
+// drawing or fails the job cleanly. An entry point leaves this file when its
+// implementation lands.
+#include "core/entry_points.h"
+
+namespace {
+
+template <class Result>
+Result NotSupported(Result failure) {
+  SetLastError(ERROR_NOT_SUPPORTED);
+  return failure;
+}
+
+}  // namespace
+
+BOOL DrvBitBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*, POINTL*,
+               ROP4) {
+  return NotSupported(FALSE);
+}
+BOOL DrvStretchBlt(SURFOBJ*, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
+                   POINTL*, ULONG) {
+  return NotSupported(FALSE);
+}
+BOOL DrvCopyBits(SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) { return NotSupported(FALSE); }
+BOOL DrvRealizeBrush(BRUSHOBJ*, SURFOBJ*, SURFOBJ*, SURFOBJ*, XLATEOBJ*, ULONG) { return NotSupported(FALSE); }
+// The engine dithers the colour itself.
+ULONG DrvDitherColor(DHPDEV, ULONG, ULONG, ULONG*) { return NotSupported(DCR_HALFTONE); }
+
+BOOL DrvStrokePath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, POINTL*, LINEATTRS*, MIX) {
+  return NotSupported(FALSE);
+}
+BOOL DrvFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, BRUSHOBJ*, POINTL*, MIX, FLONG) { return NotSupported(FALSE); }
+BOOL DrvStrokeAndFillPath(SURFOBJ*, PATHOBJ*, CLIPOBJ*, XFORMOBJ*, BRUSHOBJ*, LINEATTRS*, BRUSHOBJ*, POINTL*, MIX,
+                          FLONG) {
+  return NotSupported(FALSE);
+}
+
+BOOL DrvTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
+  return NotSupported(FALSE);
+}
+// Glyphs as the engine has them; no device glyphs are offered yet.
+ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return NotSupported(FO_GLYPHBITS); }
+PIFIMETRICS DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) { return NotSupported<PIFIMETRICS>(nullptr); }
+PVOID DrvQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) { return NotSupported<PVOID>(nullptr); }
+LONG DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) { return NotSupported(FD_ERROR); }
+BOOL DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return NotSupported(FALSE); }
+
+// 0: the escape is not supported.
+ULONG DrvEscape(SURFOBJ*, ULONG, ULONG, PVOID, ULONG, PVOID) { return NotSupported(0u); }
+ULONG DrvDrawEscape(SURFOBJ*, ULONG, CLIPOBJ*, RECTL*, ULONG, PVOID) { return NotSupported(0u); }

@@ -1,0 +1,212 @@
+#include "raster/row_encoders.h"
+
+#include <bit>
+#include <cstring>
+
+#include "raster/words.h"
+
+namespace {
+
+constexpr DWORD MAXIMUM_PACKBITS_RUN = 128;
+constexpr DWORD MAXIMUM_ROW_COMMANDS = 254;
+
+using Word = RowWord;
+
+// seed ^= row, a word at a time.
+void XorBytes(BYTE* seed, const BYTE* row, DWORD length) {
+  DWORD at = 0;
+  for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
+    StoreRowWord(seed + at, LoadRowWord(seed + at) ^ LoadRowWord(row + at));
+  }
+  for (; at < length; ++at) seed[at] ^= row[at];
+}
+
+constexpr Word LOW_BITS = 0x0101010101010101ull;
+constexpr Word HIGH_BITS = 0x8080808080808080ull;
+
+// The index (0 ... 7) of the lowest byte of a non-zero word that is non-zero.
+DWORD FirstNonZeroByte(Word word) { return static_cast<DWORD>(std::countr_zero(word)) / 8; }
+
+// The first changed position (non-zero byte of `changes`) from `at` on, or
+// `length`; unchanged stretches are skipped a word at a time.
+DWORD UnchangedEnd(const BYTE* changes, DWORD at, DWORD length) {
+  for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
+    const Word word = LoadRowWord(changes + at);
+    if (word != 0) return at + FirstNonZeroByte(word);
+  }
+  while (at < length && changes[at] == 0) ++at;
+  return at;
+}
+
+// The first unchanged position (zero byte of `changes`) from `at` on, or
+// `length`. A word's lowest flagged byte is always its first zero byte.
+DWORD ChangedEnd(const BYTE* changes, DWORD at, DWORD length) {
+  for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
+    const Word word = LoadRowWord(changes + at);
+    const Word zeros = (word - LOW_BITS) & ~word & HIGH_BITS;
+    if (zeros != 0) return at + FirstNonZeroByte(zeros);
+  }
+  while (at < length && changes[at] != 0) ++at;
+  return at;
+}
+
+// An extension value: one 0xFF per whole 255, then the rest.
+DWORD WriteExtension(DWORD value, BYTE* output) {
+  DWORD written = 0;
+  for (; value >= 255; value -= 255) output[written++] = 0xFF;
+  output[written] = static_cast<BYTE>(value);
+  return written + 1;
+}
+
+// A PackBits run: the negated length less one, then the byte.
+DWORD WritePackBitsRun(BYTE value, DWORD count, BYTE* output) {
+  output[0] = static_cast<BYTE>(1 - static_cast<int>(count));
+  output[1] = value;
+  return 2;
+}
+
+DWORD WritePackBitsLiteral(const BYTE* bytes, DWORD count, BYTE* output) {
+  output[0] = static_cast<BYTE>(count - 1);
+  std::memcpy(output + 1, bytes, count);
+  return count + 1;
+}
+
+// Where a PackBits literal that starts at `start` ends: before a pair of equal
+// bytes that ends the input, starts a run of three, or is followed by another
+// pair; a lone pair stays inside.
+DWORD PackBitsLiteralEnd(const BYTE* row, DWORD length, DWORD start) {
+  DWORD end = start + 1;
+  while (end < length && end - start < MAXIMUM_PACKBITS_RUN) {
+    if (end + 1 < length && row[end] == row[end + 1]) {
+      if (end + 2 == length || row[end + 2] == row[end]) break;
+      if (end + 3 < length && row[end + 2] == row[end + 3]) break;
+    }
+    ++end;
+  }
+  return end;
+}
+
+// The extensions of a literal command whose offset or count field is full.
+DWORD WriteLiteralExtensions(DWORD count, BYTE* output, DWORD offset) {
+  DWORD written = 0;
+  if (offset >= 15) written += WriteExtension(offset - 15, output);
+  if (count >= 8) written += WriteExtension(count - 8, output + written);
+  return written;
+}
+
+// The command byte of a literal with its extensions; the bytes written.
+// Short literals close to the last change, the common case, take one byte.
+inline DWORD WriteLiteralHeader(DWORD count, BYTE* output, DWORD offset) {
+  const DWORD offsetField = offset < 15 ? offset : 15;
+  const DWORD countField = count - 1 < 7 ? count - 1 : 7;
+  output[0] = static_cast<BYTE>(offsetField << 3 | countField);
+  if (offsetField < 15 && countField < 7) return 1;
+  return 1 + WriteLiteralExtensions(count, output + 1, offset);
+}
+
+// Copies the `count` bytes of a literal; short ones (most of them) as one
+// word, which may write up to 7 bytes past them into the output's slack, and
+// read up to 7 more of the row when `available` bytes of it remain.
+void CopyLiteral(BYTE* output, const BYTE* bytes, DWORD count, DWORD available) {
+  if (count <= sizeof(Word) && available >= sizeof(Word)) {
+    std::memcpy(output, bytes, sizeof(Word));
+  } else {
+    std::memcpy(output, bytes, count);
+  }
+}
+
+// Where the literal segment of a changed region that starts at `start` ends
+// (the region ends at `end`): before the next pair of equal bytes.
+DWORD LiteralSegmentEnd(const BYTE* row, DWORD start, DWORD end) {
+  DWORD next = start + 1;
+  while (next < end && !(next + 1 < end && row[next] == row[next + 1])) ++next;
+  return next;
+}
+
+}  // namespace
+
+// Zeros first (as runs of up to 128), then runs of equal bytes and literals.
+DWORD EncodePackBits(const BYTE* row, DWORD length, BYTE* output, DWORD zeros) {
+  DWORD at = 0;
+  while (at < length && row[at] == 0) ++at;
+  zeros += at;
+  DWORD written = 0;
+  for (; zeros >= MAXIMUM_PACKBITS_RUN; zeros -= MAXIMUM_PACKBITS_RUN) {
+    written += WritePackBitsRun(0, MAXIMUM_PACKBITS_RUN, output + written);
+  }
+  if (zeros > 0) written += WritePackBitsRun(0, zeros, output + written);
+
+  while (at < length) {
+    if (at + 1 < length && row[at + 1] == row[at]) {
+      DWORD run = 2;
+      while (at + run < length && run < MAXIMUM_PACKBITS_RUN && row[at + run] == row[at]) ++run;
+      written += WritePackBitsRun(row[at], run, output + written);
+      at += run;
+      continue;
+    }
+    const DWORD end = PackBitsLiteralEnd(row, length, at);
+    // A literal that reaches the end leaves its last byte to a literal of its own.
+    const DWORD count = end == length && end - at >= 2 ? end - at - 1 : end - at;
+    written += WritePackBitsLiteral(row + at, count, output + written);
+    at += count;
+  }
+  return written;
+}
+
+// Changed regions as repeat and literal commands, at most 254 of them.
+DWORD EncodeDeltaRow(const BYTE* row, DWORD length, BYTE* output, DWORD offset, bool seedInUse, BYTE* seed) {
+  if (seedInUse) {
+    XorBytes(seed, row, length);
+  } else {
+    std::memset(seed, 0xFF, length);
+  }
+  DWORD written = 0;
+  DWORD commands = 0;
+  DWORD counter = offset;
+  for (DWORD at = 0;;) {
+    const DWORD regionStart = UnchangedEnd(seed, at, length);
+    if (regionStart == length) return written;
+    counter += regionStart - at;
+    at = regionStart;
+    const DWORD regionEnd = ChangedEnd(seed, at + 1, length);
+    DWORD commandOffset = counter;
+    do {
+      if (commands == MAXIMUM_ROW_COMMANDS - 1) {
+        return written + WriteLiteralCommand(row + at, length - at, output + written, commandOffset);
+      }
+      DWORD segmentEnd = at + 1;
+      if (segmentEnd < regionEnd && row[segmentEnd] == row[at]) {
+        while (segmentEnd < regionEnd && row[segmentEnd] == row[at]) ++segmentEnd;
+        written += WriteRepeatCommand(row[at], segmentEnd - at, output + written, commandOffset);
+      } else {
+        segmentEnd = LiteralSegmentEnd(row, at, regionEnd);
+        const DWORD count = segmentEnd - at;
+        written += WriteLiteralHeader(count, output + written, commandOffset);
+        CopyLiteral(output + written, row + at, count, length - at);
+        written += count;
+      }
+      ++commands;
+      commandOffset = 0;
+      at = segmentEnd;
+    } while (at < regionEnd);
+    // The unchanged byte that ends the region is the first the next offset counts.
+    counter = 0;
+  }
+}
+
+DWORD WriteLiteralCommand(const BYTE* bytes, DWORD count, BYTE* output, DWORD offset) {
+  const DWORD written = WriteLiteralHeader(count, output, offset);
+  std::memcpy(output + written, bytes, count);
+  return written + count;
+}
+
+DWORD WriteRepeatCommand(BYTE value, DWORD count, BYTE* output, DWORD offset) {
+  const DWORD offsetField = offset < 3 ? offset : 3;
+  const DWORD countField = count - 2 < 31 ? count - 2 : 31;
+  output[0] = static_cast<BYTE>(0x80 | offsetField << 5 | countField);
+  DWORD written = 1;
+  if (offsetField == 3) written += WriteExtension(offset - 3, output + written);
+  if (countField == 31) written += WriteExtension(count - 33, output + written);
+  output[written] = value;
+  return written + 1;
+}

@@ -1,0 +1,566 @@
+#include "host/band_replay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "host/host_error.h"
+
+struct PageReplay::PreparedImage {
+  std::shared_ptr<const Image> pixels;  // what the source bitmap shows
+  HSURF source = nullptr;
+  HSURF mask = nullptr;  // 1 bit per source pixel: where it is drawn
+  std::vector<std::uint8_t> maskBits;
+  HPALETTE palette = nullptr;
+  XLATEOBJ* xlate = nullptr;
+  RECTL dest{};  // on the page; reversed edges mirror the image
+  bool empty = false;
+};
+
+// The engine objects of one band: its surface, where it lies, its clips.
+struct PageReplay::Band {
+  SURFOBJ* so;
+  POINTL origin;
+  FLONG hooks;
+  RECTL pageRect;  // the band's pixels in page coordinates
+  std::map<int, CLIPOBJ*> clips;
+};
+
+namespace {
+
+constexpr MIX COPY_MIX = R2_COPYPEN | (R2_COPYPEN << 8);
+constexpr double kEpsilon = 1e-9;
+// 28.4 coordinates stay within what the engine's rasteriser takes.
+constexpr double kFarthest = 1 << 22;
+
+FIX ToFix(double pixels) { return static_cast<FIX>(std::lround(std::clamp(pixels, -kFarthest, kFarthest) * 16)); }
+
+COLORADJUSTMENT DefaultColorAdjustment() {
+  COLORADJUSTMENT ca{};
+  ca.caSize = sizeof ca;
+  ca.caRedGamma = ca.caGreenGamma = ca.caBlueGamma = 10000;
+  ca.caReferenceWhite = REFERENCE_WHITE_MAX;
+  return ca;
+}
+
+// The path in band coordinates as an engine path; the caller deletes it.
+PATHOBJ* MakePath(const Path& path, POINTL origin) {
+  PATHOBJ* po = EngCreatePath();
+  if (po == nullptr) throw HostError("cannot make a path", GetLastError());
+  auto fix = [&](PointD p) { return POINTFIX{ToFix(p.x - origin.x), ToFix(p.y - origin.y)}; };
+  size_t at = 0;
+  bool open = false;
+  for (Path::Op op : path.ops) {
+    switch (op) {
+      case Path::Op::Move:
+        PATHOBJ_bMoveTo(po, fix(path.points[at++]));
+        open = true;
+        break;
+      case Path::Op::Line: {
+        POINTFIX p = fix(path.points[at++]);
+        if (open) PATHOBJ_bPolyLineTo(po, &p, 1);
+        break;
+      }
+      case Path::Op::Cubic: {
+        POINTFIX c[3] = {fix(path.points[at]), fix(path.points[at + 1]), fix(path.points[at + 2])};
+        at += 3;
+        if (open) PATHOBJ_bPolyBezierTo(po, c, 3);
+        break;
+      }
+      case Path::Op::Close:
+        if (open) PATHOBJ_bCloseFigure(po);
+        open = false;
+        break;
+    }
+  }
+  return po;
+}
+
+// Deletes an engine path at the end of a scope.
+struct PathHolder {
+  PATHOBJ* po;
+  ~PathHolder() { EngDeletePath(po); }
+};
+
+RectD Union(RectD a, RectD b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// Where the unit square lands.
+RectD PlacedBounds(const Affine& m) {
+  const PointD corners[4] = {m.Apply({0, 0}), m.Apply({1, 0}), m.Apply({0, 1}), m.Apply({1, 1})};
+  RectD r{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+  for (const PointD& p : corners) r = Union(r, {p.x, p.y, p.x, p.y});
+  return r;
+}
+
+bool Meets(const RectD& a, const RECTL& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// An item's reach on the page, generously.
+RectD BoundsOf(const Item& item) {
+  struct Visitor {
+    RectD operator()(const FillItem& fill) const { return Widen(fill.path.Bounds(), 1); }
+    RectD operator()(const StrokeItem& stroke) const {
+      const double reach = stroke.pen.width * std::max(1.0, stroke.pen.join == Pen::Join::Miter ? stroke.pen.miterLimit : 1.0);
+      return Widen(stroke.path.Bounds(), reach + 2);
+    }
+    RectD operator()(const RectItem& rect) const {
+      return {double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)};
+    }
+    RectD operator()(const ImageItem& image) const { return Widen(PlacedBounds(image.placement), 1); }
+    RectD operator()(const StencilItem& stencil) const { return Widen(PlacedBounds(stencil.placement), 1); }
+    RectD operator()(const TextItem& text) const {
+      const double em = std::sqrt(std::fabs(text.matrix[0] * text.matrix[3] - text.matrix[1] * text.matrix[2]));
+      const double h = std::hypot(text.matrix[0], text.matrix[1]) + std::hypot(text.matrix[2], text.matrix[3]);
+      RectD r{0, 0, 0, 0};
+      for (size_t i = 0; i < text.glyphs.size(); ++i) {
+        const PointD p = text.glyphs[i].origin;
+        r = i == 0 ? RectD{p.x, p.y, p.x, p.y} : Union(r, {p.x, p.y, p.x, p.y});
+      }
+      return Widen(r, 2 * std::max(em, h) + 2);
+    }
+    static RectD Widen(RectD r, double by) { return {r.left - by, r.top - by, r.right + by, r.bottom + by}; }
+  };
+  return std::visit(Visitor{}, item.draw);
+}
+
+// The image turned a quarter: rows become columns.
+Image Transposed(const Image& image) {
+  Image out = Image::Make(image.format, image.height, image.width);
+  const int bytes = image.format == Image::Format::Bgr24 ? 3 : 1;
+  for (int y = 0; y < image.height; ++y) {
+    const std::uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.stride;
+    for (int x = 0; x < image.width; ++x) {
+      std::uint8_t* to = out.pixels.data() + static_cast<size_t>(x) * out.stride;
+      if (image.format == Image::Format::Mono1) {
+        if (row[x >> 3] & (0x80 >> (x & 7))) to[y >> 3] |= static_cast<std::uint8_t>(0x80 >> (y & 7));
+      } else {
+        std::memcpy(to + y * bytes, row + x * bytes, static_cast<size_t>(bytes));
+      }
+    }
+  }
+  if (!image.opaque.empty()) {
+    out.opaque.resize(image.opaque.size());
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; ++x) {
+        out.opaque[static_cast<size_t>(x) * image.height + y] = image.opaque[static_cast<size_t>(y) * image.width + x];
+      }
+    }
+  }
+  return out;
+}
+
+// The image drawn by `placement` over `area` (page pixels), resampled into
+// an upright image of `width` × `height` pixels whose outside is clear.
+Image Resampled(const Image& image, const Affine& placement, const RectD& area, int width, int height) {
+  Image out = Image::Make(image.format, width, height);
+  out.opaque.assign(static_cast<size_t>(width) * height, 0);
+  const double det = placement.a * placement.d - placement.b * placement.c;
+  const int bytes = image.format == Image::Format::Bgr24 ? 3 : 1;
+  const double sx = (area.right - area.left) / width;
+  const double sy = (area.bottom - area.top) / height;
+  for (int j = 0; j < height; ++j) {
+    for (int i = 0; i < width; ++i) {
+      const double px = area.left + (i + 0.5) * sx - placement.e;
+      const double py = area.top + (j + 0.5) * sy - placement.f;
+      const double u = (px * placement.d - py * placement.c) / det;
+      const double v = (py * placement.a - px * placement.b) / det;
+      if (u < 0 || v < 0 || u >= 1 || v >= 1) continue;
+      const int x = std::min(image.width - 1, static_cast<int>(u * image.width));
+      const int y = std::min(image.height - 1, static_cast<int>(v * image.height));
+      if (!image.opaque.empty() && image.opaque[static_cast<size_t>(y) * image.width + x] == 0) continue;
+      out.opaque[static_cast<size_t>(j) * width + i] = 1;
+      const std::uint8_t* from = image.pixels.data() + static_cast<size_t>(y) * image.stride;
+      std::uint8_t* to = out.pixels.data() + static_cast<size_t>(j) * out.stride;
+      if (image.format == Image::Format::Mono1) {
+        if (from[x >> 3] & (0x80 >> (x & 7))) to[i >> 3] |= static_cast<std::uint8_t>(0x80 >> (i & 7));
+      } else {
+        std::memcpy(to + i * bytes, from + x * bytes, static_cast<size_t>(bytes));
+      }
+    }
+  }
+  return out;
+}
+
+// A 1-bit image whose set bits are the pixels the stencil paints.
+Image StencilBits(const Image& stencil) {
+  Image out = Image::Make(Image::Format::Mono1, stencil.width, stencil.height);
+  for (int y = 0; y < stencil.height; ++y) {
+    std::uint8_t* to = out.pixels.data() + static_cast<size_t>(y) * out.stride;
+    for (int x = 0; x < stencil.width; ++x) {
+      if (stencil.opaque[static_cast<size_t>(y) * stencil.width + x]) to[x >> 3] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+    }
+  }
+  return out;
+}
+
+// The edges of a placed upright image in whole pixels, at least one wide.
+RECTL PixelEdges(const Affine& m) {
+  auto edges = [](double from, double length, LONG& a, LONG& b) {
+    a = static_cast<LONG>(std::lround(from));
+    b = static_cast<LONG>(std::lround(from + length));
+    if (a == b) b = length < 0 ? a - 1 : a + 1;
+  };
+  RECTL r{};
+  edges(m.e, m.a, r.left, r.right);
+  edges(m.f, m.d, r.top, r.bottom);
+  return r;
+}
+
+}  // namespace
+
+PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable)
+    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette) {
+  rgbPalette_ = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  toDevice_ = rgbPalette_ == nullptr ? nullptr : PxCreateXlateObj(rgbPalette_, devicePalette);
+  const XFORML unit = {1, 0, 0, 1, 0, 0};
+  identity_ = PxCreateXformObj(&unit);
+  if (toDevice_ == nullptr || identity_ == nullptr) {
+    const DWORD error = GetLastError();
+    Release();
+    throw HostError("cannot prepare the page's colours", error);
+  }
+  for (const Item& item : page.items) bounds_.push_back(BoundsOf(item));
+}
+
+PageReplay::~PageReplay() { Release(); }
+
+void PageReplay::Release() {
+  for (auto& [color, brush] : brushes_) PxDeleteBrushObj(brush);
+  brushes_.clear();
+  for (auto& [key, font] : fonts_) PxDeleteFontObj(font);
+  fonts_.clear();
+  for (auto& image : images_) {
+    if (image->source != nullptr) EngDeleteSurface(image->source);
+    if (image->mask != nullptr && image->mask != image->source) EngDeleteSurface(image->mask);
+    PxDeleteXlateObj(image->xlate);
+    if (image->palette != nullptr) EngDeletePalette(image->palette);
+  }
+  images_.clear();
+  PxDeleteXformObj(identity_);
+  identity_ = nullptr;
+  PxDeleteXlateObj(toDevice_);
+  toDevice_ = nullptr;
+  if (rgbPalette_ != nullptr) EngDeletePalette(rgbPalette_);
+  rgbPalette_ = nullptr;
+}
+
+BRUSHOBJ* PageReplay::Brush(Rgb color) {
+  auto found = brushes_.find(color);
+  if (found != brushes_.end()) return found->second;
+  BRUSHOBJ* brush = PxCreateBrushObj(color, toDevice_);
+  if (brush == nullptr) throw HostError("cannot make a brush", GetLastError());
+  brushes_.emplace(color, brush);
+  return brush;
+}
+
+FONTOBJ* PageReplay::Font(const TextItem& text) {
+  auto key = std::make_pair(text.font.get(), std::vector<double>(text.matrix, text.matrix + 4));
+  auto found = fonts_.find(key);
+  if (found != fonts_.end()) return found->second;
+  const FD_XFORM xform = {static_cast<FLOATL>(text.matrix[0]), static_cast<FLOATL>(text.matrix[1]),
+                          static_cast<FLOATL>(text.matrix[2]), static_cast<FLOATL>(text.matrix[3])};
+  FONTOBJ* font = PxCreateFontObj(text.font->bytes.data(), static_cast<ULONG>(text.font->bytes.size()),
+                                  text.font->faceIndex, &xform);
+  if (font == nullptr) throw HostError("cannot use the font \"" + text.font->name + "\"", GetLastError());
+  fonts_.emplace(std::move(key), font);
+  return font;
+}
+
+const PageReplay::PreparedImage& PageReplay::PrepareImage(const std::shared_ptr<const Image>& image,
+                                                          const Affine& placement, Rgb stencilColor, bool stencil) {
+  auto prepared = std::make_unique<PreparedImage>();
+  PreparedImage& p = *prepared;
+  images_.push_back(std::move(prepared));
+  Affine upright = placement;
+  std::shared_ptr<const Image> pixels = image;
+  if (std::fabs(placement.b) < kEpsilon && std::fabs(placement.c) < kEpsilon) {
+    // Upright already.
+  } else if (std::fabs(placement.a) < kEpsilon && std::fabs(placement.d) < kEpsilon) {
+    pixels = std::make_shared<const Image>(Transposed(*image));
+    upright = {placement.c, 0, 0, placement.b, placement.e, placement.f};
+  } else {
+    // Turned or slanted: resampled upright over its bounds on the page, with
+    // no more pixels than a few times the image's own.
+    RectD area = PlacedBounds(placement);
+    area = {std::max(area.left, 0.0), std::max(area.top, 0.0), std::min(area.right, double(printable_.cx)),
+            std::min(area.bottom, double(printable_.cy))};
+    if (area.right <= area.left || area.bottom <= area.top) {
+      p.empty = true;
+      return p;
+    }
+    const double pagePixels = (area.right - area.left) * (area.bottom - area.top);
+    const double scale = std::min(1.0, std::sqrt(4.0 * image->width * image->height / pagePixels));
+    const int width = std::max(1, static_cast<int>(std::ceil((area.right - area.left) * scale)));
+    const int height = std::max(1, static_cast<int>(std::ceil((area.bottom - area.top) * scale)));
+    pixels = std::make_shared<const Image>(Resampled(*image, placement, area, width, height));
+    upright = {area.right - area.left, 0, 0, area.bottom - area.top, area.left, area.top};
+  }
+  if (stencil) pixels = std::make_shared<const Image>(StencilBits(*pixels));
+  p.pixels = pixels;
+  p.dest = PixelEdges(upright);
+
+  ULONG greys[256];
+  for (ULONG g = 0; g < 256; ++g) greys[g] = g | g << 8 | g << 16;
+  ULONG two[2] = {RGB_WHITE, stencil ? stencilColor : RGB_BLACK};
+  ULONG format = BMF_8BPP;
+  switch (pixels->format) {
+    case Image::Format::Grey8: p.palette = EngCreatePalette(PAL_INDEXED, 256, greys, 0, 0, 0); break;
+    case Image::Format::Bgr24:
+      p.palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
+      format = BMF_24BPP;
+      break;
+    case Image::Format::Mono1:
+      p.palette = EngCreatePalette(PAL_INDEXED, 2, two, 0, 0, 0);
+      format = BMF_1BPP;
+      break;
+  }
+  p.xlate = p.palette == nullptr ? nullptr : PxCreateXlateObj(p.palette, devicePalette_);
+  const SIZEL size = {pixels->width, pixels->height};
+  p.source = reinterpret_cast<HSURF>(EngCreateBitmap(size, pixels->stride, format, BMF_TOPDOWN,
+                                                     const_cast<std::uint8_t*>(pixels->pixels.data())));
+  if (p.xlate == nullptr || p.source == nullptr) throw HostError("cannot prepare an image", GetLastError());
+  if (stencil) {
+    p.mask = p.source;
+  } else if (!pixels->opaque.empty()) {
+    const LONG stride = (pixels->width + 31) / 32 * 4;
+    p.maskBits.assign(static_cast<size_t>(stride) * pixels->height, 0);
+    for (int y = 0; y < pixels->height; ++y) {
+      for (int x = 0; x < pixels->width; ++x) {
+        if (pixels->opaque[static_cast<size_t>(y) * pixels->width + x]) {
+          p.maskBits[static_cast<size_t>(y) * stride + (x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+        }
+      }
+    }
+    p.mask = reinterpret_cast<HSURF>(EngCreateBitmap(size, stride, BMF_1BPP, BMF_TOPDOWN, p.maskBits.data()));
+    if (p.mask == nullptr) throw HostError("cannot prepare an image's mask", GetLastError());
+  }
+  return p;
+}
+
+CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
+  auto found = band.clips.find(index);
+  if (found != band.clips.end()) return found->second;
+  CLIPOBJ* clip = EngCreateClip();
+  if (clip == nullptr) throw HostError("cannot make a clip region", GetLastError());
+  band.clips.emplace(index, clip);
+  if (index < 0 || static_cast<size_t>(index) >= page_.clips.size()) {
+    // The band's own pixels that lie on the page.
+    const RECTL r = {std::max(band.pageRect.left, LONG{0}) - band.origin.x, std::max(band.pageRect.top, LONG{0}) - band.origin.y,
+                     std::min(band.pageRect.right, LONG{printable_.cx}) - band.origin.x,
+                     std::min(band.pageRect.bottom, LONG{printable_.cy}) - band.origin.y};
+    PxIntersectClipRect(clip, &r);
+    return clip;
+  }
+  const Clip& shape = page_.clips[static_cast<size_t>(index)];
+  // A parent always comes before its children.
+  const int parent = shape.parent < index ? shape.parent : -1;
+  PxCopyClip(clip, ClipFor(band, parent));
+  switch (shape.kind) {
+    case Clip::Kind::Rect: {
+      const RECTL r = {static_cast<LONG>(std::lround(std::clamp(shape.rect.left, -kFarthest, kFarthest))) - band.origin.x,
+                       static_cast<LONG>(std::lround(std::clamp(shape.rect.top, -kFarthest, kFarthest))) - band.origin.y,
+                       static_cast<LONG>(std::lround(std::clamp(shape.rect.right, -kFarthest, kFarthest))) - band.origin.x,
+                       static_cast<LONG>(std::lround(std::clamp(shape.rect.bottom, -kFarthest, kFarthest))) - band.origin.y};
+      PxIntersectClipRect(clip, &r);
+      break;
+    }
+    case Clip::Kind::Path: {
+      PathHolder path{MakePath(shape.path, band.origin)};
+      if (!PxIntersectClipPath(clip, path.po, shape.evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE)) {
+        throw HostError("cannot clip to a path", GetLastError());
+      }
+      break;
+    }
+    case Clip::Kind::Mask: {
+      // The mask's pixels sampled at the band's pixel centres, as rectangles.
+      const Image& mask = *shape.mask;
+      const Affine& m = shape.placement;
+      const double det = m.a * m.d - m.b * m.c;
+      PathHolder path{EngCreatePath()};
+      if (path.po == nullptr || std::fabs(det) < kEpsilon) {
+        PxSetClipRectangles(clip, nullptr, 0);
+        break;
+      }
+      RectD reach = PlacedBounds(m);
+      const LONG top = std::max<LONG>(band.pageRect.top, static_cast<LONG>(std::floor(reach.top)));
+      const LONG bottom = std::min<LONG>(band.pageRect.bottom, static_cast<LONG>(std::ceil(reach.bottom)));
+      const LONG left = std::max<LONG>(band.pageRect.left, static_cast<LONG>(std::floor(reach.left)));
+      const LONG right = std::min<LONG>(band.pageRect.right, static_cast<LONG>(std::ceil(reach.right)));
+      auto inside = [&](LONG x, LONG y) {
+        const double px = x + 0.5 - m.e, py = y + 0.5 - m.f;
+        const double u = (px * m.d - py * m.c) / det, v = (py * m.a - px * m.b) / det;
+        if (u < 0 || v < 0 || u >= 1 || v >= 1) return false;
+        const int ix = std::min(mask.width - 1, static_cast<int>(u * mask.width));
+        const int iy = std::min(mask.height - 1, static_cast<int>(v * mask.height));
+        return mask.opaque[static_cast<size_t>(iy) * mask.width + ix] != 0;
+      };
+      for (LONG y = top; y < bottom; ++y) {
+        for (LONG x = left; x < right;) {
+          while (x < right && !inside(x, y)) ++x;
+          const LONG start = x;
+          while (x < right && inside(x, y)) ++x;
+          if (x == start) continue;
+          const FIX l = (start - band.origin.x) * 16, r = (x - band.origin.x) * 16;
+          const FIX t = (y - band.origin.y) * 16, b = (y + 1 - band.origin.y) * 16;
+          POINTFIX corners[3] = {{r, t}, {r, b}, {l, b}};
+          PATHOBJ_bMoveTo(path.po, {l, t});
+          PATHOBJ_bPolyLineTo(path.po, corners, 3);
+          PATHOBJ_bCloseFigure(path.po);
+        }
+      }
+      if (!PxIntersectClipPath(clip, path.po, FP_WINDINGMODE)) throw HostError("cannot clip to a mask", GetLastError());
+      break;
+    }
+  }
+  return clip;
+}
+
+void PageReplay::DrawItem(Band& band, const Item& item) {
+  CLIPOBJ* clip = ClipFor(band, item.clip);
+  if (clip->iDComplexity != DC_TRIVIAL && (clip->rclBounds.left >= clip->rclBounds.right ||
+                                           clip->rclBounds.top >= clip->rclBounds.bottom)) {
+    return;  // clipped away in this band
+  }
+  SURFOBJ* so = band.so;
+  POINTL brushOrigin = {-band.origin.x, -band.origin.y};
+  auto hooked = [&](FLONG hook) { return (band.hooks & hook) != 0; };
+  auto fail = [](const char* what) { throw HostError(std::string("the engine cannot draw ") + what, GetLastError()); };
+
+  if (const auto* fill = std::get_if<FillItem>(&item.draw)) {
+    PathHolder path{MakePath(fill->path, band.origin)};
+    const FLONG options = fill->evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE;
+    BRUSHOBJ* brush = Brush(fill->color);
+    auto drv = driver_.Entry<PFN_DrvFillPath>(INDEX_DrvFillPath);
+    if (hooked(HOOK_FILLPATH) && drv != nullptr && drv(so, path.po, clip, brush, &brushOrigin, COPY_MIX, options)) return;
+    PATHOBJ_vEnumStart(path.po);
+    if (!EngFillPath(so, path.po, clip, brush, &brushOrigin, COPY_MIX, options)) fail("a filled path");
+  } else if (const auto* stroke = std::get_if<StrokeItem>(&item.draw)) {
+    PathHolder path{MakePath(stroke->path, band.origin)};
+    std::vector<FLOAT_LONG> style;
+    for (double d : stroke->pen.dashes) style.push_back(FLOAT_LONG{static_cast<FLOATL>(d)});
+    LINEATTRS attrs{};
+    attrs.fl = LA_GEOMETRIC | (style.empty() ? 0 : LA_STYLED);
+    attrs.iJoin = stroke->pen.join == Pen::Join::Round ? JOIN_ROUND : stroke->pen.join == Pen::Join::Bevel ? JOIN_BEVEL : JOIN_MITER;
+    attrs.iEndCap = stroke->pen.cap == Pen::Cap::Round ? ENDCAP_ROUND : stroke->pen.cap == Pen::Cap::Square ? ENDCAP_SQUARE : ENDCAP_BUTT;
+    attrs.elWidth.e = static_cast<FLOATL>(stroke->pen.width);
+    attrs.eMiterLimit = static_cast<FLOATL>(stroke->pen.miterLimit);
+    attrs.cstyle = static_cast<ULONG>(style.size());
+    attrs.pstyle = style.empty() ? nullptr : style.data();
+    attrs.elStyleState.e = static_cast<FLOATL>(stroke->pen.dashPhase);
+    BRUSHOBJ* brush = Brush(stroke->color);
+    auto drv = driver_.Entry<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
+    if (hooked(HOOK_STROKEPATH) && drv != nullptr && drv(so, path.po, clip, identity_, brush, &brushOrigin, &attrs, COPY_MIX)) return;
+    PATHOBJ_vEnumStart(path.po);
+    if (!EngStrokePath(so, path.po, clip, identity_, brush, &brushOrigin, &attrs, COPY_MIX)) fail("a stroked path");
+  } else if (const auto* rect = std::get_if<RectItem>(&item.draw)) {
+    RECTL r = {rect->left - band.origin.x, rect->top - band.origin.y, rect->right - band.origin.x, rect->bottom - band.origin.y};
+    BRUSHOBJ* brush = Brush(rect->color);
+    auto drv = driver_.Entry<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
+    if (hooked(HOOK_BITBLT) && drv != nullptr &&
+        drv(so, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush, &brushOrigin, ROP4_PATCOPY)) {
+      return;
+    }
+    if (!EngBitBlt(so, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush, &brushOrigin, ROP4_PATCOPY)) fail("a rectangle");
+  } else if (const auto* text = std::get_if<TextItem>(&item.draw)) {
+    FONTOBJ* font = Font(*text);
+    std::vector<HGLYPH> glyphs;
+    std::vector<POINTFIX> origins;
+    std::u16string characters;
+    for (const TextItem::Glyph& g : text->glyphs) {
+      glyphs.push_back(g.id);
+      origins.push_back({ToFix(g.origin.x - band.origin.x), ToFix(g.origin.y - band.origin.y)});
+      characters.push_back(g.character);
+    }
+    STROBJ* string = PxCreateStrObj(font, glyphs.data(), origins.data(), static_cast<ULONG>(glyphs.size()), characters.c_str());
+    if (string == nullptr) fail("a text run");
+    struct StringHolder {
+      STROBJ* so;
+      ~StringHolder() { PxDeleteStrObj(so); }
+    } holder{string};
+    BRUSHOBJ* brush = Brush(text->color);
+    POINTL origin = {0, 0};
+    auto drv = driver_.Entry<PFN_DrvTextOut>(INDEX_DrvTextOut);
+    if (hooked(HOOK_TEXTOUT) && drv != nullptr &&
+        drv(so, string, font, clip, nullptr, nullptr, brush, nullptr, &origin, COPY_MIX)) {
+      return;
+    }
+    STROBJ_vEnumStart(string);
+    if (!EngTextOut(so, string, font, clip, nullptr, nullptr, brush, nullptr, &origin, COPY_MIX)) fail("a text run");
+  } else {
+    auto found = imageOfItem_.find(&item);
+    if (found == imageOfItem_.end()) {
+      const PreparedImage* prepared = nullptr;
+      if (const auto* image = std::get_if<ImageItem>(&item.draw)) {
+        prepared = &PrepareImage(image->image, image->placement, 0, false);
+      } else {
+        const auto& stencil = std::get<StencilItem>(item.draw);
+        prepared = &PrepareImage(stencil.mask, stencil.placement, stencil.color, true);
+      }
+      found = imageOfItem_.emplace(&item, const_cast<PreparedImage*>(prepared)).first;
+    }
+    const PreparedImage& image = *found->second;
+    if (image.empty) return;
+    SURFOBJ* source = EngLockSurface(image.source);
+    SURFOBJ* mask = image.mask == nullptr ? nullptr : EngLockSurface(image.mask);
+    struct Unlock {
+      SURFOBJ* a;
+      SURFOBJ* b;
+      ~Unlock() {
+        EngUnlockSurface(a);
+        if (b != nullptr) EngUnlockSurface(b);
+      }
+    } unlock{source, mask};
+    RECTL dest = {image.dest.left - band.origin.x, image.dest.top - band.origin.y, image.dest.right - band.origin.x,
+                  image.dest.bottom - band.origin.y};
+    RECTL sourceRect = {0, 0, source->sizlBitmap.cx, source->sizlBitmap.cy};
+    POINTL sourcePoint = {0, 0};
+    COLORADJUSTMENT adjustment = DefaultColorAdjustment();
+    const bool unscaled = dest.right - dest.left == sourceRect.right && dest.bottom - dest.top == sourceRect.bottom;
+    const bool reducesColors = source->iBitmapFormat > so->iBitmapFormat;
+    if (unscaled && mask == nullptr && !reducesColors) {
+      auto drv = driver_.Entry<PFN_DrvCopyBits>(INDEX_DrvCopyBits);
+      if (hooked(HOOK_COPYBITS) && drv != nullptr && drv(so, source, clip, image.xlate, &dest, &sourcePoint)) return;
+      if (!EngCopyBits(so, source, clip, image.xlate, &dest, &sourcePoint)) fail("an image");
+      return;
+    }
+    if (unscaled) {
+      auto drv = driver_.Entry<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
+      const ROP4 rop = mask == nullptr ? ROP4_SRCCOPY : ROP4_SRCCOPY_MASKED;
+      if (hooked(HOOK_BITBLT) && drv != nullptr &&
+          drv(so, source, mask, clip, image.xlate, &dest, &sourcePoint, &sourcePoint, nullptr, &brushOrigin, rop)) {
+        return;
+      }
+    } else {
+      auto drv = driver_.Entry<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt);
+      if (hooked(HOOK_STRETCHBLT) && drv != nullptr &&
+          drv(so, source, mask, clip, image.xlate, &adjustment, &brushOrigin, &dest, &sourceRect, &sourcePoint, HALFTONE)) {
+        return;
+      }
+    }
+    // The engine halftones whatever the driver left to it.
+    if (!EngStretchBlt(so, source, mask, clip, image.xlate, &adjustment, &brushOrigin, &dest, &sourceRect, &sourcePoint,
+                       HALFTONE)) {
+      fail("an image");
+    }
+  }
+}
+
+void PageReplay::DrawBand(SURFOBJ* so, POINTL origin) {
+  PX_SURFACE_INFO info{};
+  if (!PxQuerySurface(so->hsurf, &info)) throw HostError("the band surface is not the engine's", GetLastError());
+  Band band{so, origin, info.flHooks,
+            {origin.x, origin.y, origin.x + so->sizlBitmap.cx, origin.y + so->sizlBitmap.cy}, {}};
+  struct ClipsHolder {
+    Band& band;
+    ~ClipsHolder() {
+      for (auto& [index, clip] : band.clips) EngDeleteClip(clip);
+    }
+  } holder{band};
+  for (size_t i = 0; i < page_.items.size(); ++i) {
+    if (Meets(bounds_[i], band.pageRect)) DrawItem(band, page_.items[i]);
+  }
+}

@@ -1,0 +1,54 @@
+// Replaying one page of the display list into the bands of the driver's
+// surface, as the graphics engine does for an application's drawing calls:
+// each item goes to the driver's hooked Drv* entry point and, when the driver
+// does not hook the call or answers FALSE, to the engine's own Eng* drawing.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "host/display_list.h"
+#include "host/graphics_driver.h"
+#include "pxwin/engine_draw.h"
+
+class PageReplay {
+ public:
+  // Prepares the page's images, fonts and brushes for a device whose colours
+  // are `devicePalette` and whose printable area is `printable` pixels.
+  // Throws HostError when the engine cannot make them.
+  PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable);
+  ~PageReplay();
+  PageReplay(const PageReplay&) = delete;
+  PageReplay& operator=(const PageReplay&) = delete;
+
+  // Draws every item that reaches the band into the band surface, whose
+  // top-left pixel is pixel `origin` of the page. Throws HostError when
+  // neither the driver nor the engine can draw an item.
+  void DrawBand(SURFOBJ* band, POINTL origin);
+
+ private:
+  struct PreparedImage;
+  struct Band;
+  const PreparedImage& PrepareImage(const std::shared_ptr<const Image>& image, const Affine& placement, Rgb stencilColor,
+                                    bool stencil);
+  BRUSHOBJ* Brush(Rgb color);
+  FONTOBJ* Font(const TextItem& text);
+  CLIPOBJ* ClipFor(Band& band, int index);
+  void DrawItem(Band& band, const Item& item);
+  // Gives every engine object back.
+  void Release();
+
+  const GraphicsDriver& driver_;
+  const Page& page_;
+  SIZEL printable_;
+  HPALETTE rgbPalette_ = nullptr;
+  XLATEOBJ* toDevice_ = nullptr;  // colours as 0x00BBGGRR to the device's values
+  XFORMOBJ* identity_ = nullptr;
+  HPALETTE devicePalette_;
+  std::map<Rgb, BRUSHOBJ*> brushes_;
+  std::vector<std::unique_ptr<PreparedImage>> images_;
+  std::map<const Item*, PreparedImage*> imageOfItem_;
+  std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;
+  std::vector<RectD> bounds_;  // of each item, for skipping bands it does not reach
+};

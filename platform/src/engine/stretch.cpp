@@ -1,0 +1,245 @@
+// EngStretchBlt: scaling a source rectangle onto a destination rectangle,
+// with HALFTONE averaging and screening colour and grey images for 1- and
+// 8-bit surfaces.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "engine/clip.h"
+#include "engine/draw_target.h"
+#include "engine/halftone.h"
+#include "engine/pixels.h"
+#include "engine/xlate.h"
+#include "pxwin/engine_draw.h"
+
+namespace {
+
+// For each destination column (or row) of [0, count), the source columns
+// [first, last) it covers, mirrored when `flipped`; at least one each.
+struct SourceRange {
+  LONG first;
+  LONG last;
+};
+std::vector<SourceRange> SourceRanges(LONG destStart, LONG from, LONG count, LONG sourceStart, LONG sourceCount,
+                                      LONG destCount, bool flipped, LONG sourceLimit) {
+  std::vector<SourceRange> ranges(static_cast<size_t>(std::max<LONG>(0, count)));
+  const double scale = double(sourceCount) / destCount;
+  for (LONG i = 0; i < count; ++i) {
+    LONG d = from + i - destStart;
+    if (flipped) d = destCount - 1 - d;
+    LONG first = sourceStart + static_cast<LONG>(std::floor(d * scale));
+    LONG last = sourceStart + static_cast<LONG>(std::floor((d + 1) * scale));
+    if (last <= first) {
+      // Enlarging: the source pixel under the destination pixel's centre.
+      first = sourceStart + static_cast<LONG>(std::floor((d + 0.5) * scale));
+      last = first + 1;
+    }
+    first = std::clamp<LONG>(first, 0, sourceLimit - 1);
+    last = std::clamp<LONG>(last, first + 1, sourceLimit);
+    ranges[static_cast<size_t>(i)] = {first, last};
+  }
+  return ranges;
+}
+
+// The source's pixels as colours, converted row by row when first needed.
+class SourceColors {
+ public:
+  SourceColors(const SURFOBJ& so, XLATEOBJ* pxlo)
+      : so_(so), bits_(FormatBitsPerPixel(so.iBitmapFormat)), pxlo_(pxlo),
+        rows_(static_cast<size_t>(so.sizlBitmap.cy)) {
+    if (bits_ <= 8) {
+      for (ULONG v = 0; v < (1u << bits_); ++v) table_.push_back(SourceColor(pxlo, v));
+    }
+  }
+  // Row y as 0x00BBGGRR colours.
+  const std::vector<ULONG>& Row(LONG y) {
+    std::vector<ULONG>& row = rows_[static_cast<size_t>(y)];
+    if (row.empty()) {
+      // Rows are asked for in order; those far behind are dropped.
+      if (++cached_ > kMostRows) {
+        for (size_t r = 0; r < rows_.size(); ++r) {
+          if (std::abs(static_cast<LONG>(r) - y) > kMostRows / 2) std::vector<ULONG>().swap(rows_[r]);
+        }
+        cached_ = 0;
+        for (const auto& kept : rows_) cached_ += kept.empty() ? 0 : 1;
+        ++cached_;
+      }
+      row.resize(static_cast<size_t>(so_.sizlBitmap.cx));
+      const BYTE* bits = RowOf(so_, y);
+      for (LONG x = 0; x < so_.sizlBitmap.cx; ++x) {
+        const ULONG value = ReadPixel(bits, x, bits_);
+        row[static_cast<size_t>(x)] = bits_ <= 8 ? table_[value] : SourceColor(pxlo_, value);
+      }
+    }
+    return row;
+  }
+
+ private:
+  SURFOBJ so_;
+  ULONG bits_;
+  XLATEOBJ* pxlo_;
+  std::vector<ULONG> table_;
+  std::vector<std::vector<ULONG>> rows_;
+  static constexpr LONG kMostRows = 512;
+  LONG cached_ = 0;
+};
+
+// The average colour of a block of source pixels.
+ULONG AverageColor(SourceColors& colors, SourceRange columns, SourceRange rows) {
+  ULONG r = 0, g = 0, b = 0, n = 0;
+  for (LONG y = rows.first; y < rows.last; ++y) {
+    const std::vector<ULONG>& row = colors.Row(y);
+    for (LONG x = columns.first; x < columns.last; ++x) {
+      const ULONG c = row[static_cast<size_t>(x)];
+      r += c & 0xFF;
+      g += (c >> 8) & 0xFF;
+      b += (c >> 16) & 0xFF;
+      ++n;
+    }
+  }
+  return (r + n / 2) / n | ((g + n / 2) / n) << 8 | ((b + n / 2) / n) << 16;
+}
+
+// How a destination pixel gets its value from an averaged, adjusted colour.
+class HalftoneWriter {
+ public:
+  HalftoneWriter(const SURFOBJ& dest, XLATEOBJ* pxlo, POINTL origin) : bits_(FormatBitsPerPixel(dest.iBitmapFormat)), origin_(origin) {
+    const PaletteSnapshot* palette = DestinationPalette(pxlo);
+    if (palette != nullptr) palette_ = *palette;
+    black_ = palette == nullptr ? 0 : ValueOfColor(palette_, 0x000000);
+    white_ = palette == nullptr ? 1 : ValueOfColor(palette_, 0xFFFFFF);
+    if (bits_ > 1 && palette_.mode == PAL_INDEXED) {
+      for (ULONG g = 0; g < 256; ++g) greyValues_[g] = ValueOfColor(palette_, g | g << 8 | g << 16);
+    }
+  }
+  // The value of a grey on a 1-bit surface: the screen's white or black.
+  ULONG Screen(ULONG grey, LONG x, LONG y) const {
+    return grey >= ScreenThreshold(x - origin_.x, y - origin_.y) ? white_ : black_;
+  }
+  // The value of a colour (a grey on 1-bit surfaces, as the line holds it).
+  ULONG Value(ULONG rgb, LONG x, LONG y) const {
+    if (bits_ == 1) return Screen(rgb, x, y);
+    if (palette_.mode == PAL_INDEXED) {
+      // Grey devices show the colour's grey; a colour palette the nearest colour.
+      const BYTE grey = GreyOfColor(rgb);
+      if (ColorOfValue(palette_, greyValues_[grey]) == (grey | ULONG{grey} << 8 | ULONG{grey} << 16)) return greyValues_[grey];
+      return ValueOfColor(palette_, rgb);
+    }
+    return ValueOfColor(palette_, rgb);
+  }
+
+ private:
+  ULONG bits_;
+  POINTL origin_;
+  PaletteSnapshot palette_;
+  ULONG black_;
+  ULONG white_;
+  std::array<ULONG, 256> greyValues_{};
+};
+
+ULONG Adjust(const std::array<BYTE, 256>& greys, ULONG rgb) {
+  return greys[rgb & 0xFF] | ULONG{greys[(rgb >> 8) & 0xFF]} << 8 | ULONG{greys[(rgb >> 16) & 0xFF]} << 16;
+}
+
+}  // namespace
+
+PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                            COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                            POINTL* pptlMask, ULONG iMode) {
+  SURFOBJ dest{};
+  SURFOBJ source{};
+  SURFOBJ mask{};
+  if (prclDest == nullptr || prclSrc == nullptr || iMode < BLACKONWHITE || iMode > HALFTONE ||
+      !TakeSurface(psoDest, true, dest) || !TakeSurface(psoSrc, false, source) ||
+      (psoMask != nullptr && (!TakeSurface(psoMask, false, mask) || mask.iBitmapFormat != BMF_1BPP))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const OrderedRect to = Ordered(*prclDest);
+  const OrderedRect from = Ordered(*prclSrc);
+  const LONG destWidth = to.rect.right - to.rect.left;
+  const LONG destHeight = to.rect.bottom - to.rect.top;
+  const LONG sourceWidth = from.rect.right - from.rect.left;
+  const LONG sourceHeight = from.rect.bottom - from.rect.top;
+  if (destWidth == 0 || destHeight == 0 || sourceWidth == 0 || sourceHeight == 0) return TRUE;
+  const Region area = DrawingArea(pco, dest.sizlBitmap, to.rect);
+  if (area.Empty()) return TRUE;
+  const RECTL bounds = area.Bounds();
+  // A flip of either rectangle mirrors the image; two flips cancel.
+  const std::vector<SourceRange> columns =
+      SourceRanges(to.rect.left, bounds.left, bounds.right - bounds.left, from.rect.left, sourceWidth, destWidth,
+                   to.flippedX != from.flippedX, source.sizlBitmap.cx);
+  const std::vector<SourceRange> rows =
+      SourceRanges(to.rect.top, bounds.top, bounds.bottom - bounds.top, from.rect.top, sourceHeight, destHeight,
+                   to.flippedY != from.flippedY, source.sizlBitmap.cy);
+  const POINTL maskOrigin = pptlMask == nullptr ? POINTL{from.rect.left, from.rect.top} : *pptlMask;
+  auto maskAllows = [&](SourceRange column, SourceRange row) {
+    if (psoMask == nullptr) return true;
+    const LONG mx = (column.first + column.last - 1) / 2 - from.rect.left + maskOrigin.x;
+    const LONG my = (row.first + row.last - 1) / 2 - from.rect.top + maskOrigin.y;
+    if (mx < 0 || my < 0 || mx >= mask.sizlBitmap.cx || my >= mask.sizlBitmap.cy) return false;
+    return ReadPixel(RowOf(mask, my), mx, 1) != 0;
+  };
+
+  const ULONG destBits = FormatBitsPerPixel(dest.iBitmapFormat);
+  const ULONG sourceBits = FormatBitsPerPixel(source.iBitmapFormat);
+  if (iMode != HALFTONE) {
+    // The source pixel nearest each destination pixel, translated.
+    for (const RegionBand& band : area.Bands()) {
+      for (LONG y = band.top; y < band.bottom; ++y) {
+        const SourceRange row = rows[static_cast<size_t>(y - bounds.top)];
+        const LONG sy = (row.first + row.last - 1) / 2;
+        const BYTE* sourceRow = RowOf(source, sy);
+        BYTE* destRow = RowOf(dest, y);
+        for (const Span& span : band.spans) {
+          for (LONG x = span.left; x < span.right; ++x) {
+            const SourceRange column = columns[static_cast<size_t>(x - bounds.left)];
+            if (!maskAllows(column, row)) continue;
+            const ULONG value = ReadPixel(sourceRow, (column.first + column.last - 1) / 2, sourceBits);
+            WritePixel(destRow, x, destBits, XLATEOBJ_iXlate(pxlo, value));
+          }
+        }
+      }
+    }
+    return TRUE;
+  }
+
+  SourceColors colors(source, pxlo);
+  const HalftoneWriter writer(dest, pxlo, pptlHTOrg == nullptr ? POINTL{0, 0} : *pptlHTOrg);
+  const std::array<BYTE, 256> greys = AdjustedGreys(pca);
+  // One destination row at a time: the adjusted colour of each column, then
+  // its value; neighbours that cover the same source pixels share the work.
+  std::vector<ULONG> line(static_cast<size_t>(bounds.right - bounds.left));
+  for (const RegionBand& band : area.Bands()) {
+    for (LONG y = band.top; y < band.bottom; ++y) {
+      const SourceRange row = rows[static_cast<size_t>(y - bounds.top)];
+      SourceRange previous{-1, -1};
+      ULONG rgb = 0;
+      for (size_t i = 0; i < line.size(); ++i) {
+        const SourceRange column = columns[i];
+        if (column.first != previous.first || column.last != previous.last) {
+          rgb = Adjust(greys, AverageColor(colors, column, row));
+          // A 1-bit page keeps the grey, which the screen takes.
+          if (destBits == 1) rgb = GreyOfColor(rgb);
+          previous = column;
+        }
+        line[i] = rgb;
+      }
+      BYTE* destRow = RowOf(dest, y);
+      for (const Span& span : band.spans) {
+        if (psoMask == nullptr && destBits == 1) {
+          // The common case of a 1-bit page: the screen straight into the bits.
+          for (LONG x = span.left; x < span.right; ++x) WritePixel(destRow, x, 1, writer.Screen(line[static_cast<size_t>(x - bounds.left)], x, y));
+          continue;
+        }
+        for (LONG x = span.left; x < span.right; ++x) {
+          const size_t i = static_cast<size_t>(x - bounds.left);
+          if (!maskAllows(columns[i], row)) continue;
+          WritePixel(destRow, x, destBits, writer.Value(line[i], x, y));
+        }
+      }
+    }
+  }
+  return TRUE;
+}

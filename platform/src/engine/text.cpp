@@ -1,0 +1,294 @@
+// FONTOBJ, STROBJ and EngTextOut: fonts from font file bytes through
+// FreeType, strings of glyphs at exact positions, and the engine drawing
+// their outlines into the surface.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/brush.h"
+#include "engine/clip.h"
+#include "engine/draw_target.h"
+#include "engine/raster.h"
+#include "engine/xform.h"
+#include "pxwin/engine_draw.h"
+
+namespace {
+
+// A glyph's outline in font units times 64, as FreeType gives it with one
+// pixel per font unit.
+struct GlyphShape {
+  std::vector<FT_Vector> points;
+  std::vector<char> tags;
+  std::vector<short> ends;
+  bool evenOdd = false;
+};
+
+struct FontObject : FONTOBJ {
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  std::vector<BYTE> file;
+  FD_XFORM em{};
+  XformObject design{};
+  double unitsPerEm = 1000;
+  std::map<HGLYPH, std::unique_ptr<GlyphShape>> glyphs;
+
+  ~FontObject() {
+    if (face != nullptr) FT_Done_Face(face);
+    if (library != nullptr) FT_Done_FreeType(library);
+  }
+};
+
+struct StringObject : STROBJ {
+  std::vector<GLYPHPOS> positions;
+  std::vector<POINTFIX> exact;
+  std::u16string text;
+};
+
+FontObject* FontOf(FONTOBJ* pfo) { return static_cast<FontObject*>(pfo); }
+StringObject* StringOf(STROBJ* pstro) { return static_cast<StringObject*>(pstro); }
+
+// The glyph's shape, loaded once; none when the font has no such glyph.
+const GlyphShape* ShapeOf(FontObject& font, HGLYPH glyph) {
+  auto found = font.glyphs.find(glyph);
+  if (found != font.glyphs.end()) return found->second.get();
+  auto shape = std::make_unique<GlyphShape>();
+  if (FT_Load_Glyph(font.face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+      font.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
+    shape.reset();
+  } else {
+    const FT_Outline& outline = font.face->glyph->outline;
+    shape->points.assign(outline.points, outline.points + outline.n_points);
+    shape->tags.assign(outline.tags, outline.tags + outline.n_points);
+    shape->ends.assign(outline.contours, outline.contours + outline.n_contours);
+    shape->evenOdd = (outline.flags & FT_OUTLINE_EVEN_ODD_FILL) != 0;
+  }
+  const GlyphShape* result = shape.get();
+  font.glyphs.emplace(glyph, std::move(shape));
+  return result;
+}
+
+// Where a point of em space lands relative to the glyph's origin, in pixels.
+FigurePoint Place(const FD_XFORM& m, double x, double y) {
+  return {x * m.eXX + y * m.eYX, x * m.eXY + y * m.eYY};
+}
+
+// The device pixels a glyph at `origin` can reach: the font's box transformed.
+RECTL GlyphReach(const FontObject& font, const POINTFIX& origin) {
+  const FT_BBox& box = font.face->bbox;
+  const double u = font.unitsPerEm;
+  const double ox = origin.x / 16.0;
+  const double oy = origin.y / 16.0;
+  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+  for (double x : {box.xMin / u, box.xMax / u}) {
+    for (double y : {box.yMin / u, box.yMax / u}) {
+      const FigurePoint p = Place(font.em, x, y);
+      left = std::min(left, ox + p.x);
+      right = std::max(right, ox + p.x);
+      top = std::min(top, oy + p.y);
+      bottom = std::max(bottom, oy + p.y);
+    }
+  }
+  auto clampPx = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
+  return {clampPx(std::floor(left)) - 1, clampPx(std::floor(top)) - 1, clampPx(std::ceil(right)) + 1,
+          clampPx(std::ceil(bottom)) + 1};
+}
+
+bool Meets(const RECTL& a, const RECTL& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// Adds the glyph's outline at `origin` to `outline`, in device pixels.
+void AddGlyph(const FontObject& font, const GlyphShape& shape, const POINTFIX& origin, Outline& outline) {
+  const double scale = 1.0 / (64 * font.unitsPerEm);
+  size_t start = 0;
+  for (short end : shape.ends) {
+    for (size_t i = start; i <= size_t(end) && i < shape.points.size(); ++i) {
+      const FigurePoint p = Place(font.em, shape.points[i].x * scale, shape.points[i].y * scale);
+      const double x = origin.x / 16.0 + p.x;
+      const double y = origin.y / 16.0 + p.y;
+      outline.AddPoint(std::lround(x * 64), std::lround(y * 64), shape.tags[i]);
+    }
+    outline.EndContour();
+    start = size_t(end) + 1;
+  }
+}
+
+// Fills rectangles of `area` with the painter.
+void FillRect(const Region& area, const RECTL& rect, const Painter& painter) {
+  const Region inside = area.Intersect(rect);
+  for (const RegionBand& band : inside.Bands()) {
+    for (LONG y = band.top; y < band.bottom; ++y) {
+      for (const Span& span : band.spans) painter.Paint(y, span.left, span.right);
+    }
+  }
+}
+
+}  // namespace
+
+PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace, const FD_XFORM* pxform) {
+  // Glyphs larger than any page would be are no use and overflow on the way.
+  constexpr FLOATL kLargestEm = 1e5f;
+  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= kLargestEm; };
+  if (pjFile == nullptr || cjFile == 0 || pxform == nullptr || !sane(pxform->eXX) || !sane(pxform->eXY) ||
+      !sane(pxform->eYX) || !sane(pxform->eYY)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto font = std::unique_ptr<FontObject>(new (std::nothrow) FontObject{});
+  if (font == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  font->file.assign(pjFile, pjFile + cjFile);
+  if (FT_Init_FreeType(&font->library) != 0) {
+    font->library = nullptr;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if (FT_New_Memory_Face(font->library, font->file.data(), static_cast<FT_Long>(font->file.size()),
+                         static_cast<FT_Long>(iFace), &font->face) != 0) {
+    font->face = nullptr;
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  if (!FT_IS_SCALABLE(font->face)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  font->unitsPerEm = font->face->units_per_EM != 0 ? font->face->units_per_EM : 1000;
+  // One pixel per font unit: outlines come out in font units, the font's own
+  // matrix applied.
+  const FT_F26Dot6 size = static_cast<FT_F26Dot6>(font->unitsPerEm * 64);
+  if (FT_Set_Char_Size(font->face, size, size, 72, 72) != 0) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  font->em = *pxform;
+  const double u = font->unitsPerEm;
+  font->design.m = {static_cast<FLOATL>(pxform->eXX / u), static_cast<FLOATL>(pxform->eXY / u),
+                    static_cast<FLOATL>(pxform->eYX / u), static_cast<FLOATL>(pxform->eYY / u), 0, 0};
+  FONTOBJ& fo = *font;
+  fo.iFace = iFace;
+  fo.flFontType = FT_IS_SFNT(font->face) ? FO_TYPE_TRUETYPE : FO_TYPE_OPENTYPE;
+  fo.iFile = reinterpret_cast<ULONG_PTR>(font->file.data());
+  fo.iTTUniq = fo.iFile;
+  const double emHeight = std::hypot(double(pxform->eYX), double(pxform->eYY));
+  fo.ulStyleSize = static_cast<ULONG>(std::lround(emHeight));
+  const double emWidth = std::hypot(double(pxform->eXX), double(pxform->eXY));
+  fo.cxMax = static_cast<ULONG>(std::clamp(std::ceil(emWidth * (font->face->bbox.xMax - font->face->bbox.xMin) / u), 0.0, 1e9));
+  return font.release();
+}
+
+PXWINAPI void PxDeleteFontObj(FONTOBJ* pfo) { delete FontOf(pfo); }
+
+PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
+  if (pfo == nullptr) {
+    if (pcjFile != nullptr) *pcjFile = 0;
+    return nullptr;
+  }
+  FontObject& font = *FontOf(pfo);
+  if (pcjFile != nullptr) *pcjFile = static_cast<ULONG>(font.file.size());
+  return font.file.data();
+}
+
+PXWINAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) { return pfo == nullptr ? nullptr : &FontOf(pfo)->design; }
+
+PXWINAPI STROBJ* PxCreateStrObj(FONTOBJ* pfo, const HGLYPH* phg, const POINTFIX* pptfx, ULONG cGlyphs, LPCWSTR pwsz) {
+  if (pfo == nullptr || (cGlyphs != 0 && (phg == nullptr || pptfx == nullptr))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto* string = new (std::nothrow) StringObject{};
+  if (string == nullptr) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  string->exact.assign(pptfx, pptfx + cGlyphs);
+  RECTL bounds = {0, 0, 0, 0};
+  for (ULONG i = 0; i < cGlyphs; ++i) {
+    const POINTL rounded = {static_cast<LONG>(std::lround(pptfx[i].x / 16.0)), static_cast<LONG>(std::lround(pptfx[i].y / 16.0))};
+    string->positions.push_back({phg[i], nullptr, rounded});
+    const RECTL reach = GlyphReach(*FontOf(pfo), pptfx[i]);
+    bounds = i == 0 ? reach
+                    : RECTL{std::min(bounds.left, reach.left), std::min(bounds.top, reach.top),
+                            std::max(bounds.right, reach.right), std::max(bounds.bottom, reach.bottom)};
+  }
+  if (pwsz != nullptr) string->text.assign(pwsz, pwsz + cGlyphs);
+  STROBJ& so = *string;
+  so.cGlyphs = cGlyphs;
+  so.rclBkGround = bounds;
+  so.pgp = string->positions.data();
+  so.pwszOrg = pwsz != nullptr ? string->text.data() : nullptr;
+  return string;
+}
+
+PXWINAPI void PxDeleteStrObj(STROBJ* pstro) { delete StringOf(pstro); }
+
+PXWINAPI void STROBJ_vEnumStart(STROBJ*) {}
+
+PXWINAPI BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos) {
+  if (pstro == nullptr || pc == nullptr || ppgpos == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  StringObject& string = *StringOf(pstro);
+  *pc = static_cast<ULONG>(string.positions.size());
+  *ppgpos = string.positions.data();
+  return FALSE;
+}
+
+PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
+                         RECTL* prclOpaque, BRUSHOBJ* pboFore, BRUSHOBJ* pboOpaque, POINTL* pptlOrg, MIX mix) {
+  SURFOBJ so{};
+  if (pstro == nullptr || pfo == nullptr || !TakeSurface(pso, true, so)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const Region everywhere = DrawingArea(pco, so.sizlBitmap, {0, 0, so.sizlBitmap.cx, so.sizlBitmap.cy});
+  if (prclOpaque != nullptr) {
+    std::unique_ptr<Painter> opaque = MakePainter(so, pboOpaque, pptlOrg, R2_COPYPEN);
+    if (opaque == nullptr) return FALSE;
+    FillRect(everywhere, Ordered(*prclOpaque).rect, *opaque);
+  }
+  std::unique_ptr<Painter> fore = MakePainter(so, pboFore, pptlOrg, mix);
+  if (fore == nullptr) return FALSE;
+  FontObject& font = *FontOf(pfo);
+  StringObject& string = *StringOf(pstro);
+  const RECTL reach = everywhere.Bounds();
+  constexpr size_t kBatchPoints = 20000;
+  Outline batch;
+  bool evenOdd = false;
+  auto flush = [&]() {
+    const bool filled = batch.Fill(evenOdd, reach, [&](LONG y, LONG x0, LONG x1) {
+      ForEachClippedRun(everywhere, y, x0, x1, [&](LONG yy, LONG a, LONG b) { fore->Paint(yy, a, b); });
+    });
+    batch = Outline();
+    return filled;
+  };
+  for (size_t i = 0; i < string.exact.size(); ++i) {
+    if (everywhere.Empty() || !Meets(GlyphReach(font, string.exact[i]), reach)) continue;
+    const GlyphShape* shape = ShapeOf(font, string.positions[i].hg);
+    if (shape == nullptr || shape->points.empty()) continue;
+    if ((!batch.Empty() && shape->evenOdd != evenOdd) || batch.PointCount() + shape->points.size() > kBatchPoints) {
+      if (!flush()) return FALSE;
+    }
+    evenOdd = shape->evenOdd;
+    AddGlyph(font, *shape, string.exact[i], batch);
+  }
+  if (!batch.Empty() && !flush()) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return FALSE;
+  }
+  for (const RECTL* extra = prclExtra; extra != nullptr && (extra->left | extra->top | extra->right | extra->bottom) != 0; ++extra) {
+    FillRect(everywhere, Ordered(*extra).rect, *fore);
+  }
+  return TRUE;
+}

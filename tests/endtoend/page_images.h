@@ -1,0 +1,35 @@
+// Pages as images for the end-to-end comparisons: MuPDF's own rendering of a
+// PDF page, and the page a printer stream decodes to, in device pixels of the
+// printable area.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/display_list.h"
+
+// One byte a pixel: 0 black ... 255 white.
+struct GreyPage {
+  std::int64_t width = 0;
+  std::int64_t height = 0;
+  std::vector<std::uint8_t> pixels;
+  std::uint8_t At(std::int64_t x, std::int64_t y) const {
+    return x < 0 || y < 0 || x >= width || y >= height ? 255 : pixels[static_cast<size_t>(y * width + x)];
+  }
+};
+
+// Page `number` (from 1) of the PDF as MuPDF draws it, antialiased, placed on
+// the printable area as the host places it. Empty on failure.
+GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageGeometry& geometry);
+
+// The first page of a printer stream (PCL with any of the family's raster
+// methods, or the host-based personality), black 0 and white 255, `width`
+// × `height` pixels from the printer's origin; `error` says what could not
+// be decoded.
+GreyPage DecodeFirstPage(const std::string& stream, std::int64_t width, std::int64_t height, bool verticalBands,
+                         std::string& error);
+
+// Writes the page as an 8-bit PNG, for looking at a failure.
+void WritePng(const GreyPage& page, const std::filesystem::path& file);

@@ -1,0 +1,333 @@
+// The band transfers of methods 1028 and 1030 and of the host-based
+// personality: pages of random content played band by band decode back to
+// exactly the page, placed where the printer puts it; and the edge cases of
+// the page's start and end.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "raster/band_walk.h"
+#include "raster/blank_rows.h"
+#include "raster/host_based.h"
+#include "raster/method1028.h"
+#include "raster/method1030.h"
+#include "raster/method1200.h"
+#include "raster/page_offsets.h"
+#include "raster/raster_work.h"
+#include "raster/row_record.h"
+#include "raster_methods_fixture.h"
+
+namespace {
+
+enum class Method { M1028, M1030, HostBased, M1200 };
+
+struct RoundTripCase {
+  const char* name;
+  Method method;
+  LONG dpi;
+  PagePlan plan;
+  PageContent content;
+  LONG width = 2400;
+  LONG height = 900;
+  BYTE pageFlags = 0;
+};
+
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
+
+BandTransfer TransferOf(Method method) {
+  switch (method) {
+    case Method::M1028: return TransferBand1028;
+    case Method::M1030: return TransferBand1030;
+    case Method::HostBased: return TransferBandHostBased;
+    case Method::M1200: return TransferBand1200;
+  }
+  return nullptr;
+}
+
+WORD CapsOf(Method method) {
+  return method == Method::HostBased ? WORD{0} : static_cast<WORD>(CAPS_PJL | CAPS_ADVANCED_RASTER);
+}
+
+class MethodRoundTripTest : public RasterMethodsTest, public testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(MethodRoundTripTest, PageDecodesBackToTheBands) {
+  const RoundTripCase& c = GetParam();
+  MakeDevice(c.dpi, CapsOf(c.method), c.plan.rotated);
+  Device()->settings.priv.pageFlags = c.pageFlags;
+  const TestPage page = MakePage(c.width, c.height, c.content, 1234);
+  // Where the page goes: its first row and the bit of the line it starts at.
+  std::size_t firstRow = 0;
+  std::size_t firstBit = 0;
+  std::size_t lineBits = 8 * PrinterLineBytes(c.dpi);
+  const LONG bandExtent = c.plan.rotated ? (c.height + 7) / 8 * 8 : c.width;
+  switch (c.method) {
+    case Method::M1028:
+      firstRow = AdvancedTopBlankRows(Device());
+      firstBit = static_cast<std::size_t>(AdvancedLeftOffset(Device(), ADVANCED_1028) / 8 * 8);
+      break;
+    case Method::M1030:
+      firstRow = AdvancedTopBlankRows(Device());
+      firstBit = static_cast<std::size_t>(AdvancedLeftOffset(Device(), ADVANCED_1030));
+      break;
+    case Method::HostBased:
+      firstRow = TopOffsetRows(Device(), c.dpi);
+      firstBit = static_cast<std::size_t>(std::max<LONG>(0, (c.dpi * 85 / 10 - bandExtent) / 2));
+      break;
+    case Method::M1200: {
+      const PagePlacement placement = PagePlacement1200(Device());
+      firstRow = static_cast<std::size_t>(placement.y);
+      firstBit = static_cast<std::size_t>(placement.x);
+      lineBits = 1 << 20;
+      break;
+    }
+  }
+  PrinterRows expected;
+  const std::string bytes = Capture([&] { expected = PlayPage(page, c.plan, TransferOf(c.method)); });
+  const DecodedStream decoded = c.method == Method::HostBased ? DecodeHostBased(bytes) : DecodeFamilyPcl(bytes);
+  ASSERT_EQ(decoded.error, "");
+  ASSERT_FALSE(decoded.pages.empty());
+  ExpectPage(expected, firstRow, firstBit, lineBits, decoded.pages[0]);
+}
+
+const RoundTripCase kRoundTrips[] = {
+    {"m1028_text_3_bands", Method::M1028, 600, {600, false, false, 3}, PageContent::Text},
+    {"m1028_halftone_rotated", Method::M1028, 600, {600, true, false, 2}, PageContent::Halftone},
+    {"m1028_unbanded_rotated", Method::M1028, 300, {300, true, false, 0}, PageContent::Text, 1000, 700},
+    {"m1028_bottom_up_mirrored", Method::M1028, 300, {300, false, true, 1}, PageContent::Text, 2400, 900,
+     PAGE_FLAG_PROCESSOR_TURN},
+    {"m1028_black", Method::M1028, 600, {600, false, false, 2}, PageContent::Black, 2400, 300},
+    {"m1028_wider_than_the_line", Method::M1028, 600, {600, false, false, 1}, PageContent::Halftone, 5400, 200},
+    {"m1028_blank", Method::M1028, 600, {600, false, false, 2}, PageContent::Blank},
+    {"m1030_halftone_3_bands", Method::M1030, 600, {600, false, false, 3}, PageContent::Halftone},
+    {"m1030_text_rotated", Method::M1030, 600, {600, true, false, 3}, PageContent::Text},
+    {"m1030_unbanded_rotated", Method::M1030, 600, {600, true, false, 0}, PageContent::Halftone, 1000, 900},
+    {"m1030_rotated_mirrored", Method::M1030, 300, {300, true, false, 0}, PageContent::Text, 1000, 900,
+     PAGE_FLAG_TURN},
+    {"m1030_black", Method::M1030, 300, {300, false, false, 1}, PageContent::Black, 2400, 400},
+    {"m1030_wider_than_the_line", Method::M1030, 600, {600, false, false, 1}, PageContent::Text, 5400, 300},
+    {"host_text_2_bands", Method::HostBased, 600, {600, false, false, 2}, PageContent::Text},
+    {"host_halftone_rotated", Method::HostBased, 300, {300, true, false, 2}, PageContent::Halftone},
+    {"host_bottom_up_mirrored", Method::HostBased, 600, {600, false, true, 1}, PageContent::Halftone, 2400, 500,
+     PAGE_FLAG_PROCESSOR_TURN},
+    {"host_1200", Method::HostBased, 1200, {1200, false, false, 2}, PageContent::Text, 9600, 400},
+    {"host_150", Method::HostBased, 150, {150, false, false, 1}, PageContent::Text, 1200, 400},
+    {"m1200_text_2_bands", Method::M1200, 1200, {1200, false, false, 2}, PageContent::Text, 4800, 400},
+    {"m1200_halftone_rotated", Method::M1200, 1200, {1200, true, false, 2}, PageContent::Halftone, 700, 2400},
+    {"m1200_unbanded_rotated", Method::M1200, 1200, {1200, true, false, 0}, PageContent::Text, 700, 1200},
+    {"m1200_bottom_up_mirrored", Method::M1200, 1200, {1200, false, true, 1}, PageContent::Halftone, 2400, 600,
+     PAGE_FLAG_PROCESSOR_TURN},
+    {"m1200_black", Method::M1200, 1200, {1200, false, false, 1}, PageContent::Black, 9600, 300},
+};
+INSTANTIATE_TEST_SUITE_P(Pages, MethodRoundTripTest, testing::ValuesIn(kRoundTrips),
+                         [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
+using MethodEdgeTest = RasterMethodsTest;
+
+// The page's first band, `rows` rows of 2400 dots, black where `ink` says.
+template <class Ink>
+std::unique_ptr<TestBand> InkedBand(LONG rows, Ink ink) {
+  auto band = std::make_unique<TestBand>(2400, rows, false);
+  for (LONG y = 0; y < rows; ++y) {
+    for (LONG x = 0; x < 2400; ++x) {
+      if (ink(x, y)) band->SetBlack(x, y);
+    }
+  }
+  return band;
+}
+
+TEST_F(MethodEdgeTest, TopBlankRowsComeBeforeTheFirstRow) {
+  // A page that is black from its first row still starts with the blank rows
+  // of the top margin: 50 at 600 dpi in each form.
+  std::string rows1028 = "\x1b*b1028M\x1b*b1w\xFF";
+  for (int i = 0; i < 48; ++i) rows1028 += "1w\xFF";
+  rows1028 += "1W\xFF";
+  struct Case {
+    Method method;
+    std::string start;
+  };
+  const Case cases[] = {
+      {Method::M1028, rows1028},
+      {Method::M1030, std::string("\x1b*b1030M\x1b*b52W\x00\x32", 16) + std::string(50, '\xFF')},
+      {Method::HostBased, std::string("@G\x00\x00\x32", 5) + std::string(50, '\xFF')},
+  };
+  for (const Case& c : cases) {
+    MakeDevice(600, CapsOf(c.method));
+    const auto band = InkedBand(20, [](LONG x, LONG y) { return y < 10 && x % 3 == 0; });
+    const std::string bytes = Capture([&] { TransferOf(c.method)(Device(), band->get()); });
+    EXPECT_EQ(bytes.substr(0, c.start.size()), c.start) << static_cast<int>(c.method);
+  }
+}
+
+TEST_F(MethodEdgeTest, Method1028PageEndingInAPrintedRowGetsABlankRecord) {
+  const std::string blankRecord = "\x1b*b1W\xFF";
+  // A row 10 gives a group of 40 records; the rows after it wait as blank rows.
+  for (LONG inkRow : {59, 10}) {
+    MakeDevice(600, CAPS_PJL | CAPS_ADVANCED_RASTER);
+    const auto band = InkedBand(60, [&](LONG x, LONG y) { return y == inkRow && x == 100; });
+    const std::string bytes = Capture([&] { TransferBand1028(Device(), band->get()); });
+    ASSERT_GT(bytes.size(), blankRecord.size());
+    // Trailing blank rows of a page are not sent; a printed last row gets the record.
+    EXPECT_EQ(bytes.substr(bytes.size() - blankRecord.size()) == blankRecord, inkRow == 59) << inkRow;
+  }
+}
+
+TEST_F(MethodEdgeTest, Method1030BlocksFollowTheStrips) {
+  MakeDevice(600, CAPS_PJL | CAPS_ADVANCED_RASTER);
+  // Every row printed, from row 50 of the page (the top blank rows) on.
+  const auto band = InkedBand(200, [](LONG x, LONG y) { return (x + y) % 5 == 0; });
+  const DecodedStream decoded = DecodeFamilyPcl(Capture([&] { TransferBand1030(Device(), band->get()); }));
+  ASSERT_EQ(decoded.error, "");  // no block crosses a strip; strip starts need no seed
+  std::vector<std::pair<std::size_t, std::size_t>> blocks;
+  for (const DecodedBlock& block : decoded.blocks) blocks.emplace_back(block.firstRow, block.rows);
+  // The top rows' block, then 16 rows while the strip holds 16 more, then the strip's rest.
+  const std::vector<std::pair<std::size_t, std::size_t>> expected = {
+      {0, 50}, {50, 16}, {66, 16}, {82, 16}, {98, 16}, {114, 14}, {128, 16}, {144, 16}};
+  ASSERT_GE(blocks.size(), expected.size());
+  EXPECT_EQ(std::vector(blocks.begin(), blocks.begin() + static_cast<std::ptrdiff_t>(expected.size())), expected);
+  EXPECT_EQ(Device()->rowNumber, 250u + 1);  // and the blank row that ends the page
+}
+
+TEST_F(MethodEdgeTest, FirstHostBasedPageIsPaddedTo4096Bytes) {
+  MakeDevice(600, 0);
+  const auto band = InkedBand(4, [](LONG x, LONG y) { return y == 1 && x < 64; });
+  const std::string bytes = Capture([&] {
+    Device()->pageRasterBytes = 0;
+    TransferBandHostBased(Device(), band->get());
+    FinishHostBasedPage(Device());
+  });
+  // Every "@G" record in front of the end-of-page records.
+  std::size_t raster = 0;
+  std::size_t at = 0;
+  while (at + 5 <= bytes.size() && bytes[at] == '@' && bytes[at + 1] == 'G') {
+    const std::size_t length = static_cast<std::uint8_t>(bytes[at + 2]) << 16 |
+                               static_cast<std::uint8_t>(bytes[at + 3]) << 8 | static_cast<std::uint8_t>(bytes[at + 4]);
+    if (bytes.compare(at, 8, std::string("@G\x00\x00\x01\xFF@F", 8)) == 0) break;
+    raster += 5 + length;
+    at += 5 + length;
+  }
+  EXPECT_EQ(raster, 4096u);
+  EXPECT_EQ(bytes.substr(at), std::string("@G\x00\x00\x01\xFF@F", 8));
+  const DecodedStream decoded = DecodeHostBased(bytes);
+  ASSERT_EQ(decoded.error, "");
+  EXPECT_EQ(decoded.pages[0].PrintedRows(), std::vector<std::size_t>{50 + 1});
+}
+
+TEST_F(MethodEdgeTest, WithoutAWorkAreaABandSendsNothing) {
+  for (Method method : {Method::M1028, Method::M1030, Method::HostBased, Method::M1200}) {
+    MakeDevice(method == Method::M1200 ? 1200 : 600, CapsOf(method));
+    FreeRasterWork(Device());
+    const auto band = InkedBand(16, [](LONG x, LONG y) { return x == y; });
+    EXPECT_EQ(Capture([&] { TransferOf(method)(Device(), band->get()); }), "") << static_cast<int>(method);
+    EXPECT_TRUE(band->IsWhite());
+  }
+}
+
+using Moved = std::pair<LONG, LONG>;
+
+// Duplex on a model with a duplex unit, 5 mm of binding offset (118 dots at
+// 600 dpi), on a band of 2400 x 900.
+class BindingShiftTest : public RasterMethodsTest {
+ protected:
+  void Stage(BYTE binding, DWORD pageCount, WORD pagesPerSheet = 1, bool rotated = false) {
+    MakeDevice(600, 0, rotated);
+    PrivateSettings& priv = Device()->settings.priv;
+    Device()->settings.dm.dmDuplex = DMDUPLEX_VERTICAL;
+    priv.modelCode = 0x0700 | 97;
+    priv.bindingOffset = 50;
+    priv.bindingOptions = BINDING_OFFSET_ENABLED;
+    priv.duplexFlags = DUPLEX_FLAG_PRINTER_DUPLEXES | binding;
+    priv.pagesPerSheet = pagesPerSheet;
+    Device()->pageCount = pageCount;
+  }
+  Moved Shift() {
+    TestBand band(2400, 900, false);
+    const BindingShift shift = HostBindingShift(Device(), *band.get());
+    return {shift.horizontal, shift.vertical};
+  }
+};
+
+TEST_F(BindingShiftTest, ByBindingPageAndLayout) {
+  struct Case {
+    BYTE binding;
+    DWORD page;
+    WORD pagesPerSheet;
+    bool rotated;
+    Moved shift;
+  };
+  const Case cases[] = {
+      {0, 1, 1, false, {118, 0}},  {0, 2, 1, false, {-118, 0}}, {1, 1, 1, false, {-118, 0}},
+      {2, 1, 1, false, {0, -118}}, {3, 1, 1, false, {0, 118}},  {3, 4, 1, false, {0, -118}},
+      {4, 1, 1, false, {0, -118}}, {4, 1, 2, false, {118, 0}},  {4, 1, 2, true, {0, -118}},
+      {4, 2, 1, false, {0, -118}},  // bindings 4 and 5 do not turn on back sides
+      {5, 1, 1, false, {0, 118}},  {5, 1, 2, false, {-118, 0}}, {5, 1, 1, true, {-118, 0}},
+      {6, 1, 1, false, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    Stage(c.binding, c.page, c.pagesPerSheet, c.rotated);
+    EXPECT_EQ(Shift(), c.shift) << int{c.binding} << " page " << c.page;
+  }
+  // A separate first sheet turns the count from the second page on.
+  Stage(0, 2);
+  Device()->settings.priv.separateFirstSource = 1;
+  EXPECT_EQ(Shift(), Moved(118, 0));
+  Device()->settings.priv.sourceFlags = SOURCE_FLAG_FIRST_SHEET;
+  EXPECT_EQ(Shift(), Moved(-118, 0));
+  // An offset larger than the band: the smaller side less 32.
+  Stage(0, 1);
+  Device()->settings.priv.bindingOffset = 2000;
+  EXPECT_EQ(Shift(), Moved(900 - 32, 0));
+  // No shift without a duplex job on a model with a duplex unit.
+  Stage(0, 1);
+  Device()->settings.dm.dmDuplex = DMDUPLEX_SIMPLEX;
+  EXPECT_EQ(Shift(), Moved(0, 0));
+  Stage(0, 1);
+  Device()->settings.priv.modelCode = 0x0700 | 2;
+  EXPECT_EQ(Shift(), Moved(0, 0));
+}
+
+TEST_F(BindingShiftTest, RowsMoveByTheShift) {
+  const TestPage page = MakePage(2400, 900, PageContent::Text, 99);
+  const PagePlan plan{600, false, false, 1};
+  for (BYTE binding : {0, 1, 2, 3}) {
+    SCOPED_TRACE(int{binding});
+    Stage(binding, 1);
+    const std::size_t top = TopOffsetRows(Device(), 600);
+    const LONG left = (5100 - 2400) / 2;  // centred on the 8.5-inch line
+    PrinterRows expected;
+    const std::string bytes = Capture([&] { expected = PlayPage(page, plan, TransferBandHostBased); });
+    const DecodedStream decoded = DecodeHostBased(bytes);
+    ASSERT_EQ(decoded.error, "");
+    // A horizontal shift takes the sub-byte offset with it and cuts the rows
+    // at their width; a vertical one leaves them as they are.
+    const std::size_t leftByte = left / 8;
+    const std::size_t cut = 8 * (leftByte + 300);
+    const std::size_t line = 8 * 624;
+    const auto moved = [&](LONG shift) {
+      PrinterRows rows;
+      for (const auto& row : expected) {
+        std::vector<BYTE> placed(row.size());
+        PlaceRow(row.data(), 300, shift + left % 8, placed.data(), 300);
+        rows.push_back(placed);
+      }
+      return rows;
+    };
+    switch (binding) {
+      case 0:
+        ExpectPage(moved(118), top, 8 * leftByte, cut, decoded.pages[0]);
+        break;
+      case 1:
+        ExpectPage(moved(-118), top, 8 * leftByte, cut, decoded.pages[0]);
+        break;
+      case 2:
+        // Up: blank rows in front, the band's last rows lost.
+        ExpectPage(PrinterRows(expected.begin(), expected.end() - 118), top + 118, left, line, decoded.pages[0]);
+        break;
+      case 3:
+        ExpectPage(PrinterRows(expected.begin() + 118, expected.end()), top, left, line, decoded.pages[0]);
+        break;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+// Devices of the graphics library loaded by name, for printers installed from
+// the shipped and the test model descriptions.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "host/device_session.h"
+#include "host/graphics_driver.h"
+#include "support/printer_job.h"
+
+// A public-only settings record (220 bytes, no private section), as many
+// applications pass one.
+DEVMODEW PublicSettings();
+// The model's full default settings record for a printer named `name`.
+SettingsRecord ModelDefaults(const std::filesystem::path& modelFile, LPCWSTR name);
+
+class DeviceTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+  // A device for `printer` with the given settings record (none: defaults).
+  std::unique_ptr<EnabledDevice> Enable(const TestPrinter& printer, const DEVMODEW* settings = nullptr);
+  // The device record, as the tests that stage a job state change it.
+  static DeviceRecord& Writable(const EnabledDevice& device) { return const_cast<DeviceRecord&>(device.Record()); }
+
+  static GraphicsDriver* driver_;
+};

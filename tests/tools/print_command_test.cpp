@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/pxdrv_run.h"
+#include "support/state.h"
+
+namespace {
+
+std::filesystem::path Temp(const std::string& name) { return TemporaryStateEnvironment::Directory() / name; }
+
+std::string Read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(PrintCommand, PrintsTheExampleWithTheDefaultModelAndReportsProgress) {
+  const std::filesystem::path out = Temp("example.prn");
+  const PxdrvRun run = RunPxdrv("print " + ShellQuote(SourcePath("examples/example.pdf").string()) + " -o " +
+                                ShellQuote(out.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("page 1 of 3\npage 2 of 3\npage 3 of 3\n"), std::string::npos) << run.err;
+  const std::string stream = Read(out);
+  EXPECT_EQ(stream.rfind("\x1b%-12345X", 0), 0u) << "a PJL job";
+  EXPECT_NE(stream.find("@PJL JOB NAME=\"Printer driver example\""), std::string::npos);
+  EXPECT_NE(run.err.find("3 pages, " + std::to_string(stream.size()) + " bytes"), std::string::npos) << run.err;
+}
+
+TEST(PrintCommand, SettingsAndPagesShapeTheJob) {
+  const std::filesystem::path out = Temp("two.prn");
+  const PxdrvRun run = RunPxdrv("print --quiet --set dmCopies=2 --pages 2-3 " +
+                                ShellQuote(SourcePath("examples/example.pdf").string()) + " -o " + ShellQuote(out.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  const std::string stream = Read(out);
+  // A public member set on the command line is marked in dmFields, so the
+  // driver takes it: two copies.
+  EXPECT_TRUE(stream.find("COPIES=2") != std::string::npos || stream.find("QTY=2") != std::string::npos ||
+              stream.find("\x1b&l2X") != std::string::npos);
+  size_t formFeeds = 0;
+  for (size_t at = stream.find("\x1b*rB"); at != std::string::npos; at = stream.find("\x1b*rB", at + 1)) ++formFeeds;
+  EXPECT_GE(formFeeds, 2u) << "two pages of raster";
+}
+
+TEST(PrintCommand, BadInputLeavesNoOutputAndOneLine) {
+  const std::filesystem::path out = Temp("never.prn");
+  const std::filesystem::path junk = Temp("junk.pdf");
+  std::ofstream(junk) << "%PDF-1.4\nnothing else";
+  struct Case {
+    std::string arguments;
+    int exitCode;
+    const char* message;
+  };
+  const std::string example = ShellQuote(SourcePath("examples/example.pdf").string());
+  const Case cases[] = {
+      {ShellQuote(junk.string()), 1, "junk.pdf"},
+      {ShellQuote(Temp("missing.pdf").string()), 1, "no such file"},
+      {"--pages 9 " + example, 1, "selected pages"},
+      {"--pages 0 " + example, 1, "page range"},
+      {"--set noSuchField=1 " + example, 2, "noSuchField"},
+      {"--model " + ShellQuote(Temp("none.PPD").string()) + " " + example, 1, "no such file"},
+      {"--printer nobody " + example, 2, "printer"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const PxdrvRun run = RunPxdrv("print --quiet " + c.arguments + " -o " + ShellQuote(out.string()));
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(out));
+  }
+  // An output folder that does not exist.
+  const PxdrvRun run = RunPxdrv("print --quiet " + example + " -o " + ShellQuote(Temp("no/such/out.prn").string()));
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// pxdrv print: a document (PDF, PNG, PNM or a page script) played through the
+// graphics library into the printer's data stream, as an application prints
+// to a printer whose port is a file.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "application_settings.h"
+#include "commands.h"
+#include "host/device_session.h"
+#include "host/graphics_driver.h"
+#include "host/host_error.h"
+#include "host/import.h"
+#include "host/page_loop.h"
+#include "host/printers.h"
+#include "host/temporary_state.h"
+#include "paths.h"
+#include "pxwin/kernel.h"
+#include "settings_values.h"
+
+namespace {
+
+struct PrintOptions {
+  std::optional<std::string> printer;
+  std::optional<std::string> model;
+  std::optional<std::string> state;
+  std::vector<std::string> assignments;
+  std::string pages;
+  bool quiet = false;
+  std::string input;
+  std::string output;
+};
+
+// Prints on an open printer: the device, the document read for its pages, the job.
+void PrintOn(const OpenedPrinter& printer, const PrintOptions& options) {
+  const SettingsRecord settings = ApplicationSettings(printer, options.assignments);
+  const PageSelection selection = PageSelection::Parse(options.pages);
+  const std::filesystem::path output = std::filesystem::absolute(options.output);
+  GraphicsDriver driver;
+  EnabledDevice device(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
+  const Document document = ImportDocument(options.input, GeometryOf(device.GdiInfo()), selection);
+  PrintDocument(driver, device, printer.Handle(), document, output.u16string(), [&](size_t page, size_t pages) {
+    if (!options.quiet) std::fprintf(stderr, "page %zu of %zu\n", page, pages);
+  });
+  if (!options.quiet) {
+    std::error_code ignored;
+    std::fprintf(stderr, "%zu page%s, %ju bytes to %s\n", document.pages.size(), document.pages.size() == 1 ? "" : "s",
+                 static_cast<std::uintmax_t>(std::filesystem::file_size(output, ignored)), options.output.c_str());
+  }
+}
+
+void Print(const PrintOptions& options) {
+  if (options.printer && options.model) throw CommandError("give either --printer NAME or --model FILE, not both");
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(options.input, error)) throw CommandError(options.input + ": no such file", 1);
+  try {
+    if (options.printer) {
+      if (options.state) PxSetStateDirectory(options.state->c_str());
+      const std::optional<std::u16string> name = WideFromUtf8(*options.printer);
+      if (!name) throw CommandError("printer name: not valid UTF-8");
+      OpenedPrinter printer(*name);
+      PrintOn(printer, options);
+      return;
+    }
+    const std::filesystem::path model =
+        options.model ? std::filesystem::absolute(*options.model) : DefaultModelPath();
+    if (!std::filesystem::is_regular_file(model, error)) throw CommandError(model.string() + ": no such file", 1);
+    // A printer of its own in a state of its own: nothing of the user's
+    // printers or driver files changes.
+    TemporaryState state;
+    TemporaryPrinter temporary(model.u16string());
+    OpenedPrinter printer(temporary.Name());
+    PrintOn(printer, options);
+  } catch (const ImportError& e) {
+    throw CommandError(e.what(), 1);
+  } catch (const HostError& e) {
+    throw CommandError(e.what(), e.error == ERROR_INVALID_PRINTER_NAME ? 2 : 1);
+  }
+}
+
+}  // namespace
+
+static RegisterCommands reg([](CLI::App& app) {
+  auto options = std::make_shared<PrintOptions>();
+  auto* print = app.add_subcommand("print", "Print a document to a file of printer data");
+  print->add_option("--printer", options->printer, "an installed printer");
+  print->add_option("--model", options->model, "a model description file (.PPD), on a temporary printer");
+  print->add_option("--set", options->assignments,
+                    "NAME=VALUE of the job's settings record; a public DEVMODE member also sets its dmFields bit")
+      ->allow_extra_args(false);
+  print->add_option("--pages", options->pages, "the pages to print, as 1-3,5,8- (default: all)");
+  print->add_flag("--quiet", options->quiet, "no progress on standard error");
+  print->add_option("--state", options->state, "state directory (with --printer)");
+  print->add_option("input", options->input, "a PDF, PNG or PNM file, or a page script (.json)")->required();
+  print->add_option("-o,--output", options->output, "the printer data file to write")->required();
+  print->footer(
+      "Without --printer or --model the built-in default model is used. Progress (\"page n of N\") goes to\n"
+      "standard error. On any failure no output file is left behind and the exit code is non-zero.");
+  print->callback([options] { Print(*options); });
+});
