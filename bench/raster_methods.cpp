@@ -5,14 +5,10 @@
 // of the page takes on the same run, and in bytes sent per page.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cstring>
 #include <random>
 #include <vector>
 
-#include "core/device.h"
-#include "core/output.h"
-#include "pxwin/surface.h"
+#include "raster_pages.h"
 #include "raster/band_start.h"
 #include "raster/host_based.h"
 #include "raster/method1028.h"
@@ -74,29 +70,17 @@ const Method k1027 = {TransferBand1200, CAPS_PJL, false};
 
 // A device on Letter paper whose writer collects what it sends in a capture
 // buffer, with one band the size of the page.
-struct BenchDevice {
-  explicit BenchDevice(const Method& method) : record(new DeviceRecord{}) {
-    record->headSignature = record->tailSignature = DEVICE_SIGNATURE;
-    record->pool = PoolCreate();
-    record->settings.dm.dmPrintQuality = 600;
+struct MethodDevice : BenchDevice {
+  explicit MethodDevice(const Method& method) : BenchDevice(kHeight) {
     record->settings.priv.printerCaps = method.printerCaps;
     record->paperGeometry.paperWidth = 156672;
     record->paperGeometry.paperHeight = 202752;
     record->paperGeometry.imageableArea = {4608, 3072, 152064, 198144};
     record->pageCount = 1;
-    record->bandCount = 1;
-    record->bandSize = record->lastBandSize = kHeight;
-    record->pageExtent = kHeight;
-    ResetOutput(record);
     record->captureBuffer = NewCaptureBuffer(record, kCaptureSize);
     record->captureOn = 1;
     record->sending = 1;
   }
-  ~BenchDevice() {
-    PoolDestroy(record->pool);
-    delete record;
-  }
-  DeviceRecord* record;
 };
 
 void BM_EncodePage(benchmark::State& state, const Method& method, Content content) {
@@ -107,38 +91,20 @@ void BM_EncodePage(benchmark::State& state, const Method& method, Content conten
   }
   SURFOBJ* band = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
   const auto stride = static_cast<std::size_t>(band->lDelta);
-  BenchDevice device(method);
+  MethodDevice device(method);
   if (device.record->captureBuffer == nullptr || !MakeRasterWork(device.record, static_cast<DWORD>(stride), false)) {
     state.SkipWithError("no work area");
     return;
   }
   const std::vector<BYTE> page = MakePage(content, stride);
-  using Clock = std::chrono::steady_clock;
-  double transferSeconds = 0;
-  double copySeconds = 0;
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    std::memcpy(band->pvBits, page.data(), page.size());
-    benchmark::ClobberMemory();
-    const auto copied = Clock::now();
+  TimePageTransfers(state, band, page, [&] {
     ResetCapture(device.record, false);
     device.record->pageRasterBytes = 0;
     if (!method.hostBased) StartBandRaster(device.record, *band);
     method.transfer(device.record, band);
     if (method.hostBased) FinishHostBasedPage(device.record);
-    benchmark::ClobberMemory();
-    const auto sent = Clock::now();
-    const double seconds = std::chrono::duration<double>(sent - copied).count();
-    state.SetIterationTime(seconds);
-    transferSeconds += seconds;
-    copySeconds += std::chrono::duration<double>(copied - start).count();
-    bytes = CapturedBytes(device.record->captureBuffer).size();
-  }
-  state.counters["pages/s"] = static_cast<double>(state.iterations()) / transferSeconds;
-  state.counters["x_memcpy"] = transferSeconds / copySeconds;
-  state.counters["bytes/page"] = static_cast<double>(bytes);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  });
+  state.counters["bytes/page"] = static_cast<double>(CapturedBytes(device.record->captureBuffer).size());
   EngUnlockSurface(band);
   EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
 }

@@ -5,14 +5,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
-#include "core/device.h"
-#include "core/output.h"
-#include "pxwin/surface.h"
+#include "raster_pages.h"
 #include "raster/band_start.h"
 #include "raster/raster_work.h"
 #include "raster/transfer_standard.h"
@@ -73,24 +70,6 @@ std::vector<BYTE> MakePage(Content content, std::size_t stride) {
   return page;
 }
 
-// A device whose writer drops the bytes it would send, with one band the size of the page.
-struct BenchDevice {
-  BenchDevice() : record(new DeviceRecord{}) {
-    record->headSignature = record->tailSignature = DEVICE_SIGNATURE;
-    record->pool = PoolCreate();
-    record->settings.dm.dmPrintQuality = 600;
-    record->bandCount = 1;
-    record->bandSize = record->lastBandSize = kHeight;
-    record->pageExtent = kHeight;
-    ResetOutput(record);
-  }
-  ~BenchDevice() {
-    PoolDestroy(record->pool);
-    delete record;
-  }
-  DeviceRecord* record;
-};
-
 void BM_TransferPage(benchmark::State& state, Content content) {
   HBITMAP bitmap = EngCreateBitmap({kWidth, kHeight}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr);
   if (bitmap == nullptr) {
@@ -99,32 +78,16 @@ void BM_TransferPage(benchmark::State& state, Content content) {
   }
   SURFOBJ* band = EngLockSurface(reinterpret_cast<HSURF>(bitmap));
   const auto stride = static_cast<std::size_t>(band->lDelta);
-  BenchDevice device;
+  BenchDevice device(kHeight);
   if (!MakeRasterWork(device.record, static_cast<DWORD>(stride), false)) {
     state.SkipWithError("no work area");
     return;
   }
   const std::vector<BYTE> page = MakePage(content, stride);
-  using Clock = std::chrono::steady_clock;
-  double transferSeconds = 0;
-  double copySeconds = 0;
-  for (auto _ : state) {
-    const auto start = Clock::now();
-    std::memcpy(band->pvBits, page.data(), page.size());
-    benchmark::ClobberMemory();
-    const auto copied = Clock::now();
+  TimePageTransfers(state, band, page, [&] {
     StartBandRaster(device.record, *band);
     TransferBandStandard(device.record, band);
-    benchmark::ClobberMemory();
-    const auto sent = Clock::now();
-    const double seconds = std::chrono::duration<double>(sent - copied).count();
-    state.SetIterationTime(seconds);
-    transferSeconds += seconds;
-    copySeconds += std::chrono::duration<double>(copied - start).count();
-  }
-  state.counters["pages/s"] = static_cast<double>(state.iterations()) / transferSeconds;
-  state.counters["x_memcpy"] = transferSeconds / copySeconds;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+  });
   EngUnlockSurface(band);
   EngDeleteSurface(reinterpret_cast<HSURF>(bitmap));
 }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -15,23 +14,14 @@
 #include "core/device.h"
 #include "core/device_caps.h"
 #include "core/device_setup.h"
-#include "fuzz_workspace.h"
-#include "modeldesc/load.h"
+#include "fuzz_model.h"
 
 namespace {
 
 // Letter, A4, A3 and a user-defined size named by a Paper feature, two
 // resolutions and duplex, on a duplex-unit model.
 constexpr char kModel[] =
-    "*PPD-Adobe: \"4.3\"\n"
-    "*NickName: \"Corvane Bittern\"\n"
-    "*PrinterCaps: \"34852\"\n"
-    "*DefaultResolution: 600dpi\n"
-    "*Resolution 600dpi: \"\"\n"
-    "*Resolution 1200dpi: \"\"\n"
-    "*DefaultPageSize: Letter\n"
-    "*PageSize Letter/Letter: \"&l2A\"\n"
-    "*PageSize A4/A4: \"&l26A\"\n"
+    FUZZ_MODEL_HEAD
     "*PageSize A3/A3: \"&l27A\"\n"
     "*PageSize User/User Defined: \"&l101A\"\n"
     "*ImageableArea Letter: \"18 12 594 774 0 0\"\n"
@@ -53,24 +43,9 @@ constexpr char kModel[] =
     "*Duplex DuplexNoTumble/Long Edge: \"\"\n"
     "*Font Brougham: \"(19U(s0p10h12v0s0b4099T\"\n";
 
-// Names the broken promise before stopping, so that a crash file explains itself.
-#define Require(condition)                                      \
-  do {                                                          \
-    if (!(condition)) {                                         \
-      std::fprintf(stderr, "device promise broken: %s\n", #condition); \
-      std::abort();                                             \
-    }                                                           \
-  } while (false)
-
 const ModelData& Model() {
-  static const ModelData* model = [] {
-    const std::filesystem::path file = FuzzWorkspace() / "DEVICE.PPD";
-    std::ofstream(file, std::ios::binary) << kModel;
-    const ModelData* loaded = LoadModelData(file.u16string().c_str(), MODEL_LOAD_GRAPHICS);
-    Require(loaded != nullptr);
-    return loaded;
-  }();
-  return *model;
+  static const ModelData& model = LoadFuzzModel("DEVICE.PPD", kModel);
+  return model;
 }
 
 bool IsPaperOfTheModel(const PaperGeometry& paper) {

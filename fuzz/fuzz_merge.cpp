@@ -5,11 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
-#include "fuzz_workspace.h"
-#include "modeldesc/load.h"
+#include "fuzz_model.h"
 #include "pxwin/user.h"
 #include "settings/defaults.h"
 #include "settings/merge.h"
@@ -21,15 +19,7 @@ namespace {
 // A model with what the merge checks values against: page sizes named by a
 // Paper feature, resolutions, duplex and collation.
 constexpr char kModel[] =
-    "*PPD-Adobe: \"4.3\"\n"
-    "*NickName: \"Corvane Bittern\"\n"
-    "*PrinterCaps: \"34852\"\n"
-    "*DefaultResolution: 600dpi\n"
-    "*Resolution 600dpi: \"\"\n"
-    "*Resolution 1200dpi: \"\"\n"
-    "*DefaultPageSize: Letter\n"
-    "*PageSize Letter/Letter: \"&l2A\"\n"
-    "*PageSize A4/A4: \"&l26A\"\n"
+    FUZZ_MODEL_HEAD
     "*PageSize User/User Defined: \"&l101A\"\n"
     "*ImageableArea Letter: \"18 12 594 774 0 0\"\n"
     "*ImageableArea A4: \"18 12 577.28 823.89 16.72 0\"\n"
@@ -46,19 +36,9 @@ constexpr char kModel[] =
     "*Collate True/On: \"\"\n"
     "*Collate False/Off: \"\"\n";
 
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
-
 const ModelData& Model() {
-  static const ModelData* model = [] {
-    const std::filesystem::path file = FuzzWorkspace() / "MERGE.PPD";
-    std::ofstream(file, std::ios::binary) << kModel;
-    const ModelData* loaded = LoadModelData(file.u16string().c_str(), MODEL_LOAD_GRAPHICS);
-    Require(loaded != nullptr);
-    return loaded;
-  }();
-  return *model;
+  static const ModelData& model = LoadFuzzModel("MERGE.PPD", kModel);
+  return model;
 }
 
 const SettingsRecord& Defaults() {

@@ -5,9 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "raster/band_prep.h"
 #include "raster/page_offsets.h"
-#include "raster/raster_work.h"
 
 DWORD PrinterRowBytes(const DeviceRecord* device, const SURFOBJ& band) {
   return device->rotateBands ? (static_cast<DWORD>(band.sizlBitmap.cy) + 7) / 8 : RowStride(band);
@@ -54,6 +52,14 @@ ColumnRange VisitedColumns(const DeviceRecord* device, const SURFOBJ& band, bool
 void PrepareBand(const DeviceRecord* device, const SURFOBJ& band) {
   InvertBand(band);
   if (MirrorsRows(device)) MirrorRows(band);
+}
+
+void TransferBandBy(DeviceRecord* device, const SURFOBJ* band, void (*rows)(DeviceRecord*, const SURFOBJ&),
+                    void (*columns)(DeviceRecord*, const SURFOBJ&)) {
+  if (device == nullptr || !ReadyToSend(device, band)) return;
+  PrepareBand(device, *band);
+  (device->rotateBands ? columns : rows)(device, *band);
+  ResetBand(*band);
 }
 
 void PlaceRow(const BYTE* row, DWORD rowBytes, LONG shift, BYTE* out, DWORD width) {

@@ -5,6 +5,8 @@
 
 #include "core/device.h"
 #include "pxwin/winddi_types.h"
+#include "raster/band_prep.h"
+#include "raster/raster_work.h"
 
 // The bytes of one printer row of a band: a row of a horizontal band, the
 // band's height over 8 for a vertical one.
@@ -31,6 +33,48 @@ struct ColumnRange {
 // the columns past the page's right edge are left out, unless the band's
 // rows were mirrored, which moved those columns to the left end.
 ColumnRange VisitedColumns(const DeviceRecord* device, const SURFOBJ& band, bool rowsMirrored);
+
+// Walks the printer rows of a vertical band one byte column group at a time,
+// from `range.highest` down to `range.lowest`: `printed(rows)` gets the
+// group's rows after the drop when any bit is set, `blank(count)` the number
+// of those rows otherwise.
+template <typename Printed, typename Blank>
+void ForEachColumnGroup(DeviceRecord* device, const SURFOBJ& band, ColumnRange range, Printed printed, Blank blank) {
+  const DWORD rowBytes = PrinterRowBytes(device, band);
+  const BandRows rows = BandRowsOf(band, static_cast<DWORD>(band.sizlBitmap.cy));
+  BYTE* group = GroupRows(device);
+  const DWORD pitch = device->rasterWork.groupRowSize;
+  for (LONG column = range.highest; column >= range.lowest; --column) {
+    const DWORD drop = range.drop;
+    range.drop = 0;
+    if (TransposeColumnGroup(rows, static_cast<DWORD>(column), rowBytes, group, pitch)) {
+      printed(BandRows{group + std::size_t{drop} * pitch, pitch, 8 - drop});
+    } else {
+      blank(8 - drop);
+    }
+  }
+}
+
+// Walks `rows` top down: `blank()` for each row with no set bit in its first
+// `width` bytes; at a printed row, `printed(rest)` gets the rows from it to
+// the end and answers how many of them it took (at least one).
+template <typename Printed, typename Blank>
+void ForEachPrintedRun(const BandRows& rows, DWORD width, Printed printed, Blank blank) {
+  for (DWORD r = 0; r < rows.count;) {
+    BYTE* row = rows.first + std::size_t{r} * rows.step;
+    if (TrimmedLength(row, width, 0) == 0) {
+      blank();
+      ++r;
+    } else {
+      r += printed(BandRows{row, rows.step, rows.count - r});
+    }
+  }
+}
+
+// Sends a band through one of a method's two walks: `columns` for vertical
+// bands, `rows` otherwise; a band that cannot be sent is only made white.
+void TransferBandBy(DeviceRecord* device, const SURFOBJ* band, void (*rows)(DeviceRecord*, const SURFOBJ&),
+                    void (*columns)(DeviceRecord*, const SURFOBJ&));
 
 // Band preparation: inverts the band (a set bit then means black) and
 // mirrors its rows when the page asks for it.

@@ -99,26 +99,23 @@ void TransferRows(DeviceRecord* device, const SURFOBJ& band, const BindingShift&
   const BandRows rows = BandRowsOf(band, RowsOnPage(device, band));
   // A shift down drops the band's first rows; a shift up puts blank rows in
   // front of it and loses as many at its end.
-  DWORD r = binding.vertical > 0 ? std::min<DWORD>(static_cast<DWORD>(binding.vertical), rows.count) : 0;
+  const DWORD r = binding.vertical > 0 ? std::min<DWORD>(static_cast<DWORD>(binding.vertical), rows.count) : 0;
   DWORD end = rows.count;
   if (binding.vertical < 0) {
     const DWORD up = std::min<DWORD>(static_cast<DWORD>(-binding.vertical), rows.count);
     sequence.Blank(up);
     end -= up;
   }
-  while (r < end) {
-    BYTE* row = rows.first + std::size_t{r} * rows.step;
-    if (TrimmedLength(row, sequence.width, 0) == 0) {
-      sequence.Blank(1);
-      ++r;
-      continue;
-    }
-    sequence.WritePending();
-    const DWORD count = std::min(GROUP_ROWS, end - r);
-    sequence.Append({row, rows.step, count});
-    sequence.Flush();
-    r += count;
-  }
+  ForEachPrintedRun(
+      BandRows{rows.first + std::size_t{r} * rows.step, rows.step, end > r ? end - r : 0}, sequence.width,
+      [&](const BandRows& rest) {
+        sequence.WritePending();
+        const DWORD count = std::min(GROUP_ROWS, rest.count);
+        sequence.Append({rest.first, rest.step, count});
+        sequence.Flush();
+        return count;
+      },
+      [&] { sequence.Blank(1); });
   sequence.Finish();
 }
 

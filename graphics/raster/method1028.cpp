@@ -76,50 +76,28 @@ RowSequence StartSequence(DeviceRecord* device, DWORD rowBytes) {
 
 void TransferRows(DeviceRecord* device, const SURFOBJ& band) {
   RowSequence sequence = StartSequence(device, RowStride(band));
-  const BandRows rows = BandRowsOf(band, RowsOnPage(device, band));
-  for (DWORD r = 0; r < rows.count;) {
-    BYTE* row = rows.first + std::size_t{r} * rows.step;
-    if (TrimmedLength(row, sequence.width, 0) == 0) {
-      sequence.Blank(1);
-      ++r;
-      continue;
-    }
-    const DWORD count = std::min(GROUP_ROWS, rows.count - r);
-    sequence.Group({rows.first + std::size_t{r} * rows.step, rows.step, count});
-    r += count;
-  }
+  ForEachPrintedRun(
+      BandRowsOf(band, RowsOnPage(device, band)), sequence.width,
+      [&](const BandRows& rest) {
+        const DWORD count = std::min(GROUP_ROWS, rest.count);
+        sequence.Group({rest.first, rest.step, count});
+        return count;
+      },
+      [&] { sequence.Blank(1); });
   sequence.Finish();
 }
 
 // Byte columns from the right, each giving eight printer rows.
 void TransferColumns(DeviceRecord* device, const SURFOBJ& band) {
-  const DWORD rowBytes = PrinterRowBytes(device, band);
-  RowSequence sequence = StartSequence(device, rowBytes);
-  const BandRows rows = BandRowsOf(band, static_cast<DWORD>(band.sizlBitmap.cy));
-  BYTE* group = GroupRows(device);
-  const DWORD pitch = device->rasterWork.groupRowSize;
-  ColumnRange range = VisitedColumns(device, band, MirrorsRows(device));
-  for (LONG column = range.highest; column >= range.lowest; --column) {
-    const DWORD drop = range.drop;
-    range.drop = 0;
-    if (!TransposeColumnGroup(rows, static_cast<DWORD>(column), rowBytes, group, pitch)) {
-      sequence.Blank(8 - drop);
-      continue;
-    }
-    sequence.Group({group + std::size_t{drop} * pitch, pitch, 8 - drop});
-  }
+  RowSequence sequence = StartSequence(device, PrinterRowBytes(device, band));
+  ForEachColumnGroup(
+      device, band, VisitedColumns(device, band, MirrorsRows(device)),
+      [&](const BandRows& rows) { sequence.Group(rows); }, [&](DWORD rows) { sequence.Blank(rows); });
   sequence.Finish();
 }
 
 }  // namespace
 
 void TransferBand1028(DeviceRecord* device, const SURFOBJ* band) {
-  if (device == nullptr || !ReadyToSend(device, band)) return;
-  PrepareBand(device, *band);
-  if (device->rotateBands) {
-    TransferColumns(device, *band);
-  } else {
-    TransferRows(device, *band);
-  }
-  ResetBand(*band);
+  TransferBandBy(device, band, TransferRows, TransferColumns);
 }

@@ -99,58 +99,40 @@ DWORD BlockRows(DWORD rowNumber, DWORD left) {
 
 void TransferRows(DeviceRecord* device, const SURFOBJ& band) {
   RowSequence sequence = StartSequence(device, RowStride(band));
-  const BandRows rows = BandRowsOf(band, RowsOnPage(device, band));
-  for (DWORD r = 0; r < rows.count;) {
-    BYTE* row = rows.first + std::size_t{r} * rows.step;
-    if (TrimmedLength(row, sequence.width, 0) == 0) {
-      sequence.Blank(1);
-      ++r;
-      continue;
-    }
-    sequence.WritePending();
-    const DWORD count = BlockRows(device->rowNumber, rows.count - r);
-    sequence.Block({row, rows.step, count});
-    r += count;
-  }
+  ForEachPrintedRun(
+      BandRowsOf(band, RowsOnPage(device, band)), sequence.width,
+      [&](const BandRows& rest) {
+        sequence.WritePending();
+        const DWORD count = BlockRows(device->rowNumber, rest.count);
+        sequence.Block({rest.first, rest.step, count});
+        return count;
+      },
+      [&] { sequence.Blank(1); });
   sequence.Finish();
 }
 
 // Byte columns from the right, each giving one block of eight printer rows
 // (two where a strip ends inside it).
 void TransferColumns(DeviceRecord* device, const SURFOBJ& band) {
-  const DWORD rowBytes = PrinterRowBytes(device, band);
-  RowSequence sequence = StartSequence(device, rowBytes);
-  const BandRows rows = BandRowsOf(band, static_cast<DWORD>(band.sizlBitmap.cy));
-  BYTE* group = GroupRows(device);
-  const DWORD pitch = device->rasterWork.groupRowSize;
+  RowSequence sequence = StartSequence(device, PrinterRowBytes(device, band));
   ColumnRange range = VisitedColumns(device, band, MirrorsRows(device));
   // Rows to leave out come off the blank rows above the page first.
   const DWORD fromTop = std::min(range.drop, sequence.pending);
   sequence.pending -= fromTop;
   device->rowNumber -= fromTop;
   range.drop -= fromTop;
-  for (LONG column = range.highest; column >= range.lowest; --column) {
-    const DWORD drop = range.drop;
-    range.drop = 0;
-    if (!TransposeColumnGroup(rows, static_cast<DWORD>(column), rowBytes, group, pitch)) {
-      sequence.Blank(8 - drop);
-      continue;
-    }
-    sequence.WritePending();
-    sequence.StripBlocks({group + std::size_t{drop} * pitch, pitch, 8 - drop});
-  }
+  ForEachColumnGroup(
+      device, band, range,
+      [&](const BandRows& rows) {
+        sequence.WritePending();
+        sequence.StripBlocks(rows);
+      },
+      [&](DWORD rows) { sequence.Blank(rows); });
   sequence.Finish();
 }
 
 }  // namespace
 
 void TransferBand1030(DeviceRecord* device, const SURFOBJ* band) {
-  if (device == nullptr || !ReadyToSend(device, band)) return;
-  PrepareBand(device, *band);
-  if (device->rotateBands) {
-    TransferColumns(device, *band);
-  } else {
-    TransferRows(device, *band);
-  }
-  ResetBand(*band);
+  TransferBandBy(device, band, TransferRows, TransferColumns);
 }

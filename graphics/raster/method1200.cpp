@@ -107,21 +107,17 @@ struct BlockWriter {
 // Rows top down from the band's row on the page; a block runs from a printed
 // row to the end of its strip or of the band.
 void TransferRows(DeviceRecord* device, const SURFOBJ& band, BlockWriter& writer, LONG yOffset) {
-  const BandRows rows = BandRowsOf(band, RowsOnPage(device, band));
   LONG position = device->curY == POSITION_UNKNOWN ? BandStartPosition(device).y : std::max<LONG>(0, device->curY);
-  for (DWORD r = 0; r < rows.count;) {
-    BYTE* row = rows.first + std::size_t{r} * rows.step;
-    if (TrimmedLength(row, writer.rowBytes, 0) == 0) {
-      ++position;
-      ++r;
-      continue;
-    }
-    const LONG y = position + yOffset;
-    const DWORD count = std::min(static_cast<DWORD>(STRIP_ROWS - y % STRIP_ROWS), rows.count - r);
-    writer.Send({rows.first + std::size_t{r} * rows.step, rows.step, count}, y);
-    position += static_cast<LONG>(count);
-    r += count;
-  }
+  ForEachPrintedRun(
+      BandRowsOf(band, RowsOnPage(device, band)), writer.rowBytes,
+      [&](const BandRows& rest) {
+        const LONG y = position + yOffset;
+        const DWORD count = std::min(static_cast<DWORD>(STRIP_ROWS - y % STRIP_ROWS), rest.count);
+        writer.Send({rest.first, rest.step, count}, y);
+        position += static_cast<LONG>(count);
+        return count;
+      },
+      [&] { ++position; });
 }
 
 // Byte columns from the right: every printed column group is a block of its
@@ -130,18 +126,13 @@ void TransferColumns(DeviceRecord* device, const SURFOBJ& band, BlockWriter& wri
   const LONG extent = device->pageExtent;
   const LONG edge = device->curX == POSITION_UNKNOWN ? BandStartPosition(device).x : device->curX;
   LONG y = extent - std::clamp<LONG>(edge, 0, extent) + yOffset;
-  const BandRows rows = BandRowsOf(band, static_cast<DWORD>(band.sizlBitmap.cy));
-  BYTE* group = GroupRows(device);
-  const DWORD pitch = device->rasterWork.groupRowSize;
-  ColumnRange range = VisitedColumns(device, band, MirrorsRows(device));
-  for (LONG column = range.highest; column >= range.lowest; --column) {
-    const DWORD drop = range.drop;
-    range.drop = 0;
-    if (TransposeColumnGroup(rows, static_cast<DWORD>(column), writer.rowBytes, group, pitch)) {
-      writer.Send({group + std::size_t{drop} * pitch, pitch, 8 - drop}, y);
-    }
-    y += static_cast<LONG>(8 - drop);
-  }
+  ForEachColumnGroup(
+      device, band, VisitedColumns(device, band, MirrorsRows(device)),
+      [&](const BandRows& rows) {
+        writer.Send(rows, y);
+        y += static_cast<LONG>(rows.count);
+      },
+      [&](DWORD rows) { y += static_cast<LONG>(rows); });
 }
 
 }  // namespace

@@ -107,7 +107,7 @@ void DrawBand(const TestBand& band, const TestPage& page, POINTL origin) {
 
 }  // namespace
 
-void PlayPage(DeviceRecord* device, const TestPage& page, const PagePlan& plan) {
+SIZEL StagePlannedBands(DeviceRecord* device, const TestPage& page, const PagePlan& plan) {
   const LONG extent = plan.rotated ? page.width : page.height;
   const LONG cut = std::max<LONG>(plan.bands, 1);
   LONG bandSize = (extent + cut - 1) / cut;
@@ -116,6 +116,11 @@ void PlayPage(DeviceRecord* device, const TestPage& page, const PagePlan& plan) 
   const DWORD rowBytes = plan.rotated ? static_cast<DWORD>(size.cy / 8) : static_cast<DWORD>((size.cx + 31) / 32 * 4);
   StageBands(device, plan.dpi, plan.rotated, extent, bandSize, rowBytes);
   device->settings.priv.bandDivisions = static_cast<WORD>(plan.bands);
+  return size;
+}
+
+void PlayPage(DeviceRecord* device, const TestPage& page, const PagePlan& plan) {
+  const SIZEL size = StagePlannedBands(device, page, plan);
   ForgetRasterPosition(device);
   for (POINTL origin; NextBandOrigin(device, &origin); ++device->bandIndex) {
     // An unbanded page is drawn whole from the surface's origin.

@@ -54,6 +54,10 @@ struct PagePlan {
   LONG bands = 1;  // 0: an unbanded page, drawn whole at the origin (0, 0)
 };
 
+// Stages the bands `plan` cuts `page` into (vertical bands a whole number of
+// 32-dot words wide) and answers the size of one band bitmap.
+SIZEL StagePlannedBands(DeviceRecord* device, const TestPage& page, const PagePlan& plan);
+
 // Plays the page through band start and the standard transfer, one band
 // bitmap per band placed at the band's origin, on `device` (whose writer
 // must be sending). Each band must be white again after its transfer; a

@@ -16,8 +16,6 @@ std::unique_ptr<TestPrinter> RasterMethodsTest::printer_;
 
 namespace {
 
-LONG RoundUp(LONG value, LONG multiple) { return (value + multiple - 1) / multiple * multiple; }
-
 bool Ink(const TestBand& band, LONG x, LONG y) { return (band.Row(y)[x / 8] & (0x80 >> (x % 8))) == 0; }
 
 }  // namespace
@@ -72,15 +70,8 @@ std::string RasterMethodsTest::Capture(const std::function<void()>& send) {
 
 PrinterRows RasterMethodsTest::PlayPage(const TestPage& page, const PagePlan& plan, BandTransfer transfer) {
   DeviceRecord* device = Device();
-  const LONG extent = plan.rotated ? page.width : page.height;
-  const LONG cut = std::max<LONG>(plan.bands, 1);
-  LONG bandSize = (extent + cut - 1) / cut;
-  if (plan.rotated) bandSize = RoundUp(bandSize, 32);
-  const SIZEL size = plan.rotated ? SIZEL{bandSize, RoundUp(page.height, 8)} : SIZEL{page.width, bandSize};
-  const DWORD rowBytes = plan.rotated ? static_cast<DWORD>(size.cy / 8) : static_cast<DWORD>((size.cx + 31) / 32 * 4);
-  StageBands(device, plan.dpi, plan.rotated, extent, bandSize, rowBytes);
+  const SIZEL size = StagePlannedBands(device, page, plan);
   if (!IsPjlPrinter(device)) device->unitShift = 0;
-  device->settings.priv.bandDivisions = static_cast<WORD>(plan.bands);
   PrinterRows expected;
   for (POINTL origin; NextBandOrigin(device, &origin); ++device->bandIndex) {
     if (plan.bands == 0) origin = {0, 0};  // an unbanded page is drawn whole from the origin

@@ -2,46 +2,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/pxdrv_run.h"
 #include "support/state.h"
 
 namespace {
 using namespace std::string_literals;
-
-struct CommandRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
-
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
-CommandRun Pxdrv(const std::string& arguments) {
-  const char* bin = std::getenv("PXDRV_BIN");
-  std::string program = std::string(bin != nullptr ? bin : PXDRV_BINARY_DIR "/bin") + "/pxdrv";
-  std::filesystem::path errFile = TemporaryStateEnvironment::Directory() / "stderr.txt";
-  std::string command = Quote(program) + " " + arguments + " 2>" + Quote(errFile.string());
-  CommandRun run;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return run;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-  int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream in(errFile);
-  run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return run;
-}
 
 std::string WriteFile(const std::string& name, const std::string& bytes) {
   std::filesystem::path path = TemporaryStateEnvironment::Directory() / name;
@@ -63,7 +33,7 @@ TEST(ModelStatementsCommand, PrintsEveryStatementAsValidJson) {
                                "*Quote: \"say \\\"hi\\\"\"\n"  // the value is: say \ then hi\ (quotes end it)
                                "*Bytes: \"caf\xE9\r\n\xFF\0end\"\n"s
                                "*Sym: ^Bar\n*Empty\n* dropped\n");
-  CommandRun run = Pxdrv("model statements " + Quote(file));
+  PxdrvRun run = RunPxdrv("model statements " + ShellQuote(file));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<nlohmann::json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 6u) << run.out;
@@ -81,7 +51,7 @@ TEST(ModelStatementsCommand, PrintsEveryStatementAsValidJson) {
 
 TEST(ModelStatementsCommand, ReportsAFailedParse) {
   std::string file = WriteFile("long.ppd", "*A: 1\n*" + std::string(41, 'K') + ": x\n");
-  CommandRun run = Pxdrv("model statements " + Quote(file));
+  PxdrvRun run = RunPxdrv("model statements " + ShellQuote(file));
   EXPECT_EQ(run.exitCode, 1);
   std::vector<nlohmann::json> lines = JsonLines(run.out);
   ASSERT_EQ(lines.size(), 2u) << run.out;
@@ -91,11 +61,11 @@ TEST(ModelStatementsCommand, ReportsAFailedParse) {
 }
 
 TEST(ModelChecksumCommand, PrintsTheChecksum) {
-  CommandRun run = Pxdrv("model checksum " + Quote(WriteFile("abc.ppd", "abc")));
+  PxdrvRun run = RunPxdrv("model checksum " + ShellQuote(WriteFile("abc.ppd", "abc")));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "0x9DD6\n");
   // The statements command agrees, and a file with no statement is still a good parse.
-  CommandRun statements = Pxdrv("model statements " + Quote(WriteFile("abc.ppd", "abc")));
+  PxdrvRun statements = RunPxdrv("model statements " + ShellQuote(WriteFile("abc.ppd", "abc")));
   EXPECT_EQ(statements.exitCode, 0) << statements.err;
   EXPECT_EQ(statements.out, "{\"status\": \"ok\", \"checksum\": \"0x9DD6\", \"statements\": 0}\n");
 }
@@ -105,18 +75,18 @@ TEST(ModelCommands, UnreadableFilesAreOneLineErrors) {
   std::string empty = WriteFile("empty.ppd", "");
   for (std::string command : {"statements", "checksum"}) {
     for (const std::string& file : {missing, empty}) {
-      CommandRun run = Pxdrv("model " + command + " " + Quote(file));
+      PxdrvRun run = RunPxdrv("model " + command + " " + ShellQuote(file));
       EXPECT_EQ(run.exitCode, 2) << command << " " << file;
       EXPECT_TRUE(run.out.empty()) << run.out;
       EXPECT_NE(run.err.find("cannot read"), std::string::npos) << run.err;
       EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
   }
-  EXPECT_EQ(Pxdrv("model statements").exitCode, 2);  // FILE is required
+  EXPECT_EQ(RunPxdrv("model statements").exitCode, 2);  // FILE is required
 }
 
 TEST(ModelCommands, Help) {
-  CommandRun run = Pxdrv("model statements --help");
+  PxdrvRun run = RunPxdrv("model statements --help");
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_NE(run.out.find("FILE"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("kind"), std::string::npos) << run.out;

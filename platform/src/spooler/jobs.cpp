@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 
 #include "kernel/file_errors.h"
+#include "kernel/file_time.h"
 #include "kernel/known_folders.h"
 #include "kernel/paths.h"
 #include "pxwin/kernel.h"
@@ -66,19 +66,11 @@ std::int64_t NowMilliseconds() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+// The UTC calendar time of milliseconds since 1970.
 SYSTEMTIME UtcTime(std::int64_t milliseconds) {
-  std::time_t seconds = static_cast<std::time_t>(milliseconds / 1000);
-  std::tm parts{};
-  gmtime_r(&seconds, &parts);
   SYSTEMTIME time{};
-  time.wYear = static_cast<WORD>(parts.tm_year + 1900);
-  time.wMonth = static_cast<WORD>(parts.tm_mon + 1);
-  time.wDayOfWeek = static_cast<WORD>(parts.tm_wday);
-  time.wDay = static_cast<WORD>(parts.tm_mday);
-  time.wHour = static_cast<WORD>(parts.tm_hour);
-  time.wMinute = static_cast<WORD>(parts.tm_min);
-  time.wSecond = static_cast<WORD>(parts.tm_sec);
-  time.wMilliseconds = static_cast<WORD>(milliseconds % 1000);
+  const FILETIME stamp = FileTimeFromUnix(milliseconds / 1000, milliseconds % 1000 * 1000000);
+  FileTimeToSystemTime(&stamp, &time);
   return time;
 }
 
