@@ -55,13 +55,6 @@ bool PageSelection::Includes(std::size_t number) const {
   return false;
 }
 
-bool PageSelection::AnyOf(std::size_t count) const {
-  for (const Range& r : ranges_) {
-    if (r.first <= count) return true;
-  }
-  return ranges_.empty() && count > 0;
-}
-
 InputKind SniffInput(std::string_view start) {
   if (start.substr(0, 5) == "%PDF-") return InputKind::Pdf;
   if (start.substr(0, 8) == "\x89PNG\r\n\x1a\n") return InputKind::Png;

@@ -26,8 +26,6 @@ class PageSelection {
   static PageSelection Parse(std::string_view text);
   // Whether page `number` (from 1) is taken.
   bool Includes(std::size_t number) const;
-  // Whether the document's `count` pages include any taken one.
-  bool AnyOf(std::size_t count) const;
 
  private:
   struct Range {

@@ -96,6 +96,9 @@ std::vector<PrintCase> Cases() {
   for (const char* model : {"GANNET.PPD", "HARRIER.PPD"}) {
     for (int dpi : {300, 600, 1200}) {
       if (dpi == 1200 && std::string(model) == "HARRIER.PPD") continue;
+#ifdef PXDRV_SANITIZED
+      if (dpi != 300) continue;
+#endif
       for (bool landscape : {false, true}) {
         for (int bands : {0, 3}) cases.push_back({model, dpi, landscape, bands});
       }

@@ -32,8 +32,6 @@ TEST(PageSelection, RangesAndTheirErrors) {
   const PageSelection some = PageSelection::Parse("2-3,5,8-");
   for (std::size_t page : {2, 3, 5, 8, 100}) EXPECT_TRUE(some.Includes(page)) << page;
   for (std::size_t page : {1, 4, 6, 7}) EXPECT_FALSE(some.Includes(page)) << page;
-  EXPECT_TRUE(some.AnyOf(2));
-  EXPECT_FALSE(some.AnyOf(1));
   for (const char* bad : {"0", "a", "3-2", "1,,2", "-4", "2-x", "1 - 2"}) {
     EXPECT_THROW(PageSelection::Parse(bad), ImportError) << bad;
   }

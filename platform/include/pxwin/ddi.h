@@ -2,6 +2,7 @@
 // type of the driver interface: what a graphics driver includes.
 #pragma once
 
+#include "pxwin/engine_draw.h"
 #include "pxwin/errors.h"
 #include "pxwin/surface.h"
 #include "pxwin/winddi_entry.h"

@@ -73,7 +73,6 @@ PXWINAPI BOOL PATHOBJ_bMoveTo(PATHOBJ* ppo, POINTFIX ptfx) {
   EndFigure(*path, false);
   path->chunks.push_back({PD_BEGINSUBPATH, {ptfx}});
   path->figureOpen = true;
-  path->figureStart = ptfx;
   return TRUE;
 }
 

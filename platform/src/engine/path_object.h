@@ -16,7 +16,6 @@ struct PathObject : PATHOBJ {
   std::vector<PathChunk> chunks;
   size_t enumNext = 0;
   bool figureOpen = false;  // a move started a figure that is not yet ended
-  POINTFIX figureStart{};
 };
 
 inline PathObject* PathOf(PATHOBJ* ppo) { return static_cast<PathObject*>(ppo); }

@@ -116,17 +116,6 @@ Region Region::Intersect(const Region& other) const {
 
 Region Region::Intersect(const RECTL& rect) const { return Intersect(FromRect(rect)); }
 
-void Region::Offset(LONG dx, LONG dy) {
-  for (RegionBand& band : bands_) {
-    band.top += dy;
-    band.bottom += dy;
-    for (Span& span : band.spans) {
-      span.left += dx;
-      span.right += dx;
-    }
-  }
-}
-
 RECTL Region::Bounds() const {
   if (bands_.empty()) return {0, 0, 0, 0};
   RECTL bounds = {bands_.front().spans.front().left, bands_.front().top, bands_.front().spans.back().right,

@@ -31,7 +31,6 @@ class Region {
 
   Region Intersect(const Region& other) const;
   Region Intersect(const RECTL& rect) const;
-  void Offset(LONG dx, LONG dy);
 
   bool Empty() const { return bands_.empty(); }
   // A region of exactly one rectangle.

@@ -117,6 +117,23 @@ class HalftoneWriter {
   ULONG Screen(ULONG grey, LONG x, LONG y) const {
     return grey >= ScreenThreshold(x - origin_.x, y - origin_.y) ? white_ : black_;
   }
+  // Screens the greys of pixels [x0, x1) of row y into a 1-bit row, whole
+  // bytes at a time where it can; greys[x - first] is pixel x's grey.
+  void ScreenRun(BYTE* row, LONG y, LONG x0, LONG x1, const ULONG* line, LONG first) const {
+    auto greys = [&](LONG x) { return line[x - first]; };
+    const BYTE* thresholds = &kScreen[static_cast<size_t>(((y - origin_.y) & 15) * 16)];
+    const bool whiteIsOne = (white_ & 1) != 0;
+    LONG x = x0;
+    for (; x < x1 && (x & 7) != 0; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
+    for (; x + 8 <= x1; x += 8) {
+      unsigned byte = 0;
+      for (LONG i = 0; i < 8; ++i) {
+        byte = byte << 1 | (greys(x + i) >= thresholds[(x + i - origin_.x) & 15] ? 1u : 0u);
+      }
+      row[x >> 3] = static_cast<BYTE>(whiteIsOne ? byte : ~byte);
+    }
+    for (; x < x1; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
+  }
   // The value of a colour (a grey on 1-bit surfaces, as the line holds it).
   ULONG Value(ULONG rgb, LONG x, LONG y) const {
     if (bits_ == 1) return Screen(rgb, x, y);
@@ -211,12 +228,15 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
   // One destination row at a time: the adjusted colour of each column, then
   // its value; neighbours that cover the same source pixels share the work.
   std::vector<ULONG> line(static_cast<size_t>(bounds.right - bounds.left));
+  SourceRange lineRows{-1, -1};  // the source rows `line` was made from
   for (const RegionBand& band : area.Bands()) {
     for (LONG y = band.top; y < band.bottom; ++y) {
       const SourceRange row = rows[static_cast<size_t>(y - bounds.top)];
       SourceRange previous{-1, -1};
       ULONG rgb = 0;
-      for (size_t i = 0; i < line.size(); ++i) {
+      const bool sameLine = row.first == lineRows.first && row.last == lineRows.last;
+      lineRows = row;
+      for (size_t i = 0; !sameLine && i < line.size(); ++i) {
         const SourceRange column = columns[i];
         if (column.first != previous.first || column.last != previous.last) {
           rgb = Adjust(greys, AverageColor(colors, column, row));
@@ -229,8 +249,7 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
       BYTE* destRow = RowOf(dest, y);
       for (const Span& span : band.spans) {
         if (psoMask == nullptr && destBits == 1) {
-          // The common case of a 1-bit page: the screen straight into the bits.
-          for (LONG x = span.left; x < span.right; ++x) WritePixel(destRow, x, 1, writer.Screen(line[static_cast<size_t>(x - bounds.left)], x, y));
+          writer.ScreenRun(destRow, y, span.left, span.right, line.data(), bounds.left);
           continue;
         }
         for (LONG x = span.left; x < span.right; ++x) {
