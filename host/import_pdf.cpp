@@ -15,6 +15,13 @@
 
 namespace {
 
+// Drops a pixmap when the scope ends, also when an import error is thrown.
+struct PixmapDrop {
+  fz_context* ctx;
+  fz_pixmap* pixmap;
+  ~PixmapDrop() { fz_drop_pixmap(ctx, pixmap); }
+};
+
 // ---- MuPDF calls that may throw, caught where no C++ object is in scope -------------
 
 bool ToRgb(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_params params, float* rgb) {
@@ -242,11 +249,7 @@ Image ImageOfPixmap(fz_context* ctx, fz_pixmap* pixmap, fz_color_params params, 
     if (converted == nullptr) throw ImportError("an image's colours cannot be converted");
     source = converted;
   }
-  struct Drop {
-    fz_context* ctx;
-    fz_pixmap* pixmap;
-    ~Drop() { fz_drop_pixmap(ctx, pixmap); }
-  } drop{ctx, converted};
+  const PixmapDrop drop{ctx, converted};
   const int w = source->w, h = source->h, n = source->n;
   if (w <= 0 || h <= 0) throw ImportError("an image is empty");
   Image image = Image::Make(grey || maskOnly ? Image::Format::Grey8 : Image::Format::Bgr24, w, h);
@@ -414,11 +417,7 @@ void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
         // A font without a file (Type 3): the glyph as MuPDF draws it.
         fz_pixmap* pixmap = GlyphPixmap(ctx, span->font, glyph.gid, m);
         if (pixmap == nullptr) continue;
-        struct Drop {
-          fz_context* ctx;
-          fz_pixmap* pixmap;
-          ~Drop() { fz_drop_pixmap(ctx, pixmap); }
-        } drop{ctx, pixmap};
+        const PixmapDrop drop{ctx, pixmap};
         if (pixmap->w <= 0 || pixmap->h <= 0) continue;
         auto mask = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, params, true));
         AddItem(state, {StencilItem{mask, {double(pixmap->w), 0, 0, double(pixmap->h), double(pixmap->x), double(pixmap->y)}, rgb},
@@ -458,11 +457,7 @@ void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, 
     if (!state.Drawing() || alpha <= 0.01f) return;
     fz_pixmap* pixmap = ImagePixmap(ctx, image, ctm);
     if (pixmap == nullptr) throw ImportError("an image cannot be decoded");
-    struct Drop {
-      fz_context* ctx;
-      fz_pixmap* pixmap;
-      ~Drop() { fz_drop_pixmap(ctx, pixmap); }
-    } drop{ctx, pixmap};
+    const PixmapDrop drop{ctx, pixmap};
     auto converted = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, params, false));
     AddItem(state, {ImageItem{converted, AffineOf(ctm)}, state.Clip()});
   });
@@ -475,11 +470,7 @@ void FillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix c
     if (!state.Drawing() || !ColorOf(ctx, cs, color, alpha, params, rgb)) return;
     fz_pixmap* pixmap = ImagePixmap(ctx, image, ctm);
     if (pixmap == nullptr) throw ImportError("an image mask cannot be decoded");
-    struct Drop {
-      fz_context* ctx;
-      fz_pixmap* pixmap;
-      ~Drop() { fz_drop_pixmap(ctx, pixmap); }
-    } drop{ctx, pixmap};
+    const PixmapDrop drop{ctx, pixmap};
     auto mask = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, params, true));
     AddItem(state, {StencilItem{mask, AffineOf(ctm), rgb}, state.Clip()});
   });
@@ -489,11 +480,7 @@ void ClipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix c
   Guarded(dev, [&](DeviceState& state) {
     fz_pixmap* pixmap = ImagePixmap(ctx, image, ctm);
     if (pixmap == nullptr) throw ImportError("an image mask cannot be decoded");
-    struct Drop {
-      fz_context* ctx;
-      fz_pixmap* pixmap;
-      ~Drop() { fz_drop_pixmap(ctx, pixmap); }
-    } drop{ctx, pixmap};
+    const PixmapDrop drop{ctx, pixmap};
     ::Clip clip;
     clip.kind = Clip::Kind::Mask;
     clip.mask = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, fz_default_color_params, true));
@@ -519,11 +506,7 @@ void FillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, 
     const fz_irect box = {0, 0, std::max(1, int(std::ceil(w * scale))), std::max(1, int(std::ceil(h * scale)))};
     fz_pixmap* pixmap = ShadePixmap(ctx, shade, scaled, box, params);
     if (pixmap == nullptr) throw ImportError("a shading cannot be drawn");
-    struct Drop {
-      fz_context* ctx;
-      fz_pixmap* pixmap;
-      ~Drop() { fz_drop_pixmap(ctx, pixmap); }
-    } drop{ctx, pixmap};
+    const PixmapDrop drop{ctx, pixmap};
     Image image = ImageOfPixmap(ctx, pixmap, params, false);
     auto shared = std::make_shared<const Image>(std::move(image));
     AddItem(state, {ImageItem{shared, {box.x1 / scale, 0, 0, box.y1 / scale, bounds.x0, bounds.y0}}, state.Clip()});
