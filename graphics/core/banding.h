@@ -8,6 +8,10 @@
 // host-based one.
 inline bool IsPjlPrinter(const DeviceRecord* device) { return (device->settings.priv.printerCaps & CAPS_PJL) != 0; }
 
+// The device a band surface belongs to; null (ERROR_INVALID_PARAMETER) for
+// none.
+DeviceRecord* DeviceOfSurface(SURFOBJ* pso);
+
 // The origin of band `bandIndex`, also kept in bandOriginX / bandOriginY.
 // Horizontal bands go down the page; vertical bands run from the right edge
 // to the left, the last one ending at column 0 (its origin is negative when
