@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "memcpy_baseline.h"
 #include "raster_pages.h"
 #include "raster/band_start.h"
 #include "raster/raster_work.h"
@@ -94,17 +95,7 @@ void BM_TransferPage(benchmark::State& state, Content content) {
 BENCHMARK_CAPTURE(BM_TransferPage, text, TEXT_PAGE)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TransferPage, halftone, HALFTONE_PAGE)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyPage(benchmark::State& state) {
-  const std::size_t bytes = std::size_t{(kWidth + 31) / 32 * 4} * kHeight;
-  std::vector<BYTE> from(bytes, 0x5A);
-  std::vector<BYTE> to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
+void BM_MemcpyPage(benchmark::State& state) { MemcpyPages(state, std::size_t{(kWidth + 31) / 32 * 4} * kHeight); }
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

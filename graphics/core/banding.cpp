@@ -17,15 +17,16 @@ bool NextBandOrigin(DeviceRecord* device, POINTL* origin) {
     *origin = {-1, -1};
     return false;
   }
+  const WORD band = PageBandIndex(device);
   if (!device->rotateBands) {
-    const LONG row = LONG{device->bandSize} * device->bandIndex;
+    const LONG row = LONG{device->bandSize} * band;
     device->bandOriginY = static_cast<SHORT>(row);
     *origin = {0, row};
     return true;
   }
-  const bool last = device->bandIndex + 1 == device->bandCount;
+  const bool last = band + 1 == device->bandCount;
   const LONG column = last ? LONG{device->lastBandSize} - device->bandSize
-                           : device->pageExtent - LONG{device->bandSize} * (device->bandIndex + 1);
+                           : device->pageExtent - LONG{device->bandSize} * (band + 1);
   device->bandOriginX = static_cast<SHORT>(column);
   *origin = {column, 0};
   return true;

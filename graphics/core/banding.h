@@ -12,11 +12,13 @@ inline bool IsPjlPrinter(const DeviceRecord* device) { return (device->settings.
 // none.
 DeviceRecord* DeviceOfSurface(SURFOBJ* pso);
 
-// The origin of band `bandIndex`, also kept in bandOriginX / bandOriginY.
-// Horizontal bands go down the page; vertical bands run from the right edge
-// to the left, the last one ending at column 0 (its origin is negative when
-// it is narrower than the others). After the last band the origin is
-// (-1, -1) and the answer false.
+// The origin of the band sent as number `bandIndex`, also kept in
+// bandOriginX / bandOriginY. Horizontal bands go down the page; vertical
+// bands run from the right edge to the left, the last one ending at column 0
+// (its origin is negative when it is narrower than the others). Pages whose
+// rows print against that order (ReversedBandOrder) get the same bands the
+// other way round, so that the band printed first is drawn and sent first.
+// After the last band the origin is (-1, -1) and the answer false.
 bool NextBandOrigin(DeviceRecord* device, POINTL* origin);
 
 // Sends the band just drawn, moves on to the next band and, after the last

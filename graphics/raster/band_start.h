@@ -4,13 +4,25 @@
 
 #include "core/device.h"
 
+// True when the page's bands are drawn and sent against their page order.
+// The family's own methods send rows one after another with no position per
+// band, so the band whose rows print first must be sent first: the last band
+// of a bottom-up surface (whose rows go last first), and of vertical bands
+// the leftmost when rows are mirrored (they then go left to right).
+bool ReversedBandOrder(const DeviceRecord* device);
+// The current band's place on the page, clamped to the page's bands: 0 is
+// the top band, or the rightmost of vertical bands; the last one, which may
+// be shorter, lies at the page's bottom or left edge.
+WORD PageBandIndex(const DeviceRecord* device);
+
 struct BandStart {
-  WORD index;  // the band index, clamped to the bands of the page
+  WORD index;  // the band's place on the page (PageBandIndex)
   LONG x;      // in dots: the right edge of a vertical band, else 0
   LONG y;      // in dots: the top row of a horizontal band, else 0
 };
-// The current band's place: vertical bands run from the page's right edge to
-// the left, horizontal ones from the top down.
+// Where the current band lies: vertical bands run from the page's right edge
+// to the left, horizontal ones from the top down, whatever order they are
+// sent in.
 BandStart BandStartPosition(const DeviceRecord* device);
 
 // Forgets the cursor and the raster state, then moves the cursor to the band:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "raster/band_start.h"
 #include "raster/page_offsets.h"
 
 DWORD PrinterRowBytes(const DeviceRecord* device, const SURFOBJ& band) {
@@ -25,28 +26,32 @@ bool ReadyToSend(const DeviceRecord* device, const SURFOBJ* band) {
 
 bool IsLastBand(const DeviceRecord* device) { return device->bandIndex + 1 >= device->bandCount; }
 
+bool IsPageEndBand(const DeviceRecord* device) { return PageBandIndex(device) + 1 >= device->bandCount; }
+
 DWORD RowsOnPage(const DeviceRecord* device, const SURFOBJ& band) {
   const DWORD height = static_cast<DWORD>(band.sizlBitmap.cy);
-  if (!IsLastBand(device) || device->lastBandSize == 0) return height;
+  if (!IsPageEndBand(device) || device->lastBandSize == 0) return height;
   return std::min<DWORD>(height, device->lastBandSize);
 }
 
 ColumnRange VisitedColumns(const DeviceRecord* device, const SURFOBJ& band, bool rowsMirrored) {
-  const LONG stride = static_cast<LONG>(RowStride(band));
-  ColumnRange range{stride - 1, 0, 0};
-  if (IsLastBand(device) && device->lastBandSize != 0) {
-    range.lowest = std::max<LONG>(0, stride - (device->lastBandSize + 7) / 8);
+  const LONG bits = 8 * static_cast<LONG>(RowStride(band));
+  // The band's page columns [low, high) as drawn.
+  LONG low = 0;
+  LONG high = bits;
+  if (device->bandCount <= 1 && device->settings.priv.bandDivisions == 0) {
+    high = std::max<LONG>(0, bits - std::abs(LONG{device->bandOriginX}));
+  } else if (IsPageEndBand(device) && device->lastBandSize != 0) {
+    low = std::max<LONG>(0, bits - device->lastBandSize);
   }
-  if (device->bandCount <= 1 && device->settings.priv.bandDivisions == 0 && !rowsMirrored) {
-    range.drop = static_cast<DWORD>(std::abs(device->bandOriginX));
-    if (range.drop > 7) {
-      const LONG whole = static_cast<LONG>(range.drop / 8);
-      range.highest -= whole;
-      range.lowest = std::max<LONG>(0, range.lowest - whole);
-      range.drop %= 8;
-    }
+  if (rowsMirrored) {
+    const LONG mirroredLow = bits - high;
+    high = bits - low;
+    low = mirroredLow;
   }
-  return range;
+  if (high <= low) return {-1, 0, 0};
+  const LONG highest = (high - 1) / 8;
+  return {highest, low / 8, static_cast<DWORD>(8 * (highest + 1) - high)};
 }
 
 void PrepareBand(const DeviceRecord* device, const SURFOBJ& band) {

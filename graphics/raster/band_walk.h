@@ -16,9 +16,13 @@ DWORD PrinterRowBytes(const DeviceRecord* device, const SURFOBJ& band);
 // (when there is one), so that the page prints blank where it was.
 bool ReadyToSend(const DeviceRecord* device, const SURFOBJ* band);
 
-// True for the last band of the page.
+// True for the last band sent of the page.
 bool IsLastBand(const DeviceRecord* device);
-// The band's rows that lie on the page: the last band may hold fewer.
+// True for the band at the page's bottom (left for vertical bands), the one
+// that may be shorter; it is sent first when the band order is reversed.
+bool IsPageEndBand(const DeviceRecord* device);
+// The band's rows that lie on the page: the band at the page's end may hold
+// fewer.
 DWORD RowsOnPage(const DeviceRecord* device, const SURFOBJ& band);
 
 // The byte columns of a vertical band that are sent, from `highest` down to
@@ -29,9 +33,11 @@ struct ColumnRange {
   LONG lowest;
   DWORD drop;
 };
-// An unbanded page is drawn from column 0 of a surface wider than the page:
-// the columns past the page's right edge are left out, unless the band's
-// rows were mirrored, which moved those columns to the left end.
+// The columns of the band that lie on the page, from the right: the band at
+// the page's end holds its page columns at its right end, and an unbanded
+// page is drawn from column 0 of a surface wider than the page. Columns past
+// the page in front of the first sent column are left out; mirrored rows
+// (`rowsMirrored`) have moved the page columns to the other end.
 ColumnRange VisitedColumns(const DeviceRecord* device, const SURFOBJ& band, bool rowsMirrored);
 
 // Walks the printer rows of a vertical band one byte column group at a time,

@@ -121,13 +121,17 @@ void TransferRows(DeviceRecord* device, const SURFOBJ& band, BlockWriter& writer
 }
 
 // Byte columns from the right: every printed column group is a block of its
-// eight rows, placed by how far the band's right edge lies from the page's.
+// eight rows, placed by how far the band's right edge lies from the page's;
+// mirrored rows run from the page's left edge, so there the band's first row
+// is its leftmost column on the page.
 void TransferColumns(DeviceRecord* device, const SURFOBJ& band, BlockWriter& writer, LONG yOffset) {
   const LONG extent = device->pageExtent;
-  const LONG edge = device->curX == POSITION_UNKNOWN ? BandStartPosition(device).x : device->curX;
-  LONG y = extent - std::clamp<LONG>(edge, 0, extent) + yOffset;
+  const LONG edge = std::clamp<LONG>(
+      device->curX == POSITION_UNKNOWN ? BandStartPosition(device).x : device->curX, 0, extent);
+  const bool mirrored = MirrorsRows(device);
+  LONG y = (mirrored ? std::max<LONG>(0, edge - device->bandSize) : extent - edge) + yOffset;
   ForEachColumnGroup(
-      device, band, VisitedColumns(device, band, MirrorsRows(device)),
+      device, band, VisitedColumns(device, band, mirrored),
       [&](const BandRows& rows) {
         writer.Send(rows, y);
         y += static_cast<LONG>(rows.count);

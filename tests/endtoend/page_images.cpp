@@ -4,10 +4,10 @@
 #include <png.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "host/import_pdf.h"
-#include "support/family_decoder.h"
-#include "support/pcl_decoder.h"
+#include "stream/decoder.h"
 
 GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageGeometry& geometry) {
   GreyPage page;
@@ -60,37 +60,114 @@ GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageG
 
 namespace {
 
-GreyPage FromRows(const DecodedPage& decoded, std::int64_t width, std::int64_t height) {
+// Where the printable area starts in a decoded page, in the page's rows
+// (printer rows) and along them (bits of a row). The printer's rows run
+// down a portrait page; a landscape page is sent as its columns from the
+// right, each row going down the page.
+struct Placement {
+  std::int64_t firstRow;
+  std::int64_t firstBit;
+};
+
+GreyPage FromRows(const PrinterLines& decoded, const PageGeometry& geometry, bool verticalBands, Placement at) {
+  const std::int64_t width = geometry.printableWidth;
+  const std::int64_t height = geometry.printableHeight;
   GreyPage page{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height), 255)};
-  for (std::int64_t y = 0; y < height && y < static_cast<std::int64_t>(decoded.rows.size()); ++y) {
-    const std::vector<std::uint8_t>& row = decoded.rows[static_cast<size_t>(y)];
-    for (std::int64_t x = 0; x < width && x / 8 < static_cast<std::int64_t>(row.size()); ++x) {
-      if (row[static_cast<size_t>(x / 8)] & (0x80 >> (x % 8))) page.pixels[static_cast<size_t>(y * width + x)] = 0;
+  auto black = [&](std::int64_t row, std::int64_t bit) {
+    if (row < 0 || bit < 0 || row >= static_cast<std::int64_t>(decoded.rows.size())) return false;
+    const std::vector<std::uint8_t>& bytes = decoded.rows[static_cast<size_t>(row)];
+    return bit / 8 < static_cast<std::int64_t>(bytes.size()) && (bytes[static_cast<size_t>(bit / 8)] & (0x80 >> (bit % 8)));
+  };
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      const bool set = verticalBands ? black(at.firstRow + width - 1 - x, at.firstBit + y)
+                                     : black(at.firstRow + y, at.firstBit + x);
+      if (set) page.pixels[static_cast<size_t>(y * width + x)] = 0;
     }
   }
   return page;
 }
 
+// The margins of the printable area on the sheet as it goes through the
+// printer: above the first printer row and left of the printer line.
+Placement SheetMargins(const PageGeometry& g, bool verticalBands) {
+  if (!verticalBands) return {g.printableTop, g.printableLeft};
+  return {g.paperWidth - g.printableLeft - g.printableWidth, g.printableTop};
+}
+
+// The host-based raster of a stream: what follows the job header's commands
+// up to the job trailer ("@T" n "@X", or "@X").
+std::string_view HostRaster(std::string_view stream, std::string& error) {
+  constexpr std::string_view ENTER = "@PJL ENTER LANGUAGE = HBP\n";
+  std::size_t at = stream.find(ENTER);
+  if (at == std::string_view::npos) {
+    error = "no host-based personality";
+    return {};
+  }
+  at += ENTER.size();
+  while (at + 2 <= stream.size() && stream[at] == '@' && stream[at + 1] != 'G' && stream[at + 1] != 'R') {
+    const char command = stream[at + 1];
+    at += 2;
+    if (command == 'U') {
+      at += 1;
+      for (int text = 0; text < 3 && at < stream.size(); ++text) at += 1 + static_cast<std::uint8_t>(stream[at]);
+    } else if (command == 'J') {
+      at += 2;
+    } else if (command == 'L' || command == 'E' || command == 'O' || command == 'M' || command == 'S') {
+      at += 1;
+    } else {
+      error = std::string("unknown host-based header command @") + command;
+      return {};
+    }
+  }
+  std::size_t end = stream.size();
+  if (stream.ends_with("@X")) end -= 2;
+  if (end >= 3 && stream.substr(end - 3, 2) == "@T") end -= 3;
+  if (at > end) {
+    error = "host-based header runs past the stream";
+    return {};
+  }
+  return stream.substr(at, end - at);
+}
+
+GreyPage FirstPageOf(const StreamJob& decoded, const PageGeometry& geometry, bool verticalBands,
+                     Placement at, std::string& error) {
+  error = decoded.Errors();
+  return decoded.pages.empty() ? GreyPage{} : FromRows(LinesOf(decoded.pages[0]), geometry, verticalBands, at);
+}
+
 }  // namespace
 
-GreyPage DecodeFirstPage(const std::string& stream, std::int64_t width, std::int64_t height, bool verticalBands,
+GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry, bool verticalBands,
                          std::string& error) {
+  const std::int64_t dpi = geometry.dpiX;
+  const Placement margins = SheetMargins(geometry, verticalBands);
   if (stream.find("@PJL ENTER LANGUAGE = HBP") != std::string::npos) {
-    const DecodedStream decoded = DecodeHostBased(stream.substr(stream.find("@PJL ENTER LANGUAGE = HBP")));
-    error = decoded.error;
-    return decoded.pages.empty() ? GreyPage{} : FromRows(decoded.pages[0], width, height);
+    const std::string_view raster = HostRaster(stream, error);
+    if (!error.empty()) return {};
+    // The rows are centred on an 8.5-inch line; the printer itself leaves a
+    // sixth of an inch (100 rows from 600 dpi on) above them.
+    const std::int64_t across = verticalBands ? (geometry.printableHeight + 7) / 8 * 8 : geometry.printableWidth;
+    const std::int64_t printerTop = dpi >= 600 ? 100 : dpi / 6;
+    const Placement at{std::max<std::int64_t>(0, margins.firstRow - printerTop),
+                       std::max<std::int64_t>(0, (dpi * 85 / 10 - across) / 2)};
+    StreamOptions records;
+    records.start = StreamMode::HostBased;
+    return FirstPageOf(DecodeStream(raster, records), geometry, verticalBands, at, error);
   }
-  for (const char* method : {"1027m", "1028m", "1030m"}) {
-    if (stream.find(method) == std::string::npos) continue;
-    const DecodedStream decoded = DecodeFamilyPcl(stream);
-    error = decoded.error;
-    return decoded.pages.empty() ? GreyPage{} : FromRows(decoded.pages[0], width, height);
+  if (stream.find("1027m") != std::string::npos) {
+    // Method 1027 places its blocks on the page, which the printer starts
+    // 200 rows down and 160 dots in at 1200 dpi.
+    const Placement at{margins.firstRow - 200 * dpi / 1200, margins.firstBit - 160 * dpi / 1200};
+    return FirstPageOf(DecodeStream(stream), geometry, verticalBands, at, error);
   }
-  PclRasterOptions options;
+  const std::int64_t width = geometry.printableWidth;
+  const std::int64_t height = geometry.printableHeight;
+  StreamOptions options;
   options.rowsAdvanceLeft = verticalBands;
-  const PclDecoded decoded = DecodePcl(stream, options);
-  error = decoded.error;
-  const PclPage raster = RenderRaster(decoded, options, width, height);
+  const StreamJob decoded = DecodeStream(stream, options);
+  error = decoded.Errors();
+  const Sheet raster = RenderRows(decoded.AllRows(), width, height);
   GreyPage page{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height), 255)};
   for (std::int64_t y = 0; y < height; ++y) {
     for (std::int64_t x = 0; x < width; ++x) {

@@ -24,11 +24,12 @@ struct GreyPage {
 // the printable area as the host places it. Empty on failure.
 GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageGeometry& geometry);
 
-// The first page of a printer stream (PCL with any of the family's raster
-// methods, or the host-based personality), black 0 and white 255, `width`
-// × `height` pixels from the printer's origin; `error` says what could not
-// be decoded.
-GreyPage DecodeFirstPage(const std::string& stream, std::int64_t width, std::int64_t height, bool verticalBands,
+// The printable area of the first page of a printer stream (PCL with the
+// standard methods or method 1027, or the host-based personality with its
+// job header and trailer), black 0 and white 255, in device pixels of the
+// geometry; the family's methods are placed where the printer puts them.
+// `error` says what could not be decoded.
+GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry, bool verticalBands,
                          std::string& error);
 
 // Writes the page as an 8-bit PNG, for looking at a failure.

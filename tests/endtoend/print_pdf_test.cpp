@@ -67,7 +67,7 @@ TEST_P(PrintPdf, MatchesMuPdfsRendering) {
   std::ifstream in(out, std::ios::binary);
   const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;
-  const GreyPage printed = DecodeFirstPage(stream, geometry.printableWidth, geometry.printableHeight, c.landscape, error);
+  const GreyPage printed = DecodeFirstPage(stream, geometry, c.landscape, error);
   ASSERT_EQ(error, "");
   const GreyPage reference = RenderPdfPage(pdf, page, geometry);
   ASSERT_EQ(reference.width, geometry.printableWidth);

@@ -10,7 +10,7 @@
 
 #include "job_fixture.h"
 #include "pxwin/surface.h"
-#include "support/pcl_decoder.h"
+#include "stream/decoder.h"
 
 namespace {
 
@@ -261,6 +261,36 @@ TEST_F(BandingTest, WhitePageOfThreeBands) {
   EXPECT_EQ(stream, "\x1b*p0Y\x1b*p0X\x1b*p+2200Y\x1b*p2200Y\x1b*p0X\x1b*p+2200Y\x1b*p4400Y\x1b*p0X\x1b*p+2200Y\x0c");
 }
 
+// Pages whose rows print against the page order get their bands the other
+// way round, so that the band printed first is drawn first: a bottom-up
+// surface from the page's last band up, mirrored vertical bands from the left.
+TEST_F(BandingTest, TurnedPagesTakeTheirBandsInPrintedOrder) {
+  const struct {
+    bool rotated;
+    WORD bands;
+    std::vector<Origin> origins;
+  } cases[] = {
+      {false, 3, {{0, 4400}, {0, 2200}, {0, 0}}},
+      {true, 2, {{-56, 0}, {2472, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rotated);
+    Record().rotateBands = c.rotated ? 1 : 0;
+    Priv().bandDivisions = c.bands;
+    Priv().pageFlags = PAGE_FLAG_TURN;  // at 600 dpi: a bottom-up surface, mirrored rows
+    const HSURF surface = Enable();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_LT(Bitmap(surface).lDelta, 0);
+    std::string stream;
+    EXPECT_EQ(Origins(&stream), c.origins);
+    // Each band still moves to its own rows, now down the sheet in order.
+    if (!c.rotated) {
+      EXPECT_EQ(stream,
+                "\x1b*p0Y\x1b*p0X\x1b*p+2200Y\x1b*p2200Y\x1b*p0X\x1b*p+2200Y\x1b*p4400Y\x1b*p0X\x1b*p+2200Y\x0c");
+    }
+  }
+}
+
 // A page drawn whole is sent as one band by DrvSendPage.
 TEST_F(BandingTest, SendPageSendsTheWholePage) {
   Priv().bandDivisions = 0;
@@ -273,11 +303,12 @@ TEST_F(BandingTest, SendPageSendsTheWholePage) {
   TestJob job(printer_->Handle());
   Record().bandIndex = 0;
   EXPECT_TRUE(Entry<PFN_DrvSendPage>(INDEX_DrvSendPage)(&surface_));
-  const PclDecoded decoded = DecodePcl(job.Finish());
-  ASSERT_EQ(decoded.error, "");
-  ASSERT_EQ(decoded.rows.size(), 1u);
-  EXPECT_EQ(decoded.rows[0].y, 6599);
-  EXPECT_EQ(decoded.rows[0].bytes[0], 0x80);
+  const StreamJob decoded = DecodeStream(job.Finish());
+  ASSERT_EQ(decoded.Errors(), "");
+  const std::vector<RasterRow> rows = decoded.AllRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].y, 6599);
+  EXPECT_EQ(rows[0].bytes[0], 0x80);
   EXPECT_EQ(decoded.formFeeds, 1u);
   EXPECT_TRUE(AllBytes(surface, 0xFF));
 }

@@ -12,13 +12,13 @@
 #include "raster/registration.h"
 #include "raster/row_encoders.h"
 #include "raster/transfer_standard.h"
+#include "support/stream_text.h"
 #include "writer_fixture.h"
 
 namespace {
 
 using Bytes = std::vector<BYTE>;
 
-std::string Esc(const std::string& text) { return "\x1b" + text; }
 
 struct CommandCase {
   const char* name;

@@ -100,8 +100,8 @@ TEST_F(Method1200Test, ABlockEndsAtTheNextStrip) {
     StartBandRaster(Device(), *band.get());
     TransferBand1200(Device(), band.get());
   });
-  const DecodedStream decoded = DecodeFamilyPcl(bytes);
-  ASSERT_EQ(decoded.error, "");
+  const StreamJob decoded = DecodeStream(bytes);
+  ASSERT_EQ(decoded.Errors(), "");
   ASSERT_EQ(decoded.blocks.size(), 2u);
   EXPECT_EQ(decoded.blocks[0].firstRow, 125u);
   EXPECT_EQ(decoded.blocks[0].rows, 3u);
@@ -114,7 +114,7 @@ TEST_F(Method1200Test, ABlockEndsAtTheNextStrip) {
   // 143, the window starts at byte 140 and covers two words.
   EXPECT_EQ(decoded.blocks[0].x, 1120u);
   EXPECT_EQ(decoded.blocks[0].words, 2u);
-  EXPECT_TRUE(decoded.pages[0].Byte(125, 142) & (0x80 >> 4));
+  EXPECT_TRUE(LinesOf(decoded.pages[0]).Byte(125, 142) & (0x80 >> 4));
 }
 
 TEST_F(Method1200Test, CursorAndMethodStateAfterTheBand) {
@@ -146,8 +146,8 @@ TEST_F(Method1200Test, NoisyRowsFillTheCodeBufferAndGoOnInAFurtherBlock) {
   for (auto& dot : page.black) dot = random() % 2;
   PrinterRows expected;
   const std::string bytes = Capture([&] { expected = PlayPage(page, {1200, false, false, 1}, TransferBand1200); });
-  const DecodedStream decoded = DecodeFamilyPcl(bytes);
-  ASSERT_EQ(decoded.error, "");
+  const StreamJob decoded = DecodeStream(bytes);
+  ASSERT_EQ(decoded.Errors(), "");
   ASSERT_GE(decoded.blocks.size(), 2u);
   // Every block starts where the one before it ended, in the same window.
   for (std::size_t i = 1; i < decoded.blocks.size(); ++i) {

@@ -72,6 +72,9 @@ PrinterRows RasterMethodsTest::PlayPage(const TestPage& page, const PagePlan& pl
   DeviceRecord* device = Device();
   const SIZEL size = StagePlannedBands(device, page, plan);
   if (!IsPjlPrinter(device)) device->unitShift = 0;
+  // The surface records its orientation, as enabling it does.
+  PrivateSettings& priv = device->settings.priv;
+  priv.privFlags = plan.bottomUp ? priv.privFlags | PRIV_FLAG_BOTTOM_UP : priv.privFlags & ~PRIV_FLAG_BOTTOM_UP;
   PrinterRows expected;
   for (POINTL origin; NextBandOrigin(device, &origin); ++device->bandIndex) {
     if (plan.bands == 0) origin = {0, 0};  // an unbanded page is drawn whole from the origin
@@ -132,7 +135,8 @@ PrinterRows ReferenceRows(const DeviceRecord* device, const TestBand& band) {
 }
 
 void ExpectPage(const PrinterRows& rows, std::size_t firstRow, std::size_t firstBit, std::size_t lineBits,
-                const DecodedPage& page) {
+                const StreamPage& decodedPage) {
+  const PrinterLines page = LinesOf(decodedPage);
   const std::size_t lineBytes = (lineBits + 7) / 8;
   const std::size_t byte = firstBit / 8;
   const unsigned shift = static_cast<unsigned>(firstBit % 8);

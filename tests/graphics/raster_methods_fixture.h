@@ -13,7 +13,7 @@
 
 #include "core/device.h"
 #include "raster_fixture.h"
-#include "support/family_decoder.h"
+#include "stream/decoder.h"
 #include "support/printer_job.h"
 
 // Letter paper in model units, with a quarter inch of margin left and right
@@ -59,4 +59,4 @@ PrinterRows ReferenceRows(const DeviceRecord* device, const TestBand& band);
 // page row firstRow + k, its bits from bit `firstBit` of the line on, cut
 // after `lineBits` bits; every other row and bit must be white.
 void ExpectPage(const PrinterRows& rows, std::size_t firstRow, std::size_t firstBit, std::size_t lineBits,
-                const DecodedPage& page);
+                const StreamPage& decodedPage);

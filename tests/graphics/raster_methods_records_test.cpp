@@ -36,7 +36,7 @@ class RowRecordTest : public RasterMethodsTest {
   // Codes `rows` with `encode` one call per row (so that each record's
   // length is known) and decodes them as the printer would.
   template <class Encode>
-  DecodedStream RoundTrip(const std::vector<Bytes>& rows, Encode encode) {
+  StreamJob RoundTrip(const std::vector<Bytes>& rows, Encode encode) {
     Bytes records(rows.size() * 2048);
     std::vector<DWORD> lengths;
     DWORD used = 0;
@@ -47,7 +47,7 @@ class RowRecordTest : public RasterMethodsTest {
       lengths.push_back(run.bytes);
       used += run.bytes;
     }
-    return DecodeFamilyPcl(Stream1028(records, lengths));
+    return DecodeStream(Stream1028(records, lengths));
   }
 };
 
@@ -73,13 +73,13 @@ TEST_F(RowRecordTest, CountByteStopsAt254Commands) {
   // Every other byte changed: one command each until the last one takes the rest.
   Bytes row(600, 0);
   for (std::size_t i = 0; i < row.size(); i += 2) row[i] = static_cast<BYTE>(0x11 + i % 7);
-  const DecodedStream decoded = RoundTrip({row}, [&](const BandRows& rows, BYTE* out, DWORD capacity) {
+  const StreamJob decoded = RoundTrip({row}, [&](const BandRows& rows, BYTE* out, DWORD capacity) {
     const RecordRun run = EncodeRowRecords(rows, out, capacity, 600, 0, Device());
     EXPECT_EQ(out[0], 254);
     return run;
   });
-  ASSERT_EQ(decoded.error, "");
-  EXPECT_EQ(decoded.pages[0].Bytes(0, 0, 600), row);
+  ASSERT_EQ(decoded.Errors(), "");
+  EXPECT_EQ(LinesOf(decoded.pages[0]).Bytes(0, 0, 600), row);
 }
 
 TEST_F(RowRecordTest, SubByteShiftKeepsTheSeedOfThePrinter) {
@@ -104,10 +104,10 @@ TEST_F(RowRecordTest, SubByteShiftKeepsTheSeedOfThePrinter) {
     Device()->subByteShift = shift;
     std::fill(SeedRow(Device()), SeedRow(Device()) + 41, 0);
     // Each call restarts the coded width, as a 1028 group does.
-    const DecodedStream decoded = RoundTrip(rows, [&](const BandRows& one, BYTE* out, DWORD capacity) {
+    const StreamJob decoded = RoundTrip(rows, [&](const BandRows& one, BYTE* out, DWORD capacity) {
       return EncodeRowRecords(one, out, capacity, 40, 8, Device());
     });
-    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.Errors(), "");
     ExpectPage(rows, 0, 8 * 8 + shift, 624 * 8, decoded.pages[0]);
   }
 }
@@ -130,8 +130,8 @@ TEST_F(RowRecordTest, OneRunShrinksAndGrowsTheCodedWidth) {
   block[1] = 4;
   const std::string stream = "\x1b*b1030M\x1b*b" + std::to_string(run.bytes + 2) + "W" +
                              std::string(reinterpret_cast<const char*>(block.data()), run.bytes + 2);
-  const DecodedStream decoded = DecodeFamilyPcl(stream);
-  ASSERT_EQ(decoded.error, "");
+  const StreamJob decoded = DecodeStream(stream);
+  ASSERT_EQ(decoded.Errors(), "");
   ExpectPage(rows, 0, 3 * 8 + 2, 624 * 8, decoded.pages[0]);
 }
 
@@ -160,10 +160,10 @@ TEST_F(RowRecordTest, ShiftedRowsMoveByWholePixelsAndAreCutAtTheRowWidth) {
   }
   for (LONG shift : {11, -13, 0, 240, -240}) {
     SCOPED_TRACE(shift);
-    const DecodedStream decoded = RoundTrip(rows, [&](const BandRows& one, BYTE* out, DWORD capacity) {
+    const StreamJob decoded = RoundTrip(rows, [&](const BandRows& one, BYTE* out, DWORD capacity) {
       return EncodeRowRecordsShifted(one, out, capacity, 30, 2, Device(), shift);
     });
-    ASSERT_EQ(decoded.error, "");
+    ASSERT_EQ(decoded.Errors(), "");
     std::vector<Bytes> expected;
     for (const Bytes& row : rows) {
       Bytes placed(30);
@@ -186,8 +186,8 @@ TEST_F(RowRecordTest, RowsStopAtThePrinterLineAndTheOutputCapacity) {
   Bytes wide(1000, 0xC3);
   Bytes records(8192);
   RecordRun run = EncodeRowRecords({wide.data(), 1000, 1}, records.data(), 8192, 1000, 10, Device());
-  const DecodedStream decoded = DecodeFamilyPcl(Stream1028(records, {run.bytes}));
-  ASSERT_EQ(decoded.error, "");
+  const StreamJob decoded = DecodeStream(Stream1028(records, {run.bytes}));
+  ASSERT_EQ(decoded.Errors(), "");
   ExpectPage({wide}, 0, 10 * 8, 624 * 8, decoded.pages[0]);
 
   // A row is coded only while a record of the worst kind still fits.

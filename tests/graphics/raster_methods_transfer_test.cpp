@@ -1,7 +1,8 @@
 // The band transfers of methods 1028 and 1030 and of the host-based
 // personality: pages of random content played band by band decode back to
-// exactly the page, placed where the printer puts it; and the edge cases of
-// the page's start and end.
+// exactly the page, placed where the printer puts it, and turned pages of
+// several bands to the whole page turned; and the edge cases of the page's
+// start and end.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -49,6 +50,46 @@ WORD CapsOf(Method method) {
   return method == Method::HostBased ? WORD{0} : static_cast<WORD>(CAPS_PJL | CAPS_ADVANCED_RASTER);
 }
 
+// Where a method puts the page: its first row, the bit of the line it starts
+// at, and the bits of the line.
+struct Placement {
+  std::size_t firstRow = 0;
+  std::size_t firstBit = 0;
+  std::size_t lineBits = 0;
+};
+
+Placement PlacementOf(Method method, const DeviceRecord* device, LONG dpi, LONG bandExtent) {
+  Placement at{0, 0, 8 * PrinterLineBytes(dpi)};
+  switch (method) {
+    case Method::M1028:
+      at.firstRow = AdvancedTopBlankRows(device);
+      at.firstBit = static_cast<std::size_t>(AdvancedLeftOffset(device, ADVANCED_1028) / 8 * 8);
+      break;
+    case Method::M1030:
+      at.firstRow = AdvancedTopBlankRows(device);
+      at.firstBit = static_cast<std::size_t>(AdvancedLeftOffset(device, ADVANCED_1030));
+      break;
+    case Method::HostBased:
+      at.firstRow = TopOffsetRows(device, dpi);
+      at.firstBit = static_cast<std::size_t>(std::max<LONG>(0, (dpi * 85 / 10 - bandExtent) / 2));
+      break;
+    case Method::M1200: {
+      const PagePlacement placement = PagePlacement1200(device);
+      at.firstRow = static_cast<std::size_t>(placement.y);
+      at.firstBit = static_cast<std::size_t>(placement.x);
+      at.lineBits = 1 << 20;
+      break;
+    }
+  }
+  return at;
+}
+
+StreamJob Decode(Method method, const std::string& bytes) {
+  StreamOptions options;
+  if (method == Method::HostBased) options.start = StreamMode::HostBased;
+  return DecodeStream(bytes, options);
+}
+
 class MethodRoundTripTest : public RasterMethodsTest, public testing::WithParamInterface<RoundTripCase> {};
 
 TEST_P(MethodRoundTripTest, PageDecodesBackToTheBands) {
@@ -56,38 +97,14 @@ TEST_P(MethodRoundTripTest, PageDecodesBackToTheBands) {
   MakeDevice(c.dpi, CapsOf(c.method), c.plan.rotated);
   Device()->settings.priv.pageFlags = c.pageFlags;
   const TestPage page = MakePage(c.width, c.height, c.content, 1234);
-  // Where the page goes: its first row and the bit of the line it starts at.
-  std::size_t firstRow = 0;
-  std::size_t firstBit = 0;
-  std::size_t lineBits = 8 * PrinterLineBytes(c.dpi);
   const LONG bandExtent = c.plan.rotated ? (c.height + 7) / 8 * 8 : c.width;
-  switch (c.method) {
-    case Method::M1028:
-      firstRow = AdvancedTopBlankRows(Device());
-      firstBit = static_cast<std::size_t>(AdvancedLeftOffset(Device(), ADVANCED_1028) / 8 * 8);
-      break;
-    case Method::M1030:
-      firstRow = AdvancedTopBlankRows(Device());
-      firstBit = static_cast<std::size_t>(AdvancedLeftOffset(Device(), ADVANCED_1030));
-      break;
-    case Method::HostBased:
-      firstRow = TopOffsetRows(Device(), c.dpi);
-      firstBit = static_cast<std::size_t>(std::max<LONG>(0, (c.dpi * 85 / 10 - bandExtent) / 2));
-      break;
-    case Method::M1200: {
-      const PagePlacement placement = PagePlacement1200(Device());
-      firstRow = static_cast<std::size_t>(placement.y);
-      firstBit = static_cast<std::size_t>(placement.x);
-      lineBits = 1 << 20;
-      break;
-    }
-  }
+  const Placement at = PlacementOf(c.method, Device(), c.dpi, bandExtent);
   PrinterRows expected;
   const std::string bytes = Capture([&] { expected = PlayPage(page, c.plan, TransferOf(c.method)); });
-  const DecodedStream decoded = c.method == Method::HostBased ? DecodeHostBased(bytes) : DecodeFamilyPcl(bytes);
-  ASSERT_EQ(decoded.error, "");
+  const StreamJob decoded = Decode(c.method, bytes);
+  ASSERT_EQ(decoded.Errors(), "");
   ASSERT_FALSE(decoded.pages.empty());
-  ExpectPage(expected, firstRow, firstBit, lineBits, decoded.pages[0]);
+  ExpectPage(expected, at.firstRow, at.firstBit, at.lineBits, decoded.pages[0]);
 }
 
 const RoundTripCase kRoundTrips[] = {
@@ -121,6 +138,95 @@ const RoundTripCase kRoundTrips[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Pages, MethodRoundTripTest, testing::ValuesIn(kRoundTrips),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
+
+// The page as the sheet shows it, printer row by printer row from the top: a
+// bottom-up surface turns it upside down and mirrored rows left to right. A
+// landscape page's printer rows are its columns from the right (from the left
+// when mirrored), each as high as the surface, in whole bytes.
+PrinterRows PrintedPage(const TestPage& page, bool rotated, bool bottomUp, bool mirrored) {
+  PrinterRows rows;
+  const auto set = [](std::vector<BYTE>& row, LONG bit) { row[bit / 8] |= static_cast<BYTE>(0x80 >> (bit % 8)); };
+  if (!rotated) {
+    for (LONG i = 0; i < page.height; ++i) {
+      const LONG y = bottomUp ? page.height - 1 - i : i;
+      std::vector<BYTE> row(static_cast<std::size_t>((page.width + 7) / 8), 0);
+      for (LONG x = 0; x < page.width; ++x) {
+        if (page.Black(mirrored ? page.width - 1 - x : x, y)) set(row, x);
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  const LONG height = (page.height + 7) / 8 * 8;
+  for (LONG i = 0; i < page.width; ++i) {
+    const LONG x = mirrored ? i : page.width - 1 - i;
+    std::vector<BYTE> row(static_cast<std::size_t>(height / 8), 0);
+    for (LONG p = 0; p < height; ++p) {
+      const LONG y = bottomUp ? height - 1 - p : p;
+      if (y < page.height && page.Black(x, y)) set(row, p);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct BandOrderCase {
+  const char* name;
+  Method method;
+  LONG dpi;
+  bool rotated;
+  bool bottomUp;
+  BYTE pageFlags;
+};
+
+void PrintTo(const BandOrderCase& c, std::ostream* out) { *out << c.name; }
+
+class BandOrderTest : public RasterMethodsTest, public testing::WithParamInterface<BandOrderCase> {};
+
+// These methods send rows one after another with no position of their own,
+// so a turned page cut into bands (the last one short) must still come out
+// as the whole page turned, not as each band turned in its place.
+TEST_P(BandOrderTest, BandsPrintAsTheTurnedPage) {
+  const BandOrderCase& c = GetParam();
+  MakeDevice(c.dpi, CapsOf(c.method), c.rotated);
+  Device()->settings.priv.pageFlags = c.pageFlags;
+  const TestPage page = c.rotated ? MakePage(1990, 700, PageContent::Text, 77) : MakePage(2400, 901, PageContent::Text, 77);
+  const PagePlan plan{static_cast<SHORT>(c.dpi), c.rotated, c.bottomUp, 3};
+  const LONG bandExtent = c.rotated ? (page.height + 7) / 8 * 8 : page.width;
+  const Placement at = PlacementOf(c.method, Device(), c.dpi, bandExtent);
+  const std::string bytes = Capture([&] { PlayPage(page, plan, TransferOf(c.method)); });
+  ASSERT_EQ(Device()->bandCount, 3);
+  ASSERT_LT(Device()->lastBandSize, Device()->bandSize);
+  const StreamJob decoded = Decode(c.method, bytes);
+  ASSERT_EQ(decoded.Errors(), "");
+  ASSERT_FALSE(decoded.pages.empty());
+  ExpectPage(PrintedPage(page, c.rotated, c.bottomUp, MirrorsRows(Device())), at.firstRow, at.firstBit, at.lineBits,
+             decoded.pages[0]);
+}
+
+constexpr BYTE TURNED = PAGE_FLAG_PROCESSOR_TURN;
+constexpr BYTE BOTH_TURNS = PAGE_FLAG_TURN | PAGE_FLAG_PROCESSOR_TURN;
+
+const BandOrderCase kBandOrders[] = {
+    {"m1028_bottom_up", Method::M1028, 600, false, true, TURNED},
+    {"m1028_upside_down", Method::M1028, 600, false, true, BOTH_TURNS},
+    {"m1028_landscape_mirrored", Method::M1028, 600, true, false, PAGE_FLAG_TURN},
+    {"m1028_landscape_mirrored_bottom_up", Method::M1028, 600, true, true, TURNED},
+    {"m1030_bottom_up", Method::M1030, 600, false, true, TURNED},
+    {"m1030_upside_down", Method::M1030, 300, false, true, BOTH_TURNS},
+    {"m1030_landscape_mirrored", Method::M1030, 600, true, false, PAGE_FLAG_TURN},
+    {"m1030_landscape_mirrored_bottom_up", Method::M1030, 300, true, true, TURNED},
+    {"host_bottom_up", Method::HostBased, 600, false, true, TURNED},
+    {"host_upside_down", Method::HostBased, 600, false, true, BOTH_TURNS},
+    {"host_landscape_mirrored", Method::HostBased, 600, true, false, PAGE_FLAG_TURN},
+    {"host_landscape_mirrored_bottom_up", Method::HostBased, 300, true, true, TURNED},
+    {"m1200_bottom_up", Method::M1200, 1200, false, true, TURNED},
+    {"m1200_upside_down", Method::M1200, 1200, false, true, BOTH_TURNS},
+    {"m1200_landscape_mirrored", Method::M1200, 1200, true, false, PAGE_FLAG_TURN},
+    {"m1200_landscape_mirrored_bottom_up", Method::M1200, 1200, true, true, TURNED},
+};
+INSTANTIATE_TEST_SUITE_P(Pages, BandOrderTest, testing::ValuesIn(kBandOrders),
+                         [](const testing::TestParamInfo<BandOrderCase>& info) { return info.param.name; });
 
 using MethodEdgeTest = RasterMethodsTest;
 
@@ -176,10 +282,10 @@ TEST_F(MethodEdgeTest, Method1030BlocksFollowTheStrips) {
   MakeDevice(600, CAPS_PJL | CAPS_ADVANCED_RASTER);
   // Every row printed, from row 50 of the page (the top blank rows) on.
   const auto band = InkedBand(200, [](LONG x, LONG y) { return (x + y) % 5 == 0; });
-  const DecodedStream decoded = DecodeFamilyPcl(Capture([&] { TransferBand1030(Device(), band->get()); }));
-  ASSERT_EQ(decoded.error, "");  // no block crosses a strip; strip starts need no seed
+  const StreamJob decoded = DecodeStream(Capture([&] { TransferBand1030(Device(), band->get()); }));
+  ASSERT_EQ(decoded.Errors(), "");  // no block crosses a strip; strip starts need no seed
   std::vector<std::pair<std::size_t, std::size_t>> blocks;
-  for (const DecodedBlock& block : decoded.blocks) blocks.emplace_back(block.firstRow, block.rows);
+  for (const RasterBlock& block : decoded.blocks) blocks.emplace_back(block.firstRow, block.rows);
   // The top rows' block, then 16 rows while the strip holds 16 more, then the strip's rest.
   const std::vector<std::pair<std::size_t, std::size_t>> expected = {
       {0, 50}, {50, 16}, {66, 16}, {82, 16}, {98, 16}, {114, 14}, {128, 16}, {144, 16}};
@@ -208,9 +314,9 @@ TEST_F(MethodEdgeTest, FirstHostBasedPageIsPaddedTo4096Bytes) {
   }
   EXPECT_EQ(raster, 4096u);
   EXPECT_EQ(bytes.substr(at), std::string("@G\x00\x00\x01\xFF@F", 8));
-  const DecodedStream decoded = DecodeHostBased(bytes);
-  ASSERT_EQ(decoded.error, "");
-  EXPECT_EQ(decoded.pages[0].PrintedRows(), std::vector<std::size_t>{50 + 1});
+  const StreamJob decoded = Decode(Method::HostBased, bytes);
+  ASSERT_EQ(decoded.Errors(), "");
+  EXPECT_EQ(LinesOf(decoded.pages[0]).PrintedRows(), std::vector<std::size_t>{50 + 1});
 }
 
 TEST_F(MethodEdgeTest, WithoutAWorkAreaABandSendsNothing) {
@@ -296,8 +402,8 @@ TEST_F(BindingShiftTest, RowsMoveByTheShift) {
     const LONG left = (5100 - 2400) / 2;  // centred on the 8.5-inch line
     PrinterRows expected;
     const std::string bytes = Capture([&] { expected = PlayPage(page, plan, TransferBandHostBased); });
-    const DecodedStream decoded = DecodeHostBased(bytes);
-    ASSERT_EQ(decoded.error, "");
+    const StreamJob decoded = Decode(Method::HostBased, bytes);
+    ASSERT_EQ(decoded.Errors(), "");
     // A horizontal shift takes the sub-byte offset with it and cuts the rows
     // at their width; a vertical one leaves them as they are.
     const std::size_t leftByte = left / 8;

@@ -7,7 +7,7 @@
 
 #include "core/output.h"
 #include "raster_fixture.h"
-#include "support/pcl_decoder.h"
+#include "stream/decoder.h"
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "writer_fixture.h"
@@ -57,14 +57,14 @@ TEST_P(RasterRoundTripTest, DecodesToTheDrawnPage) {
     ASSERT_TRUE(FlushOutput(device.get()));
     stream = job.Finish();
   }
-  PclRasterOptions options;
+  StreamOptions options;
   options.unitsPerRow = c.plan.dpi == 150 ? 2 : c.plan.dpi == 75 ? 4 : 1;
   options.rowsAdvanceLeft = c.plan.rotated;
-  const PclDecoded decoded = DecodePcl(stream, options);
-  ASSERT_EQ(decoded.error, "") << "at " << decoded.errorOffset;
+  const StreamJob decoded = DecodeStream(stream, options);
+  ASSERT_EQ(decoded.Errors(), "");
   EXPECT_EQ(decoded.textBytes, 0u);
   const LONG height = c.plan.rotated ? RoundUp(c.height, 8) : c.height;
-  const PclPage printed = RenderRaster(decoded, options, c.width, height);
+  const Sheet printed = RenderRows(decoded.AllRows(), c.width, height);
   EXPECT_EQ(printed.clipped, 0u);
   std::size_t wrong = 0;
   for (LONG y = 0; y < height; ++y) {

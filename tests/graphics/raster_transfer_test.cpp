@@ -9,12 +9,12 @@
 #include "raster/raster_work.h"
 #include "raster/transfer_standard.h"
 #include "raster_fixture.h"
-#include "support/pcl_decoder.h"
+#include "stream/decoder.h"
+#include "support/stream_text.h"
 #include "writer_fixture.h"
 
 namespace {
 
-std::string Esc(const std::string& text) { return "\x1b" + text; }
 
 // One band of 64 x `height` dots of a horizontal page `extent` rows high cut
 // into bands of `bandSize`, at 600 dpi.
@@ -85,10 +85,10 @@ void MarkRows(const TestBand& band, LONG rows) {
 }
 
 std::vector<int> FirstBytes(const std::string& stream) {
-  const PclDecoded decoded = DecodePcl(stream);
-  EXPECT_EQ(decoded.error, "");
+  const StreamJob decoded = DecodeStream(stream);
+  EXPECT_EQ(decoded.Errors(), "");
   std::vector<int> bytes;
-  for (const PclRasterRow& row : decoded.rows) bytes.push_back(row.bytes.empty() ? 0 : row.bytes[0]);
+  for (const RasterRow& row : decoded.AllRows()) bytes.push_back(row.bytes.empty() ? 0 : row.bytes[0]);
   return bytes;
 }
 
@@ -170,17 +170,17 @@ TEST(RasterTransfer, UnbandedVerticalPageDropsColumnsPastThePage) {
   EXPECT_TRUE(band.IsWhite());
   const std::string stream = device.Pending();
   EXPECT_TRUE(stream.starts_with(Esc("*p20X")));
-  PclRasterOptions options;
+  StreamOptions options;
   options.rowsAdvanceLeft = true;
-  const PclDecoded decoded = DecodePcl(stream, options);
-  ASSERT_EQ(decoded.error, "");
-  const PclPage printed = RenderRaster(decoded, options, 20, 8);
+  const StreamJob decoded = DecodeStream(stream, options);
+  ASSERT_EQ(decoded.Errors(), "");
+  const Sheet printed = RenderRows(decoded.AllRows(), 20, 8);
   EXPECT_EQ(printed.clipped, 0u);
   EXPECT_TRUE(printed.Black(19, 0));
   EXPECT_TRUE(printed.Black(0, 7));
   // The first row of the page's last column is sent first and the column past
   // the page not at all: 20 printer rows in all, 18 of them blank.
-  EXPECT_EQ(decoded.rows.size(), 2u);
+  EXPECT_EQ(decoded.AllRows().size(), 2u);
   EXPECT_EQ(decoded.cursorX, 0);
 }
 

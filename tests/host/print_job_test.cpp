@@ -7,18 +7,18 @@
 #include "device_fixture.h"
 #include "host/host_error.h"
 #include "host/page_loop.h"
-#include "support/pcl_decoder.h"
+#include "stream/decoder.h"
 #include "support/state.h"
 
 namespace {
 
 class PrintJob : public DeviceTest {
  protected:
-  // Prints the document with the BITTERN model's defaults and `bands`
-  // divisions; answers the stream.
+  // Prints the document with the GANNET model's defaults (it takes the
+  // standard PCL raster) and `bands` divisions; answers the stream.
   std::string Print(const Document& document, int bands, std::vector<std::size_t>* progress = nullptr) {
-    TestPrinter printer(SourcePath("models/BITTERN.PPD"));
-    SettingsRecord settings = ModelDefaults(SourcePath("models/BITTERN.PPD"), printer.Name().c_str());
+    TestPrinter printer(SourcePath("models/GANNET.PPD"));
+    SettingsRecord settings = ModelDefaults(SourcePath("models/GANNET.PPD"), printer.Name().c_str());
     settings.priv.bandDivisions = static_cast<BYTE>(bands);
     auto device = Enable(printer, &settings.dm);
     geometry = GeometryOf(device->GdiInfo());
@@ -32,9 +32,9 @@ class PrintJob : public DeviceTest {
 
   // The black pixels of the stream's raster within a rectangle.
   static long BlackIn(const std::string& stream, RectItem r) {
-    const PclDecoded decoded = DecodePcl(stream);
-    EXPECT_EQ(decoded.error, "");
-    const PclPage page = RenderRaster(decoded, {}, 5200, 6800);
+    const StreamJob decoded = DecodeStream(stream);
+    EXPECT_EQ(decoded.Errors(), "");
+    const Sheet page = RenderRows(decoded.AllRows(), 5200, 6800);
     long n = 0;
     for (long y = r.top; y < r.bottom; ++y) {
       for (long x = r.left; x < r.right; ++x) n += page.Black(x, y);

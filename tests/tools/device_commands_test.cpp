@@ -72,7 +72,9 @@ TEST(DeviceCommandsTest, BadRequestsAreRefusedInOneLine) {
                         Case{"--printer A --model " + kModel, 2, "give either --printer NAME or --model FILE"},
                         Case{"--printer Nobody", 2, "no such printer"},
                         Case{"--model /nonexistent.ppd", 1, "no such file"},
-                        Case{"--model " + kModel + " --set dmNothing=1", 2, "dmNothing"}}) {
+                        Case{"--model " + kModel + " --set dmNothing=1", 2, "dmNothing"},
+                        // One assignment a --set: a second word is not taken silently.
+                        Case{"--model " + kModel + " --set dmScale=50 dmOrientation=2", 2, "dmOrientation=2"}}) {
     PxdrvRun run = RunPxdrv("device info " + c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;

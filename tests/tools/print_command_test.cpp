@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 
+#include "stream/decoder.h"
 #include "support/pxdrv_run.h"
 #include "support/state.h"
 
@@ -40,9 +41,12 @@ TEST(PrintCommand, SettingsAndPagesShapeTheJob) {
   // driver takes it: two copies.
   EXPECT_TRUE(stream.find("COPIES=2") != std::string::npos || stream.find("QTY=2") != std::string::npos ||
               stream.find("\x1b&l2X") != std::string::npos);
-  size_t formFeeds = 0;
-  for (size_t at = stream.find("\x1b*rB"); at != std::string::npos; at = stream.find("\x1b*rB", at + 1)) ++formFeeds;
-  EXPECT_GE(formFeeds, 2u) << "two pages of raster";
+  // The default model takes the family's row-record raster.
+  const StreamJob decoded = DecodeStream(stream);
+  EXPECT_EQ(decoded.Errors(), "");
+  const auto printed = std::count_if(decoded.pages.begin(), decoded.pages.end(),
+                                     [](const StreamPage& page) { return !LinesOf(page).PrintedRows().empty(); });
+  EXPECT_EQ(printed, 2) << "two pages of raster";
 }
 
 TEST(PrintCommand, BadInputLeavesNoOutputAndOneLine) {

@@ -217,7 +217,8 @@ static RegisterCommands reg([](CLI::App& app) {
   info->add_option("--model", options->model, "a model description file (.PPD), on a temporary printer");
   info->add_option("--set", options->assignments,
                    "NAME=VALUE of the application's settings record; a public DEVMODE member also sets its "
-                   "dmFields bit");
+                   "dmFields bit")
+      ->allow_extra_args(false);
   info->add_option("--state", options->state, "state directory (with --printer)");
   info->footer(
       "Prints {gdiInfo, devInfo, paperGeometry, fitGeometry, fitGeometry2, rotateBands, effectiveDpi,\n"

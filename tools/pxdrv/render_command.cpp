@@ -1,0 +1,94 @@
+// pxdrv render: the sheets a printer data file prints, one PNG per page.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "commands.h"
+#include "output.h"
+#include "stream/decoder.h"
+#include "stream/grey_scale.h"
+#include "stream/png_writer.h"
+
+namespace {
+
+constexpr int MIN_DPI = 10;
+constexpr int MAX_DPI = 2400;
+
+struct RenderOptions {
+  std::string input;
+  std::string prefix;
+  int dpi = 0;  // 0: each page at the stream's own resolution
+  bool dpiGiven = false;
+};
+
+// Writes one page; false with `error` set when the file cannot be written.
+bool WritePage(const std::string& path, const StreamPage& page, const Sheet& sheet, int dpi, std::string& error) {
+  const int sheetDpi = page.summary.resolution;
+  if (dpi == 0 || dpi == sheetDpi) return WriteSheetPng(path, sheet, sheetDpi, error);
+  const auto grey = ScaleToGrey(sheet, sheetDpi, dpi);
+  if (!grey) {
+    error = "page " + std::to_string(page.summary.number) + " at " + std::to_string(dpi) + " dpi is above the size limit";
+    return false;
+  }
+  return WriteGreyPng(path, grey->width, grey->height, grey->grey, dpi, error);
+}
+
+void Render(const RenderOptions& options) {
+  if (options.dpiGiven && (options.dpi < MIN_DPI || options.dpi > MAX_DPI)) {
+    throw CommandError("--dpi must be between " + std::to_string(MIN_DPI) + " and " + std::to_string(MAX_DPI));
+  }
+  const std::vector<std::uint8_t> bytes = ReadInputFile(options.input);
+  std::vector<std::string> written;
+  std::string failure;
+  StreamOptions decode;
+  decode.keepPages = false;
+  decode.keepRows = false;
+  decode.onSheet = [&](const StreamPage& page, const Sheet& sheet) {
+    if (!failure.empty()) return;
+    const std::string path = options.prefix + "-" + std::to_string(page.summary.number) + ".png";
+    std::string error;
+    if (!WritePage(path, page, sheet, options.dpi, error)) {
+      failure = "cannot write " + path + ": " + error;
+      return;
+    }
+    written.push_back(path);
+  };
+  const StreamJob job = DecodeStream(std::span(bytes.data(), bytes.size()), decode);
+  if (!failure.empty()) {
+    // Nothing half done is left: the pages written before the failure go too.
+    for (const std::string& path : written) {
+      std::error_code ignored;
+      std::filesystem::remove(path, ignored);
+    }
+    throw CommandError(failure);
+  }
+  for (const StreamDiagnostic& diagnostic : job.diagnostics) {
+    std::fprintf(stderr, "pxdrv: %s: %s\n", options.input.c_str(), FormatDiagnostic(diagnostic).c_str());
+  }
+  if (written.empty()) throw CommandError(options.input + " prints no page", 1);
+  for (const std::string& path : written) std::printf("%s\n", path.c_str());
+  std::fflush(stdout);
+  if (!job.diagnostics.empty()) {
+    throw CommandError(std::to_string(job.diagnostics.size()) + " diagnostics: the pages show what could be read", 1);
+  }
+}
+
+}  // namespace
+
+static RegisterCommands reg([](CLI::App& app) {
+  auto options = std::make_shared<RenderOptions>();
+  auto* render = app.add_subcommand("render", "Draw the sheets a printer data file prints, one PNG per page");
+  render->add_option("input", options->input, "the printer data file (.prn)")->required();
+  render->add_option("-o,--output", options->prefix, "PREFIX: pages are written as PREFIX-1.png, PREFIX-2.png ...")
+      ->required();
+  auto* dpi = render->add_option("--dpi", options->dpi, "resolution of the images (default: the stream's); others are grey");
+  render->footer(
+      "Diagnostics go to standard error and drawing goes on; the exit code is then 1. When a page cannot be\n"
+      "written, the pages already written are removed and the exit code is 2.");
+  render->callback([options, dpi] {
+    options->dpiGiven = dpi->count() > 0;
+    Render(*options);
+  });
+});
