@@ -192,26 +192,26 @@ TEST_F(PageSetupTest, AutomaticSourceSelectsTheSlotOfThePaper) {
     Trays(c.tray1, c.tray2, c.mpTray);
     Priv().undefinedTrayPaper = c.undefined;
     Priv().sourceFlags = c.sourceFlags;
-    EXPECT_EQ(FirstSetup(), std::string("\x1B&l0O") + c.slots + "\x1B&l2A") << c.tray1 << c.tray2 << c.mpTray;
+    EXPECT_EQ(FirstSetup(), std::string("\x1B&l0O") + c.slots + "\x1B&l2a4d1E") << c.tray1 << c.tray2 << c.mpTray;
   }
 }
 
 TEST_F(PageSetupTest, ManualFeedGoesOnAndOffAgain) {
   Open("models/BITTERN.PPD");
   Dm().dmDefaultSource = DMBIN_MANUAL;
-  EXPECT_EQ(FirstSetup(), "\x1B&l0O\x1B&l2H\x1B&l2A");
+  EXPECT_EQ(FirstSetup(), "\x1B&l0O\x1B&l2H\x1B&l2a4d1E");
   EXPECT_TRUE(Record().stateFlags & STATE_MANUAL_FEED);
 
   Open("models/BITTERN.PPD");
   Dm().dmDefaultSource = DMBIN_MANUAL;
-  EXPECT_EQ(PageAfterReset(0), "\x1B&l2A");  // manual feed is still on
+  EXPECT_EQ(PageAfterReset(0), "\x1B&l2a4d1E");  // manual feed is still on
   Open("models/BITTERN.PPD");
   Dm().dmDefaultSource = DMBIN_MANUAL;
   EXPECT_EQ(SecondPage([&] {
               Record().stateFlags |= STATE_RESET_IN_JOB;
               Dm().dmDefaultSource = 1;
             }),
-            "\x1B&l7H\x1B&l1H\x1B&l2A");
+            "\x1B&l7H\x1B&l1H\x1B&l2a4d1E");
   EXPECT_FALSE(Record().stateFlags & STATE_MANUAL_FEED);
 }
 
@@ -295,11 +295,11 @@ TEST_F(PageSetupTest, UserDefinedPaperEndsTheFullSetupWithItsSize) {
     Record().rotateBands = rotate;
   };
   stage(0);
-  EXPECT_EQ(FirstSetup(), "\x1B&l0O\x1B&l7H\x1B&l2A\x1B&f5760g7200F");
+  EXPECT_EQ(FirstSetup(), "\x1B&l0O\x1B&l7H\x1B&l2a4d1E\x1B&f5760g7200F");
   stage(1);
-  EXPECT_EQ(FirstSetup(), "\x1B&l1O\x1B&l7H\x1B&l2A\x1B&f7200g5760F");
+  EXPECT_EQ(FirstSetup(), "\x1B&l1O\x1B&l7H\x1B&l2a4d1E\x1B&f7200g5760F");
   stage(0);
-  EXPECT_EQ(PageAfterReset(0), "\x1B&l7H\x1B&l2A");
+  EXPECT_EQ(PageAfterReset(0), "\x1B&l7H\x1B&l2a4d1E");
 }
 
 TEST_F(PageSetupTest, CustomPageSizeInTheModelsParameterOrder) {
@@ -347,9 +347,9 @@ TEST_F(PageSetupTest, OtherSourceFromTheSecondPageOfAPjlJob) {
   Priv().otherPagesSource = 2;
   Priv().separateFirstSource = 1;
   const std::string bytes = PrintJob(3);
-  EXPECT_EQ(Between(bytes, PCL_START, AFTER_SETUP), "\x1B&l0O\x1B&l1H\x1B&l2A");
+  EXPECT_EQ(Between(bytes, PCL_START, AFTER_SETUP), "\x1B&l0O\x1B&l1H\x1B&l2a4d1E");
   const std::size_t second = bytes.find(REGISTRATION) + REGISTRATION.size();
-  EXPECT_EQ(bytes.substr(second, bytes.find(REGISTRATION, second) - second), "\x1B&l0O\x1B&l4H\x1B&l2A");
+  EXPECT_EQ(bytes.substr(second, bytes.find(REGISTRATION, second) - second), "\x1B&l0O\x1B&l4H\x1B&l2a4d1E");
   // The third page keeps the source.
   const std::size_t third = bytes.find(REGISTRATION, second) + REGISTRATION.size();
   EXPECT_EQ(bytes.find(REGISTRATION, third), third);
@@ -369,12 +369,12 @@ TEST_F(PageSetupTest, DuplexUnitJobsChangeSourceAfterTheirFirstSheet) {
   };
   stage(0);
   const std::string bytes = PrintJob(3);
-  EXPECT_NE(bytes.find(REGISTRATION + "\x1B&l0O\x1B&l4H\x1B&l2A\x1B&l1S" + REGISTRATION), std::string::npos);
+  EXPECT_NE(bytes.find(REGISTRATION + "\x1B&l0O\x1B&l4H\x1B&l2a4d1E\x1B&l1S" + REGISTRATION), std::string::npos);
 
   stage(SOURCE_FLAG_FIRST_SHEET);
   const std::string firstSheet = PrintJob(3);
-  EXPECT_EQ(Between(firstSheet, PCL_START, "\x1B&l1S"), "\x1B&l0O\x1B&l1H\x1B&l2A");
-  EXPECT_NE(firstSheet.find(REGISTRATION + REGISTRATION + "\x1B&l0O\x1B&l4H\x1B&l2A" + REGISTRATION),
+  EXPECT_EQ(Between(firstSheet, PCL_START, "\x1B&l1S"), "\x1B&l0O\x1B&l1H\x1B&l2a4d1E");
+  EXPECT_NE(firstSheet.find(REGISTRATION + REGISTRATION + "\x1B&l0O\x1B&l4H\x1B&l2a4d1E" + REGISTRATION),
             std::string::npos);
 }
 
@@ -384,7 +384,7 @@ TEST_F(PageSetupTest, DeviceResetInsideTheJob) {
     Dm().dmDefaultSource = 2;
   };
   stage();
-  EXPECT_EQ(PageAfterReset(0), "\x1B&l4H\x1B&l2A");
+  EXPECT_EQ(PageAfterReset(0), "\x1B&l4H\x1B&l2a4d1E");
   stage();
   EXPECT_EQ(PageAfterReset(STATE_KEEP_PAGE_SETUP), "");
   stage();
@@ -400,7 +400,7 @@ TEST_F(PageSetupTest, DeviceResetInsideTheJob) {
     Record().stateFlags |= STATE_RESET_IN_JOB;
     Priv().graphicsMode = 1;
   });
-  EXPECT_EQ(vector.substr(0, 20), "\x1B&l4H\x1B&l2A\x1B*p0x0Y\x1B*c");
+  EXPECT_EQ(vector.substr(0, 24), "\x1B&l4H\x1B&l2a4d1E\x1B*p0x0Y\x1B*c");
   EXPECT_NE(vector.find("SC0,600,0,600;\x1B%0A"), std::string::npos);
   // What a reset clears is the new device's own business from then on.
   EXPECT_EQ(Record().stateFlags & (STATE_RESET_IN_JOB | STATE_KEEP_PAGE_SETUP | STATE_RESOLUTION_CHANGED), 0u);

@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the macro, vector context; then the page's registration and the trailer.
 TEST_F(HeaderTest, CompleteJobOfOnePage) {
   Record().copies = 2;
-  const std::string expected = Header().Text() + "\x1B&u600D\x1B*t600R" + "\x1B&l0O\x1B&l7H\x1B&l2A" + "\x1B&l0S" +
+  const std::string expected = Header().Text() + "\x1B&u600D\x1B*t600R" + "\x1B&l0O\x1B&l7H\x1B&l2a4d1E" + "\x1B&l0S" +
                                "\x1B&l2X" + "\x1B&l0U\x1B&l0Z" + UEL + "@PJL EOJ NAME=\"report\"\r\n" + UEL;
   EXPECT_EQ(PrintJob(), expected);
   EXPECT_EQ(Record().stateFlags & (STATE_DOCUMENT_OPEN | STATE_JOB_HEADER_SENT | STATE_FIRST_PAGE), 0u);
@@ -312,11 +312,11 @@ TEST_F(HeaderTest, DuplexCommandFollowsThePageSetup) {
     Priv().separateFirstSource = c.separateFirstSource;
     Priv().sourceFlags = c.sourceFlags;
     Priv().otherPagesSource = 7;
-    EXPECT_EQ(Between(PrintJob(), "\x1B&l2A", "\x1B&l1X"), c.command) << c.duplexFlags << " " << c.duplex;
+    EXPECT_EQ(Between(PrintJob(), "\x1B&l2a4d1E", "\x1B&l1X"), c.command) << c.duplexFlags << " " << c.duplex;
   }
   SetUp();
   Dm().dmFields &= ~DM_DUPLEX;
-  EXPECT_EQ(Between(PrintJob(), "\x1B&l2A", "\x1B&l1X"), "");
+  EXPECT_EQ(Between(PrintJob(), "\x1B&l2a4d1E", "\x1B&l1X"), "");
 }
 
 TEST_F(HeaderTest, CopiesCommandCountsCollatedJobsOnce) {
