@@ -6,7 +6,6 @@
 #include <fstream>
 #include <iterator>
 #include <latch>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,7 +34,9 @@ TEST(ModelLoadConcurrency, EightThreadsGetTheModelWhileOneRewritesTheCompiledFil
   // user interface form parses and writes it anew.
   std::ifstream in(SourcePath("models/BITTERN.PPD"), std::ios::binary);
   std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  text = std::regex_replace(text, std::regex("\\*FileVersion:[^\\n]*\\n"), "");
+  const std::size_t version = text.find("*FileVersion:");
+  ASSERT_NE(version, std::string::npos);
+  text.erase(version, text.find('\n', version) + 1 - version);
   fs::path folder = TemporaryStateEnvironment::Directory() / "concurrent";
   fs::create_directories(folder);
   fs::path model = folder / "BITTERN.PPD";
