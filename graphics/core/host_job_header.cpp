@@ -80,7 +80,25 @@ void WriteHostSleep(DeviceRecord* device) {
   WriteFormatted(device, "@PJL DEFAULT TIMEOUTSLEEP=%d\n", LONG{priv.sleepMinutes});
 }
 
-BYTE ResolutionCode(LONG dpi) {
+// The duplex side of a duplex-unit model: 1 short edge, 2 long edge, 0 one
+// side; a first sheet of its own source starts one-sided.
+BYTE DuplexCode(const DeviceRecord* device) {
+  const PrivateSettings& priv = device->settings.priv;
+  if (priv.separateFirstSource && !(priv.sourceFlags & SOURCE_FLAG_FIRST_SHEET)) return '0';
+  return HostDuplexCode(device->settings.dm.dmDuplex);
+}
+
+// The width of the sheet across the feed in whole centimetres. A landscape
+// page has its geometry turned; the sheet still goes in the same way.
+BYTE PaperWidthCentimetres(const DeviceRecord* device) {
+  const PaperGeometry& paper = device->paperGeometry;
+  const LONG width = paper.turned ? paper.paperHeight : paper.paperWidth;
+  return static_cast<BYTE>(std::clamp<LONG>(ModelUnitsToMicrometres(width) / MICROMETRES_PER_CENTIMETRE, 0, 255));
+}
+
+}  // namespace
+
+BYTE HostResolutionCode(LONG dpi) {
   switch (dpi) {
     case 300:
       return 5;
@@ -93,12 +111,8 @@ BYTE ResolutionCode(LONG dpi) {
   }
 }
 
-// The duplex side of a duplex-unit model: 1 short edge, 2 long edge, 0 one
-// side; a first sheet of its own source starts one-sided.
-BYTE DuplexCode(const DeviceRecord* device) {
-  const PrivateSettings& priv = device->settings.priv;
-  if (priv.separateFirstSource && !(priv.sourceFlags & SOURCE_FLAG_FIRST_SHEET)) return '0';
-  switch (device->settings.dm.dmDuplex) {
+BYTE HostDuplexCode(SHORT duplex) {
+  switch (duplex) {
     case DMDUPLEX_HORIZONTAL:
       return '1';
     case DMDUPLEX_VERTICAL:
@@ -107,16 +121,6 @@ BYTE DuplexCode(const DeviceRecord* device) {
       return '0';
   }
 }
-
-// The width of the sheet across the feed in whole centimetres. A landscape
-// page has its geometry turned; the sheet still goes in the same way.
-BYTE PaperWidthCentimetres(const DeviceRecord* device) {
-  const PaperGeometry& paper = device->paperGeometry;
-  const LONG width = paper.turned ? paper.paperHeight : paper.paperWidth;
-  return static_cast<BYTE>(std::clamp<LONG>(ModelUnitsToMicrometres(width) / MICROMETRES_PER_CENTIMETRE, 0, 255));
-}
-
-}  // namespace
 
 std::size_t PutCountedString(BYTE* out, const char* text, std::size_t length) {
   length = std::min<std::size_t>(length, 254);
@@ -144,7 +148,7 @@ bool WriteHostJobHeader(DeviceRecord* device) {
 
   const BYTE toner = priv.tonerSave != 0 ? static_cast<BYTE>(priv.tonerSave + 1) : 0;
   const BYTE settings[] = {
-      '@', 'L', ResolutionCode(DeviceResolution(device)), '@', 'E', toner, '@',
+      '@', 'L', HostResolutionCode(DeviceResolution(device)), '@', 'E', toner, '@',
       'J', 0,   static_cast<BYTE>(priv.mediaType),        '@', 'J', 5,     PaperWidthCentimetres(device)};
   WriteBytes(device, settings, sizeof settings);
   if (HasDuplexUnit(ModelNumber(priv))) {

@@ -17,6 +17,14 @@ std::size_t PutCountedString(BYTE* out, const char* text, std::size_t length);
 // digits, with leading zeros.
 void HostPinDigits(WORD pin, char (&digits)[5]);
 
+// The "@L" byte of a resolution: 5 at 300 dpi, 10 at 150, 15 at 1200, 0
+// otherwise.
+BYTE HostResolutionCode(LONG dpi);
+
+// The "@O" byte of a duplex setting: '1' short edge, '2' long edge, '0' one
+// side.
+BYTE HostDuplexCode(SHORT duplex);
+
 // Writes the header, from the universal exit to the source of the first
 // page. False when the write failed.
 bool WriteHostJobHeader(DeviceRecord* device);

@@ -8,12 +8,14 @@
 
 #include "core/banding.h"
 #include "core/entry_points.h"
+#include "core/host_job_header.h"
 #include "core/macros.h"
 #include "core/output.h"
 #include "core/page_setup.h"
 #include "core/pjl.h"
 #include "pxwin/kernel.h"
 #include "pxwin/spooler.h"
+#include "raster/page_offsets.h"
 #include "raster/registration.h"
 #include "settings/model_identity.h"
 #include "vector/hpgl_commands.h"
@@ -76,8 +78,7 @@ bool TakeDocumentName(DeviceRecord* device, LPCWSTR given, DWORD jobId) {
 // The duplex side command of a host-based duplex-unit printer: "@O" and 1 for
 // short-edge, 2 for long-edge duplex, 0 otherwise.
 void WriteHostDuplex(DeviceRecord* device) {
-  const SHORT duplex = device->settings.dm.dmDuplex;
-  const char command[] = {'@', 'O', duplex == DMDUPLEX_HORIZONTAL ? '1' : duplex == DMDUPLEX_VERTICAL ? '2' : '0'};
+  const BYTE command[] = {'@', 'O', HostDuplexCode(device->settings.dm.dmDuplex)};
   WriteBytes(device, command, sizeof command);
 }
 
@@ -116,8 +117,8 @@ void RestateAfterReset(DeviceRecord* device, DWORD page) {
     return;
   }
   if (newResolution) {
-    const LONG dpi = device->settings.dm.dmPrintQuality;
-    const char command[] = {'@', 'L', static_cast<char>(dpi == 300 ? 5 : dpi == 150 ? 10 : 0)};
+    // The same code as the job header's: 1200 dpi is 15 here too.
+    const BYTE command[] = {'@', 'L', HostResolutionCode(DeviceResolution(device))};
     WriteBytes(device, command, sizeof command);
   }
   if (!keepSetup && (device->settings.priv.printerCaps & CAPS_SOURCE_EACH_PAGE)) WriteSourceForPage(device, page);

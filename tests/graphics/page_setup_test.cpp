@@ -450,6 +450,12 @@ TEST_F(HostBasedPagesTest, ResetResendsTheResolutionAndSource) {
     if (page == 2) Record().stateFlags |= STATE_RESET_IN_JOB | STATE_RESOLUTION_CHANGED;
   });
   EXPECT_EQ(bytes, "@L\x05@S2@J\x01\x01");
+  // 1200 dpi has its own code, as in the job header (not the 0 of 600 dpi).
+  Dm().dmPrintQuality = 1200;
+  EXPECT_EQ(Job([&](DWORD page) {
+              if (page == 2) Record().stateFlags |= STATE_RESET_IN_JOB | STATE_RESOLUTION_CHANGED;
+            }).substr(0, 3),
+            "@L\x0f");
   Priv().printerCaps &= ~CAPS_SOURCE_EACH_PAGE;
   EXPECT_EQ(Job(), "");
 }
