@@ -3,9 +3,9 @@
 // inside a byte.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <vector>
 
+#include "memcpy_baseline.h"
 #include "pxwin/surface.h"
 
 namespace {
@@ -33,16 +33,7 @@ void BM_EraseBand(benchmark::State& state) {
 }
 BENCHMARK(BM_EraseBand)->Args({BMF_1BPP, 0})->Args({BMF_1BPP, 3})->Args({BMF_8BPP, 0})->Args({BMF_8BPP, 3});
 
-void BM_Memcpy(benchmark::State& state) {
-  const auto bytes = static_cast<size_t>(state.range(0));
-  std::vector<char> from(bytes, 1);
-  std::vector<char> to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
+void BM_Memcpy(benchmark::State& state) { MemcpyPages(state, static_cast<std::size_t>(state.range(0))); }
 BENCHMARK(BM_Memcpy)->Arg(kWidth / 8 * kRows)->Arg(kWidth * kRows);
 
 }  // namespace

@@ -10,7 +10,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,6 +21,7 @@
 #include "host/page_loop.h"
 #include "host/printers.h"
 #include "host/temporary_state.h"
+#include "memcpy_baseline.h"
 
 namespace {
 
@@ -63,16 +63,7 @@ void BM_PdfPageToPrinterStream(benchmark::State& state) {
 }
 BENCHMARK(BM_PdfPageToPrinterStream)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyOfTheStream(benchmark::State& state) {
-  const size_t bytes = static_cast<size_t>(Shared().PrintPage());
-  std::vector<char> from(bytes, 1);
-  std::vector<char> to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-}
+void BM_MemcpyOfTheStream(benchmark::State& state) { MemcpyPages(state, static_cast<std::size_t>(Shared().PrintPage())); }
 BENCHMARK(BM_MemcpyOfTheStream);
 
 // Ghostscript's page through ljet4 at 600 dpi, a process each time; false when it failed.
