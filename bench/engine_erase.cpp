@@ -3,7 +3,6 @@
 // inside a byte.
 #include <benchmark/benchmark.h>
 
-#include <vector>
 
 #include "memcpy_baseline.h"
 #include "pxwin/surface.h"
