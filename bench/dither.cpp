@@ -1,7 +1,7 @@
 // Grey bands to one bit per pixel: a 600 dpi Letter page of grey (5104 x
 // 6600 pixels, one band) dithered with the standard screen, in pages per
 // second, next to a memcpy of the same grey page.
-#include "core/dither.h"
+#include "job/dither.h"
 
 #include <benchmark/benchmark.h>
 

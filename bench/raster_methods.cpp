@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "raster_pages.h"
+#include "job/capture.h"
 #include "raster/band_start.h"
 #include "raster/host_based.h"
 #include "raster/method1028.h"
@@ -17,6 +17,7 @@
 #include "raster/page_offsets.h"
 #include "raster/raster_work.h"
 #include "raster/transfer_standard.h"
+#include "raster_pages.h"
 
 namespace {
 

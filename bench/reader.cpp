@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 #include "pxwin/kernel.h"
 
 namespace {

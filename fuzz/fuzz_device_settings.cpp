@@ -13,8 +13,8 @@
 
 #include "core/device.h"
 #include "core/device_caps.h"
-#include "core/device_setup.h"
 #include "fuzz_model.h"
+#include "job/device_setup.h"
 
 namespace {
 

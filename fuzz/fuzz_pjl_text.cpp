@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/pjl.h"
+#include "job/pjl.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz_workspace.h"
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 
 namespace {
 const WordEntry kWords[] = {{"True", 1}, {"False", 0}, {"PickOne", 2}, {nullptr, -1}};

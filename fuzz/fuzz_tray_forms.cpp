@@ -11,15 +11,15 @@
 
 #include "fuzz_workspace.h"
 #include "modeldesc/load.h"
+#include "printer/device_values.h"
+#include "printer/model_defaults_file.h"
+#include "printer/printer_data.h"
+#include "printer/printer_values.h"
+#include "printer/tray_forms.h"
 #include "pxwin/kernel.h"
 #include "pxwin/registry.h"
 #include "pxwin/spooler.h"
 #include "settings/defaults.h"
-#include "settings/device_values.h"
-#include "settings/model_defaults_file.h"
-#include "settings/printer_data.h"
-#include "settings/printer_values.h"
-#include "settings/tray_forms.h"
 
 namespace {
 

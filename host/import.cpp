@@ -1,70 +1,10 @@
 #include "host/import.h"
 
-#include <charconv>
 #include <fstream>
 
 #include "host/import_image.h"
 #include "host/import_pdf.h"
 #include "host/page_script.h"
-
-namespace {
-
-// A page number at the start of `text`, which it consumes; 0 when there is none.
-std::size_t TakeNumber(std::string_view& text) {
-  std::size_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || value == 0) return 0;
-  text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-  return value;
-}
-
-}  // namespace
-
-PageSelection PageSelection::Parse(std::string_view text) {
-  PageSelection selection;
-  const std::string whole(text);
-  while (!text.empty()) {
-    const std::size_t comma = text.find(',');
-    std::string_view part = text.substr(0, comma);
-    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
-    Range range{TakeNumber(part), 0};
-    if (range.first == 0) throw ImportError("page range \"" + whole + "\": expected a page number from 1");
-    if (part.empty()) {
-      range.last = range.first;
-    } else if (part[0] == '-') {
-      part.remove_prefix(1);
-      if (!part.empty()) {
-        range.last = TakeNumber(part);
-        if (range.last == 0 || !part.empty() || range.last < range.first) {
-          throw ImportError("page range \"" + whole + "\": malformed range");
-        }
-      }
-    } else {
-      throw ImportError("page range \"" + whole + "\": malformed range");
-    }
-    selection.ranges_.push_back(range);
-  }
-  return selection;
-}
-
-bool PageSelection::Includes(std::size_t number) const {
-  if (ranges_.empty()) return true;
-  for (const Range& r : ranges_) {
-    if (number >= r.first && (r.last == 0 || number <= r.last)) return true;
-  }
-  return false;
-}
-
-InputKind SniffInput(std::string_view start) {
-  if (start.substr(0, 5) == "%PDF-") return InputKind::Pdf;
-  if (start.substr(0, 8) == "\x89PNG\r\n\x1a\n") return InputKind::Png;
-  if (start.size() >= 2 && start[0] == 'P' && start[1] >= '1' && start[1] <= '6') return InputKind::Pnm;
-  const std::size_t first = start.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && start[first] == '{') return InputKind::PageScript;
-  // Some PDF writers put a few bytes before the header.
-  if (start.find("%PDF-") != std::string_view::npos) return InputKind::Pdf;
-  throw ImportError("not a PDF, PNG or PNM file or a page script");
-}
 
 Document ImportDocument(const std::filesystem::path& file, const PageGeometry& geometry,
                         const PageSelection& selection) {

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "host/display_list.h"
-#include "host/import.h"
+#include "host/import_types.h"
 
 // The image in a PNG or PNM file's bytes: grey stays 8-bit grey, colour
 // becomes 24-bit, 1-bit PNM stays 1-bit; an alpha channel becomes the

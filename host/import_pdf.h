@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "host/display_list.h"
-#include "host/import.h"
+#include "host/import_types.h"
 
 // The transform from a PDF page's own space (points, y down from the page
 // box's top-left, as MuPDF bounds it: `pageWidth` × `pageHeight`) to device

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "host/display_list.h"
-#include "host/import.h"
+#include "host/import_types.h"
 
 // The script's pages for the geometry; files it names (fonts, images) are
 // found relative to `folder`. Throws ImportError naming the page and item

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "modeldesc/lexical.h"
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 #include "pxwin/kernel.h"
 
 namespace {

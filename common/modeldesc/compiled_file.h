@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
+#include "base/text.h"
 #include "modeldesc/model_block.h"
 #include "pxwin/types.h"
-#include "settings/text.h"
 
 // The compiled file's name is built in a buffer of this many characters.
 constexpr std::size_t COMPILED_MODEL_NAME_SIZE = 264;

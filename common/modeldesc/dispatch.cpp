@@ -5,7 +5,7 @@
 #include "modeldesc/features.h"
 #include "modeldesc/keyword_table.h"
 #include "modeldesc/parse_text.h"
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "modeldesc/parse_text.h"
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "modeldesc/model_data.h"
 #include "modeldesc/parse_status.h"
 #include "modeldesc/parse_text.h"
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 #include "modeldesc/word_tables.h"
 
 // ---- header fields (generic) ------------------------------------------------

@@ -4,9 +4,9 @@
 #include <new>
 #include <string>
 
+#include "base/arena.h"
 #include "modeldesc/dispatch.h"
-#include "modeldesc/reader.h"
-#include "settings/arena.h"
+#include "modeldesc/statement.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/arena.h"
 #include "modeldesc/lexical.h"
-#include "settings/arena.h"
 
 void* AllocateParseRecord(ParseContext& context, std::size_t size) {
   return ArenaAlloc(context.arena, size);

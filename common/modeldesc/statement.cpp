@@ -1,4 +1,4 @@
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 
 #include <cstring>
 
@@ -153,4 +153,30 @@ ParseStatus ReadStatement(Statement& statement, ModelReader& reader) {
     if (byte != ':') return PARSE_SYNTAX_ERROR;
   }
   return ReadValue(statement, reader);
+}
+
+bool ParseModelStatements(void* context, StatementDispatcher dispatch, std::uint16_t* checksum,
+                          LPCWSTR fileName) {
+  ModelReader* reader = OpenModelReader(fileName, checksum);
+  if (reader == nullptr) return false;
+  Statement* statement = CreateStatement();
+  if (statement == nullptr) {
+    CloseModelReader(reader);
+    return false;
+  }
+  ParseStatus status;
+  bool readerAtEnd = false;
+  do {
+    status = ReadStatement(*statement, *reader);
+    if (status == PARSE_OK) {
+      status = dispatch(context, *statement);
+    } else {
+      readerAtEnd = status == PARSE_END_OF_FILE;
+    }
+  } while (status == PARSE_OK || status == PARSE_SYNTAX_ERROR);
+  CloseModelReader(reader);
+  FreeStatement(statement);
+  // Only the reader's own end of file completes a parse: a handler that
+  // answered "end of file" stopped it early.
+  return readerAtEnd;
 }

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "base/text.h"
 #include "modeldesc/model_block.h"
 #include "modeldesc/queries.h"
 #include "pxwin/module.h"
 #include "pxwin/spooler.h"
 #include "settings/model_identity.h"
-#include "settings/text.h"
 #include "settings/ticket.h"
 
 namespace {

@@ -3,9 +3,9 @@
 #include <iterator>
 #include <string_view>
 
+#include "base/text.h"
 #include "pxwin/user.h"
 #include "settings/model_identity.h"
-#include "settings/text.h"
 #include "settings/ticket.h"
 
 namespace {

@@ -5,12 +5,12 @@
 #include <iterator>
 #include <span>
 
+#include "base/text.h"
 #include "modeldesc/queries.h"
 #include "pxwin/kernel.h"
 #include "settings/defaults.h"
 #include "settings/paper.h"
 #include "settings/record_check.h"
-#include "settings/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "base/text.h"
 #include "modeldesc/list_element.h"
 #include "modeldesc/queries.h"
-#include "settings/text.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "settings/text.h"
+#include "base/text.h"
 
 void CopyTicketSettings(PrivateSettings* priv) {
   ProcessorTicket& t = priv->ticket;

@@ -3,14 +3,14 @@
 // buffer. Every entry point that receives one checks its two signatures.
 #pragma once
 
+#include "base/bitset.h"
+#include "base/pool.h"
+#include "core/hpgl_context.h"
 #include "modeldesc/model_block.h"
+#include "printer/printer_data.h"
 #include "pxwin/ddi.h"
-#include "settings/bitset.h"
 #include "settings/paper.h"
-#include "settings/pool.h"
-#include "settings/printer_data.h"
 #include "settings/private_settings.h"
-#include "vector/hpgl_state.h"
 
 constexpr DWORD DEVICE_SIGNATURE = 0x42484C44;  // "DLHB"
 
@@ -50,6 +50,7 @@ struct CaptureBuffer {
 };
 static_assert(sizeof(CaptureBuffer) == 40 && offsetof(CaptureBuffer, writePointer) == 24 &&
               offsetof(CaptureBuffer, used) == 32);
+inline BYTE* CaptureData(CaptureBuffer* buffer) { return reinterpret_cast<BYTE*>(buffer + 1); }
 
 // The halftone adjustment record that the surface and the dithering share.
 struct HalftoneRecord {

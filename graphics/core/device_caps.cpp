@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "base/text.h"
 #include "core/units.h"
-#include "settings/text.h"
 
 namespace {
 

@@ -10,6 +10,9 @@ namespace {
 // Large writes keep at most this much for the buffer; the rest goes straight
 // to the spooler.
 constexpr DWORD BUFFERED_TAIL = 1024;
+constexpr DWORD CAPTURE_GROWTH = 2048;
+// A capture never grows past this; text of a page is far smaller.
+constexpr DWORDLONG CAPTURE_LIMIT = 0x40000000;
 
 // Hands bytes to the spooler; a failed or short write marks the device's
 // output as failed for good.
@@ -117,4 +120,27 @@ bool WriteFloatList(DeviceRecord* device, std::span<const LONG> values) {
     if (WriteFormatted(device, "%f", values[i]) < 0) return false;
   }
   return true;
+}
+
+// Appends, first moving the buffer into a larger pool block when the bytes do
+// not fit.
+void CaptureBytes(DeviceRecord* device, const void* bytes, DWORD length) {
+  if (device == nullptr || device->captureBuffer == nullptr || bytes == nullptr || length == 0) return;
+  CaptureBuffer* buffer = device->captureBuffer;
+  const DWORDLONG needed = DWORDLONG{buffer->used} + length;
+  if (needed > buffer->capacity) {
+    const DWORDLONG overflow = needed - buffer->capacity;
+    const DWORDLONG capacity = buffer->capacity + (overflow / CAPTURE_GROWTH + 1) * CAPTURE_GROWTH;
+    if (capacity > CAPTURE_LIMIT) return;
+    auto* grown = static_cast<CaptureBuffer*>(PoolAlloc(device->pool, sizeof(CaptureBuffer) + capacity));
+    if (grown == nullptr) return;
+    std::memcpy(grown, buffer, sizeof(CaptureBuffer) + buffer->used);
+    grown->capacity = static_cast<DWORD>(capacity);
+    grown->writePointer = CaptureData(grown) + grown->used;
+    PoolFree(device->pool, buffer);
+    device->captureBuffer = buffer = grown;
+  }
+  std::memcpy(buffer->writePointer, bytes, length);
+  buffer->writePointer += length;
+  buffer->used += length;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/pool.h"
 #include "core/units.h"
 #include "pxwin/kernel.h"
 #include "raster/band_prep.h"
@@ -12,7 +13,6 @@
 #include "raster/page_offsets.h"
 #include "raster/raster_work.h"
 #include "raster/word_delta.h"
-#include "settings/pool.h"
 
 namespace {
 

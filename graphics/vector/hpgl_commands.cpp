@@ -6,6 +6,7 @@
 
 #include "core/output.h"
 #include "core/units.h"
+#include "vector/hpgl_format.h"
 
 namespace {
 

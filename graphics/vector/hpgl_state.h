@@ -1,25 +1,7 @@
-// What the printer's HP-GL/2 context holds as far as the driver last told it:
-// line attributes, pen colour, the input window and the stroke transform. The
-// commands consult it so that a stroke repeats no attribute the printer
-// already has.
+// Resetting the driver's copy of the printer's HP-GL/2 context.
 #pragma once
 
-#include "pxwin/ddi.h"
-
-struct DeviceRecord;
-
-struct HpglState {
-  ULONG join;          // JOIN_*, last sent with LA2
-  ULONG endCap;        // ENDCAP_*, last sent with LA1
-  FLOATL miterLimit;   // last sent with LA3
-  LONG penWidth;       // 24.8 fixed point, last sent with PW
-  ULONG dashCount;     // entries of `dashes`
-  FLOAT_LONG* dashes;  // copy of the last dash array, from the device pool
-  FLOAT_LONG styleState;
-  ULONG penColor;    // last colour given to SetPenGray
-  BYTE windowSet;    // an IW window is in force
-  XFORML transform;  // of the last geometric stroke
-};
+#include "core/device.h"
 
 // The state of a printer that has just been initialised: miter joins, butt
 // caps, miter limit 10, pen width 0, solid lines, pen colour 0, no window, the

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "settings/failure_countdown.h"
+#include "job/capture.h"
+#include "support/failure_countdown.h"
 #include "writer_fixture.h"
 
 namespace {

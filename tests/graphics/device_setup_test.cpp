@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/device_caps.h"
-#include "core/device_setup.h"
 #include "core/units.h"
+#include "job/device_setup.h"
 
 namespace {
 

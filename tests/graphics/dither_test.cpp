@@ -1,6 +1,6 @@
 // Grey bands to one bit per pixel: the three threshold matrices and the
 // conversion a byte at a time.
-#include "core/dither.h"
+#include "job/dither.h"
 
 #include <gtest/gtest.h>
 

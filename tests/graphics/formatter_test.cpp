@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "vector/hpgl_format.h"
 #include "writer_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "vector/hpgl_commands.h"
+#include "vector/hpgl_state.h"
 #include "writer_fixture.h"
 
 namespace {

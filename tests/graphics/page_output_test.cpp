@@ -9,8 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "core/macros.h"
 #include "core/output.h"
+#include "job/capture.h"
+#include "job/macros.h"
 #include "job_fixture.h"
 #include "pxwin/surface.h"
 #include "stream/decoder.h"

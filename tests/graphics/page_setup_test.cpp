@@ -1,7 +1,7 @@
 // Page setup commands: orientation, the source (automatic, per page, from the
 // tray/form table, manual feed, tower feeders), the paper size, and what
 // later pages of a job send.
-#include "core/page_setup.h"
+#include "job/page_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "job_fixture.h"
-#include "settings/tray_forms.h"
+#include "printer/tray_forms.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The PJL job header and trailer on real devices, byte for byte, and the
 // document and page entry points around them.
-#include "core/pjl.h"
+#include "job/pjl.h"
 
 #include <gtest/gtest.h>
 

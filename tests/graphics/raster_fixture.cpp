@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "core/banding.h"
+#include "job/banding.h"
 #include "raster/band_start.h"
 #include "raster/commands.h"
 #include "raster/raster_work.h"

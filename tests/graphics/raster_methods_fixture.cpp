@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/banding.h"
 #include "core/output.h"
+#include "job/banding.h"
 #include "raster/band_prep.h"
 #include "raster/band_start.h"
 #include "raster/band_walk.h"

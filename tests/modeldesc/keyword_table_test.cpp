@@ -8,7 +8,7 @@
 #include <string>
 
 #include "model_fixture.h"
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 
 #include <gtest/gtest.h>
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "failure_countdown.h"
 #include "model_fixture.h"
 #include "modeldesc/queries.h"
 #include "pxwin/spooler.h"
 #include "settings/defaults.h"
 #include "settings/record_check.h"
+#include "support/failure_countdown.h"
 
 namespace {
 

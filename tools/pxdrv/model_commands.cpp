@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "commands.h"
-#include "modeldesc/reader.h"
+#include "modeldesc/statement.h"
 #include "pxwin/errors.h"
 #include "pxwin/kernel.h"
 

@@ -13,11 +13,11 @@
 #include "modeldesc/model_block.h"
 #include "modeldesc/model_data.h"
 #include "output.h"
+#include "printer/printer_data.h"
 #include "pxwin/kernel.h"
 #include "pxwin/registry.h"
 #include "pxwin/spooler.h"
 #include "settings/defaults.h"
-#include "settings/printer_data.h"
 #include "settings/private_settings.h"
 #include "settings_values.h"
 

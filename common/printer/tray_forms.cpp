@@ -1,0 +1,169 @@
+#include "printer/tray_forms.h"
+
+#include <cstring>
+
+#include "printer/printer_values.h"
+#include "pxwin/kernel.h"
+
+namespace {
+
+constexpr DWORD kWord = 2;
+constexpr DWORD kMaxTableSize = 0xFFFF;  // what the size word can say
+
+WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
+
+void PutWord(BYTE* p, WORD value) {
+  p[0] = static_cast<BYTE>(value);
+  p[1] = static_cast<BYTE>(value >> 8);
+}
+
+// Bytes of the wide string at `p` with its NUL; 0 when it has no NUL before `end`.
+DWORD StringBytes(const BYTE* p, const BYTE* end) {
+  for (const BYTE* q = p; end - q >= static_cast<std::ptrdiff_t>(kWord); q += kWord) {
+    if (q[0] == 0 && q[1] == 0) return static_cast<DWORD>(q - p) + kWord;
+  }
+  return 0;
+}
+
+enum class Step { Entry, End, Bad };
+
+// Takes the entry at `*p`: three strings and, in the current form, the
+// in-use word. At the empty string `*p` moves past it and the answer is End.
+Step TakeEntry(const BYTE** p, const BYTE* end, bool inUseWord, TrayFormEntry* entry) {
+  const BYTE* at = *p;
+  const DWORD tray = StringBytes(at, end);
+  if (tray == kWord) {
+    *p = at + kWord;
+    return Step::End;
+  }
+  if (tray == 0) return Step::Bad;
+  const DWORD form = StringBytes(at + tray, end);
+  if (form == 0) return Step::Bad;
+  const DWORD printerForm = StringBytes(at + tray + form, end);
+  if (printerForm == 0) return Step::Bad;
+  const BYTE* after = at + tray + form + printerForm;
+  if (inUseWord) {
+    if (end - after < static_cast<std::ptrdiff_t>(kWord)) return Step::Bad;
+    after += kWord;
+  }
+  if (entry != nullptr) {
+    entry->trayName = reinterpret_cast<LPCWSTR>(at);
+    entry->formName = reinterpret_cast<LPCWSTR>(at + tray);
+    entry->printerFormName = reinterpret_cast<LPCWSTR>(at + tray + form);
+    entry->inUse = inUseWord ? ReadWord(after - kWord) : 0;
+  }
+  *p = after;
+  return Step::Entry;
+}
+
+// Whether the entries from `p` end on an empty string that ends at `end`;
+// *entries gets their number.
+bool EndsOnFinalEmptyString(const BYTE* p, const BYTE* end, bool inUseWord, DWORD* entries) {
+  *entries = 0;
+  for (;;) {
+    switch (TakeEntry(&p, end, inUseWord, nullptr)) {
+      case Step::Entry:
+        ++*entries;
+        break;
+      case Step::End:
+        return p == end;
+      case Step::Bad:
+        return false;
+    }
+  }
+}
+
+// The old table of `size` bytes in the current form, in a new LocalAlloc
+// block; none when it is not sound, too large, or memory is short.
+BYTE* ConvertOldTable(const BYTE* old, DWORD size, DWORD* newSize) {
+  const BYTE* end = old + (size & ~(kWord - 1));
+  DWORD entries = 0;
+  if (!EndsOnFinalEmptyString(old, end, false, &entries)) return nullptr;
+  const DWORD total = static_cast<DWORD>(end - old) + kWord + kWord * entries;
+  if (total > kMaxTableSize) return nullptr;
+  auto* table = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, total));
+  if (table == nullptr) return nullptr;
+  PutWord(table, static_cast<WORD>(total));
+  BYTE* out = table + kWord;
+  for (const BYTE* p = old;;) {
+    const BYTE* start = p;
+    if (TakeEntry(&p, end, false, nullptr) != Step::Entry) break;
+    std::memcpy(out, start, static_cast<std::size_t>(p - start));
+    out += p - start;
+    PutWord(out, 0);
+    out += kWord;
+  }
+  PutWord(out, 0);
+  *newSize = total;
+  return table;
+}
+
+}  // namespace
+
+bool IsTrayFormTableValid(const BYTE* table, DWORD size) {
+  DWORD entries = 0;
+  return table != nullptr && size >= 2 * kWord && size <= kMaxTableSize && ReadWord(table) == size &&
+         EndsOnFinalEmptyString(table + kWord, table + size, true, &entries);
+}
+
+BYTE* ReadTrayFormTable(HANDLE printer, DWORD* size) {
+  DWORD storedSize = 0;
+  if (!GetPrinterDword(printer, TRAY_FORM_SIZE_VALUE, &storedSize)) return nullptr;
+  BYTE* table = nullptr;
+  DWORD actual = 0;
+  if (ReadPrinterValue(printer, TRAY_FORM_TABLE_VALUE, &table, &actual) != VALUE_READ) return nullptr;
+  if (actual != storedSize || !IsTrayFormTableValid(table, actual)) {
+    LocalFree(table);
+    return nullptr;
+  }
+  *size = actual;
+  return table;
+}
+
+TrayFormCursor FirstTrayFormEntry(const BYTE* table, DWORD size) {
+  if (table == nullptr || size < kWord) return {table, table};
+  return {table + kWord, table + size};
+}
+
+bool NextTrayFormEntry(TrayFormCursor* cursor, TrayFormEntry* entry) {
+  if (cursor->next == nullptr) return false;
+  const BYTE* p = cursor->next;
+  if (TakeEntry(&p, cursor->end, true, entry) != Step::Entry) return false;
+  cursor->next = p;
+  return true;
+}
+
+bool WriteTrayFormTable(HANDLE printer, const BYTE* table, DWORD size) {
+  if (!IsTrayFormTableValid(table, size)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  return SetPrinterDword(printer, TRAY_FORM_SIZE_VALUE, size) &&
+         SetPrinterBinary(printer, TRAY_FORM_TABLE_VALUE, table, size);
+}
+
+bool UpgradeTrayFormTable(HANDLE printer) {
+  DWORD storedSize = 0;
+  if (!GetPrinterDword(printer, TRAY_FORM_SIZE_VALUE, &storedSize)) return true;
+  BYTE* old = nullptr;
+  DWORD size = 0;
+  switch (ReadPrinterValue(printer, TRAY_FORM_TABLE_VALUE, &old, &size)) {
+    case VALUE_MISSING:
+      return true;
+    case VALUE_NO_MEMORY:
+      return false;
+    case VALUE_READ:
+      break;
+  }
+  bool upgraded = true;
+  // A table whose two values disagree cannot be read; one whose size word is
+  // right is of the current form already.
+  if (size == storedSize && !(size >= kWord && ReadWord(old) == size)) {
+    DWORD newSize = 0;
+    BYTE* table = ConvertOldTable(old, size, &newSize);
+    upgraded = table != nullptr && WriteTrayFormTable(printer, table, newSize);
+    LocalFree(table);
+  }
+  LocalFree(old);
+  return upgraded;
+}
