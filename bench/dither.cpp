@@ -14,11 +14,11 @@
 
 namespace {
 
-constexpr LONG kWidth = 5104;
-constexpr LONG kHeight = 6600;
+constexpr LONG WIDTH = 5104;
+constexpr LONG HEIGHT = 6600;
 
 SURFOBJ* LockedBitmap(ULONG format, HSURF& handle) {
-  handle = reinterpret_cast<HSURF>(EngCreateBitmap({kWidth, kHeight}, 0, format, BMF_TOPDOWN, nullptr));
+  handle = reinterpret_cast<HSURF>(EngCreateBitmap({WIDTH, HEIGHT}, 0, format, BMF_TOPDOWN, nullptr));
   return handle == nullptr ? nullptr : EngLockSurface(handle);
 }
 
@@ -32,9 +32,9 @@ void BM_DitherPage(benchmark::State& state) {
     return;
   }
   // A ramp across the page, so that every threshold decides some pixels.
-  for (LONG y = 0; y < kHeight; ++y) {
+  for (LONG y = 0; y < HEIGHT; ++y) {
     BYTE* row = static_cast<BYTE*>(grey->pvScan0) + std::ptrdiff_t{y} * grey->lDelta;
-    for (LONG x = 0; x < kWidth; ++x) row[x] = static_cast<BYTE>((x + y) & 0xFF);
+    for (LONG x = 0; x < WIDTH; ++x) row[x] = static_cast<BYTE>((x + y) & 0xFF);
   }
   auto device = std::make_unique<DeviceRecord>();
   for (auto _ : state) {
@@ -49,7 +49,7 @@ void BM_DitherPage(benchmark::State& state) {
 }
 BENCHMARK(BM_DitherPage)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyGreyPage(benchmark::State& state) { MemcpyPages(state, std::size_t{kWidth} * kHeight); }
+void BM_MemcpyGreyPage(benchmark::State& state) { MemcpyPages(state, std::size_t{WIDTH} * HEIGHT); }
 BENCHMARK(BM_MemcpyGreyPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

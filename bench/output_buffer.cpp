@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr std::size_t kStream = 1 << 20;
+constexpr std::size_t STREAM = 1 << 20;
 // Jobs are restarted (untimed) this often, so that the spooled file stays small.
-constexpr int kIterationsPerJob = 32;
+constexpr int ITERATIONS_PER_JOB = 32;
 
 // A printer in a state directory of its own with a job open on it.
 class Spool {
@@ -68,12 +68,12 @@ void WriteInPieces(benchmark::State& state) {
   device->sending = 1;
   ResetOutput(device.get());
   const std::vector<BYTE> bytes(piece, 0x5A);
-  const std::size_t pieces = kStream / piece;
+  const std::size_t pieces = STREAM / piece;
   int iterations = 0;
   for (auto _ : state) {
     for (std::size_t i = 0; i < pieces; ++i) WriteBytes(device.get(), bytes.data(), piece);
     FlushOutput(device.get());
-    if (++iterations % kIterationsPerJob == 0) {
+    if (++iterations % ITERATIONS_PER_JOB == 0) {
       state.PauseTiming();
       spool.Restart();
       state.ResumeTiming();
@@ -85,14 +85,14 @@ void WriteInPieces(benchmark::State& state) {
 BENCHMARK(WriteInPieces)->Arg(16)->Arg(640)->Arg(65536);
 
 void MemcpyOfTheStream(benchmark::State& state) {
-  const std::vector<BYTE> source(kStream, 0x5A);
-  std::vector<BYTE> target(kStream);
+  const std::vector<BYTE> source(STREAM, 0x5A);
+  std::vector<BYTE> target(STREAM);
   for (auto _ : state) {
-    std::memcpy(target.data(), source.data(), kStream);
+    std::memcpy(target.data(), source.data(), STREAM);
     benchmark::DoNotOptimize(target.data());
     benchmark::ClobberMemory();
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kStream);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * STREAM);
 }
 BENCHMARK(MemcpyOfTheStream);
 

@@ -25,13 +25,13 @@
 
 namespace {
 
-const std::filesystem::path kExample = std::filesystem::path(PXDRV_SOURCE_DIR) / "examples" / "example.pdf";
-const std::filesystem::path kModel = std::filesystem::path(PXDRV_SOURCE_DIR) / "models" / "BITTERN.PPD";
+const std::filesystem::path EXAMPLE = std::filesystem::path(PXDRV_SOURCE_DIR) / "examples" / "example.pdf";
+const std::filesystem::path MODEL_FILE = std::filesystem::path(PXDRV_SOURCE_DIR) / "models" / "BITTERN.PPD";
 
 // A printer, its device at 600 dpi and the driver, made once for every benchmark.
 struct Printing {
   TemporaryState state;
-  TemporaryPrinter printer{kModel.u16string()};
+  TemporaryPrinter printer{MODEL_FILE.u16string()};
   OpenedPrinter opened{printer.Name()};
   GraphicsDriver driver;
   std::unique_ptr<EnabledDevice> device;
@@ -43,7 +43,7 @@ struct Printing {
   // The example's first page printed; answers the stream's size.
   std::uintmax_t PrintPage() {
     const PageGeometry geometry = GeometryOf(device->GdiInfo());
-    const Document document = ImportPdf(kExample, geometry, PageSelection::Parse("1"));
+    const Document document = ImportPdf(EXAMPLE, geometry, PageSelection::Parse("1"));
     PrintDocument(driver, *device, opened.Handle(), document, output.u16string(), {});
     return std::filesystem::file_size(output);
   }
@@ -69,7 +69,7 @@ BENCHMARK(BM_MemcpyOfTheStream);
 // Ghostscript's page through ljet4 at 600 dpi, a process each time; false when it failed.
 bool GhostscriptPage(const std::filesystem::path& output) {
   const std::string command = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=ljet4 -r600 -dFirstPage=1 -dLastPage=1 -sOutputFile='" +
-                              output.string() + "' '" + kExample.string() + "' >/dev/null 2>&1";
+                              output.string() + "' '" + EXAMPLE.string() + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

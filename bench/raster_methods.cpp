@@ -21,21 +21,21 @@
 
 namespace {
 
-constexpr LONG kWidth = 4800;
-constexpr LONG kHeight = 6400;
+constexpr LONG WIDTH = 4800;
+constexpr LONG HEIGHT = 6400;
 // Room for the bytes of any page, so that capturing them never grows.
-constexpr DWORD kCaptureSize = 16 << 20;
+constexpr DWORD CAPTURE_SIZE = 16 << 20;
 
 enum Content { TEXT, HALFTONE };
 
 // The page as the engine draws it (a set bit white), `stride` bytes a row:
 // lines of words, or grey cells of an ordered dither with noise.
 std::vector<BYTE> MakePage(Content content, std::size_t stride) {
-  std::vector<BYTE> page(stride * kHeight, 0xFF);
+  std::vector<BYTE> page(stride * HEIGHT, 0xFF);
   std::mt19937 random(3);
-  const std::size_t used = kWidth / 8;
+  const std::size_t used = WIDTH / 8;
   if (content == TEXT) {
-    for (LONG line = 200; line + 14 < kHeight - 200; line += 48 + static_cast<LONG>(random() % 8)) {
+    for (LONG line = 200; line + 14 < HEIGHT - 200; line += 48 + static_cast<LONG>(random() % 8)) {
       for (std::size_t x = 30; x + 14 < used - 30;) {
         const std::size_t word = 2 + random() % 9;
         for (LONG y = line; y < line + 14; ++y) {
@@ -46,7 +46,7 @@ std::vector<BYTE> MakePage(Content content, std::size_t stride) {
     }
   } else {
     const BYTE patterns[4] = {0x77, 0xDD, 0xBB, 0xEE};
-    for (LONG y = 0; y < kHeight; ++y) {
+    for (LONG y = 0; y < HEIGHT; ++y) {
       for (std::size_t b = 0; b < used; ++b) {
         const unsigned level = (static_cast<unsigned>(y / 16) * 5 + static_cast<unsigned>(b / 2) * 11) % 6;
         BYTE value = level == 0 ? 0xFF : static_cast<BYTE>(patterns[(y + level) % 4] & (level > 3 ? 0x55 : 0xFF));
@@ -63,29 +63,29 @@ struct Method {
   WORD printerCaps;
   bool hostBased;
 };
-const Method kStandard = {TransferBandStandard, CAPS_PJL, false};
+const Method STANDARD_METHOD = {TransferBandStandard, CAPS_PJL, false};
 const Method k1028 = {TransferBand1028, CAPS_PJL | CAPS_ADVANCED_RASTER, false};
 const Method k1030 = {TransferBand1030, CAPS_PJL | CAPS_ADVANCED_RASTER, false};
-const Method kHostBased = {TransferBandHostBased, 0, true};
+const Method HOST_BASED_METHOD = {TransferBandHostBased, 0, true};
 const Method k1027 = {TransferBand1200, CAPS_PJL, false};
 
 // A device on Letter paper whose writer collects what it sends in a capture
 // buffer, with one band the size of the page.
 struct MethodDevice : BenchDevice {
-  explicit MethodDevice(const Method& method) : BenchDevice(kHeight) {
+  explicit MethodDevice(const Method& method) : BenchDevice(HEIGHT) {
     record->settings.priv.printerCaps = method.printerCaps;
     record->paperGeometry.paperWidth = 156672;
     record->paperGeometry.paperHeight = 202752;
     record->paperGeometry.imageableArea = {4608, 3072, 152064, 198144};
     record->pageCount = 1;
-    record->captureBuffer = NewCaptureBuffer(record, kCaptureSize);
+    record->captureBuffer = NewCaptureBuffer(record, CAPTURE_SIZE);
     record->captureOn = 1;
     record->sending = 1;
   }
 };
 
 void BM_EncodePage(benchmark::State& state, const Method& method, Content content) {
-  HBITMAP bitmap = EngCreateBitmap({kWidth, kHeight}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr);
+  HBITMAP bitmap = EngCreateBitmap({WIDTH, HEIGHT}, 0, BMF_1BPP, BMF_TOPDOWN, nullptr);
   if (bitmap == nullptr) {
     state.SkipWithError("no bitmap");
     return;
@@ -113,10 +113,10 @@ void BM_EncodePage(benchmark::State& state, const Method& method, Content conten
 #define METHOD_BENCHMARKS(name, method)                                                                        \
   BENCHMARK_CAPTURE(BM_EncodePage, name##_text, method, TEXT)->UseManualTime()->Unit(benchmark::kMillisecond); \
   BENCHMARK_CAPTURE(BM_EncodePage, name##_halftone, method, HALFTONE)->UseManualTime()->Unit(benchmark::kMillisecond)
-METHOD_BENCHMARKS(standard_0_2_9, kStandard);
+METHOD_BENCHMARKS(standard_0_2_9, STANDARD_METHOD);
 METHOD_BENCHMARKS(method_1028, k1028);
 METHOD_BENCHMARKS(method_1030, k1030);
-METHOD_BENCHMARKS(host_based, kHostBased);
+METHOD_BENCHMARKS(host_based, HOST_BASED_METHOD);
 METHOD_BENCHMARKS(method_1027, k1027);
 
 }  // namespace

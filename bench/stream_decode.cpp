@@ -14,16 +14,16 @@
 
 namespace {
 
-constexpr int kRows = 6600;
-constexpr int kRowBytes = 5100 / 8;
+constexpr int ROWS = 6600;
+constexpr int ROW_BYTES = 5100 / 8;
 
 // Rows of short black runs that drift a little from row to row, as text does.
 std::vector<std::string> MakeRows() {
   std::mt19937 random(3);
-  std::vector<std::string> rows(kRows, std::string(kRowBytes, '\0'));
-  for (int y = 600; y < kRows - 600; ++y) {
+  std::vector<std::string> rows(ROWS, std::string(ROW_BYTES, '\0'));
+  for (int y = 600; y < ROWS - 600; ++y) {
     if (y % 120 > 90) continue;  // between lines of text
-    for (int b = 75; b < kRowBytes - 75; b += 7) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(b + random() % 3)] = static_cast<char>(0xF0);
+    for (int b = 75; b < ROW_BYTES - 75; b += 7) rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(b + random() % 3)] = static_cast<char>(0xF0);
   }
   return rows;
 }
@@ -51,7 +51,7 @@ std::string DeltaCommands(const std::string& seed, const std::string& row, int& 
 }
 
 std::string StandardPage(const std::vector<std::string>& rows) {
-  std::string stream = "\x1b&u600D\x1b*t600R\x1b*p0x0Y\x1b*r1A\x1b*b0m" + std::to_string(kRowBytes) + "W" + rows[0];
+  std::string stream = "\x1b&u600D\x1b*t600R\x1b*p0x0Y\x1b*r1A\x1b*b0m" + std::to_string(ROW_BYTES) + "W" + rows[0];
   for (std::size_t y = 1; y < rows.size(); ++y) {
     int commands = 0;
     const std::string data = DeltaCommands(rows[y - 1], rows[y], commands);
@@ -62,7 +62,7 @@ std::string StandardPage(const std::vector<std::string>& rows) {
 
 std::string RecordPage(const std::vector<std::string>& rows) {
   std::string stream = "\x1b&u600D\x1b*t600R\x1b*b1028M";
-  std::string seed(kRowBytes, '\0');
+  std::string seed(ROW_BYTES, '\0');
   for (const std::string& row : rows) {
     int commands = 0;
     const std::string data = DeltaCommands(seed, row, commands);
@@ -93,7 +93,7 @@ BENCHMARK_CAPTURE(BM_Read, standard_draw, false, true)->Unit(benchmark::kMillise
 BENCHMARK_CAPTURE(BM_Read, records_list, true, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Read, records_draw, true, true)->Unit(benchmark::kMillisecond);
 
-void BM_MemcpyPage(benchmark::State& state) { MemcpyPages(state, std::size_t{kRowBytes} * kRows); }
+void BM_MemcpyPage(benchmark::State& state) { MemcpyPages(state, std::size_t{ROW_BYTES} * ROWS); }
 BENCHMARK(BM_MemcpyPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

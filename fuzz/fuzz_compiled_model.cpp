@@ -13,8 +13,8 @@
 namespace {
 
 // The quadratic queries only on blocks of a size real models have.
-constexpr DWORD kMostFeaturesForConflicts = 64;
-constexpr std::size_t kMostConstraintsForConflicts = 256;
+constexpr DWORD MOST_FEATURES_FOR_CONFLICTS = 64;
+constexpr std::size_t MOST_CONSTRAINTS_FOR_CONFLICTS = 256;
 
 void Query(const ModelData& model) {
   const ModelHeader& header = model.header;
@@ -39,7 +39,7 @@ void Query(const ModelData& model) {
   std::vector<BYTE> installed(header.installableFeatureCount);
   DocumentDefaults(model, documents);
   DWORD features = header.documentFeatureCount + header.installableFeatureCount;
-  if (features <= kMostFeaturesForConflicts && ConstraintEntries(model).size() <= kMostConstraintsForConflicts) {
+  if (features <= MOST_FEATURES_FOR_CONFLICTS && ConstraintEntries(model).size() <= MOST_CONSTRAINTS_FOR_CONFLICTS) {
     ResolveInstalledOptions(model, installed);
     for (WORD feature = 0; feature < features; ++feature) {
       for (DWORD option = 0; option < OptionCount(FeatureAt(model, feature)) && option < 8; ++option) {

@@ -20,7 +20,7 @@ namespace {
 
 // Letter, A4, A3 and a user-defined size named by a Paper feature, two
 // resolutions and duplex, on a duplex-unit model.
-constexpr char kModel[] =
+constexpr char MODEL_FILE[] =
     FUZZ_MODEL_HEAD
     "*PageSize A3/A3: \"&l27A\"\n"
     "*PageSize User/User Defined: \"&l101A\"\n"
@@ -44,7 +44,7 @@ constexpr char kModel[] =
     "*Font Brougham: \"(19U(s0p10h12v0s0b4099T\"\n";
 
 const ModelData& Model() {
-  static const ModelData& model = LoadFuzzModel("DEVICE.PPD", kModel);
+  static const ModelData& model = LoadFuzzModel("DEVICE.PPD", MODEL_FILE);
   return model;
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 // A model with what the merge checks values against: page sizes named by a
 // Paper feature, resolutions, duplex and collation.
-constexpr char kModel[] =
+constexpr char MODEL_FILE[] =
     FUZZ_MODEL_HEAD
     "*PageSize User/User Defined: \"&l101A\"\n"
     "*ImageableArea Letter: \"18 12 594 774 0 0\"\n"
@@ -37,7 +37,7 @@ constexpr char kModel[] =
     "*Collate False/Off: \"\"\n";
 
 const ModelData& Model() {
-  static const ModelData& model = LoadFuzzModel("MERGE.PPD", kModel);
+  static const ModelData& model = LoadFuzzModel("MERGE.PPD", MODEL_FILE);
   return model;
 }
 

@@ -13,14 +13,14 @@
 #include "modeldesc/statement.h"
 
 namespace {
-const WordEntry kWords[] = {{"True", 1}, {"False", 0}, {"PickOne", 2}, {nullptr, -1}};
+const WordEntry WORDS[] = {{"True", 1}, {"False", 0}, {"PickOne", 2}, {nullptr, -1}};
 
 ParseStatus Exercise(void* context, Statement& statement) {
   auto& scratch = *static_cast<std::vector<char>*>(context);
   DWORD number = 0;
   ParseFixed(statement.value, number);
   ParseInteger(statement.value, number);
-  MatchWord(statement.value, kWords);
+  MatchWord(statement.value, WORDS);
   scratch.assign(std::max(statement.valueLength, KEYWORD_MAX) + 1, '\0');
   DecodeHexText(statement.value, scratch.data());
   DecodeHexText(statement.translation, scratch.data());

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr char kModel[] =
+constexpr char MODEL_FILE[] =
     "*PPD-Adobe: \"4.3\"\n*NickName: \"Corvane Bittern\"\n*PrinterCaps: \"32768\"\n"
     "*DefaultPageSize: Letter\n*PageSize Letter: \"&l2A\"\n"
     "*OpenGroup: InstallableOptions/Options Installed\n"
@@ -37,7 +37,7 @@ struct FuzzPrinter {
   ModelData* model = nullptr;
   FuzzPrinter() {
     const std::filesystem::path file = FuzzWorkspace() / "FUZZ.PPD";
-    std::ofstream(file, std::ios::binary) << kModel;
+    std::ofstream(file, std::ios::binary) << MODEL_FILE;
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
     if (!PxAddPrinter(u"Fuzz", u"Fuzz Driver", file.u16string().c_str(), nullptr, nullptr, nullptr) ||
         !OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &printer, &access)) {

@@ -30,11 +30,11 @@ struct PageReplay::Band {
 namespace {
 
 constexpr MIX COPY_MIX = R2_COPYPEN | (R2_COPYPEN << 8);
-constexpr double kEpsilon = 1e-9;
+constexpr double EPSILON = 1e-9;
 // 28.4 coordinates stay within what the engine's rasteriser takes.
-constexpr double kFarthest = 1 << 22;
+constexpr double FARTHEST = 1 << 22;
 
-FIX ToFix(double pixels) { return static_cast<FIX>(std::lround(std::clamp(pixels, -kFarthest, kFarthest) * 16)); }
+FIX ToFix(double pixels) { return static_cast<FIX>(std::lround(std::clamp(pixels, -FARTHEST, FARTHEST) * 16)); }
 
 COLORADJUSTMENT DefaultColorAdjustment() {
   COLORADJUSTMENT ca{};
@@ -277,9 +277,9 @@ const PageReplay::PreparedImage& PageReplay::PrepareImage(const std::shared_ptr<
   images_.push_back(std::move(prepared));
   Affine upright = placement;
   std::shared_ptr<const Image> pixels = image;
-  if (std::fabs(placement.b) < kEpsilon && std::fabs(placement.c) < kEpsilon) {
+  if (std::fabs(placement.b) < EPSILON && std::fabs(placement.c) < EPSILON) {
     // Upright already.
-  } else if (std::fabs(placement.a) < kEpsilon && std::fabs(placement.d) < kEpsilon) {
+  } else if (std::fabs(placement.a) < EPSILON && std::fabs(placement.d) < EPSILON) {
     pixels = std::make_shared<const Image>(Transposed(*image));
     upright = {placement.c, 0, 0, placement.b, placement.e, placement.f};
   } else {
@@ -361,10 +361,10 @@ CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
   PxCopyClip(clip, ClipFor(band, parent));
   switch (shape.kind) {
     case Clip::Kind::Rect: {
-      const RECTL r = {static_cast<LONG>(std::lround(std::clamp(shape.rect.left, -kFarthest, kFarthest))) - band.origin.x,
-                       static_cast<LONG>(std::lround(std::clamp(shape.rect.top, -kFarthest, kFarthest))) - band.origin.y,
-                       static_cast<LONG>(std::lround(std::clamp(shape.rect.right, -kFarthest, kFarthest))) - band.origin.x,
-                       static_cast<LONG>(std::lround(std::clamp(shape.rect.bottom, -kFarthest, kFarthest))) - band.origin.y};
+      const RECTL r = {static_cast<LONG>(std::lround(std::clamp(shape.rect.left, -FARTHEST, FARTHEST))) - band.origin.x,
+                       static_cast<LONG>(std::lround(std::clamp(shape.rect.top, -FARTHEST, FARTHEST))) - band.origin.y,
+                       static_cast<LONG>(std::lround(std::clamp(shape.rect.right, -FARTHEST, FARTHEST))) - band.origin.x,
+                       static_cast<LONG>(std::lround(std::clamp(shape.rect.bottom, -FARTHEST, FARTHEST))) - band.origin.y};
       PxIntersectClipRect(clip, &r);
       break;
     }
@@ -381,7 +381,7 @@ CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
       const Affine& m = shape.placement;
       const double det = m.a * m.d - m.b * m.c;
       PathHolder path{EngCreatePath()};
-      if (path.po == nullptr || std::fabs(det) < kEpsilon) {
+      if (path.po == nullptr || std::fabs(det) < EPSILON) {
         PxSetClipRectangles(clip, nullptr, 0);
         break;
       }

@@ -12,11 +12,11 @@
 namespace {
 
 // Images the host takes: at most this many pixels a side and in all.
-constexpr std::int64_t kMostSide = 65535;
-constexpr std::int64_t kMostPixels = std::int64_t{1} << 28;
+constexpr std::int64_t MOST_SIDE = 65535;
+constexpr std::int64_t MOST_PIXELS = std::int64_t{1} << 28;
 
 void CheckSize(std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0 || width > kMostSide || height > kMostSide || width * height > kMostPixels) {
+  if (width <= 0 || height <= 0 || width > MOST_SIDE || height > MOST_SIDE || width * height > MOST_PIXELS) {
     throw ImportError("image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels: too large or empty");
   }
 }

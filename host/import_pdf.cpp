@@ -163,7 +163,7 @@ void Build(void* arg, Step step) {
   }
 }
 
-const fz_path_walker kWalker = {
+const fz_path_walker WALKER = {
     [](fz_context*, void* arg, float x, float y) {
       Build(arg, [&](PathBuilder& b) {
         b.current = b.Map(x, y);
@@ -191,7 +191,7 @@ Path ConvertPath(fz_context* ctx, const fz_path* path, fz_matrix ctm) {
   PathBuilder builder;
   builder.ctm = ctm;
   bool walked = true;
-  fz_try(ctx) { fz_walk_path(ctx, path, &kWalker, &builder); }
+  fz_try(ctx) { fz_walk_path(ctx, path, &WALKER, &builder); }
   fz_catch(ctx) { walked = false; }
   if (!walked || builder.failed) throw ImportError("a path cannot be read");
   return std::move(builder.path);
@@ -557,7 +557,7 @@ void Shift(::Item& item, double dx, double dy) {
       item.draw);
 }
 
-constexpr size_t kMostTileCopies = 4096;
+constexpr size_t MOST_TILE_COPIES = 4096;
 
 int BeginTile(fz_context*, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm, int) {
   Guarded(dev, [&](DeviceState& state) {
@@ -594,7 +594,7 @@ void EndTile(fz_context*, fz_device* dev) {
     size_t copies = 0;
     for (int j = y0; j < y1; ++j) {
       for (int i = x0; i < x1; ++i) {
-        if (++copies > kMostTileCopies) throw ImportError("a pattern has too many tiles");
+        if (++copies > MOST_TILE_COPIES) throw ImportError("a pattern has too many tiles");
         const double dx = i * tile.xstep * tile.ctm.a + j * tile.ystep * tile.ctm.c;
         const double dy = i * tile.xstep * tile.ctm.b + j * tile.ystep * tile.ctm.d;
         const int base = static_cast<int>(state.page.clips.size());

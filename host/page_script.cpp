@@ -22,16 +22,16 @@ namespace {
 using json = nlohmann::json;
 
 // The font a text item gets when it names none.
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* DEFAULT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 // Files a script names: fonts and images, at most this large.
-constexpr std::uintmax_t kLargestFile = std::uintmax_t{1} << 28;
+constexpr std::uintmax_t LARGEST_FILE = std::uintmax_t{1} << 28;
 
 std::vector<std::uint8_t> ReadFile(const std::filesystem::path& file) {
   std::error_code error;
   // Only regular files: a device or a pipe could be read for ever.
   if (!std::filesystem::is_regular_file(file, error)) throw ImportError(file.string() + ": cannot be read");
-  if (std::filesystem::file_size(file, error) > kLargestFile) throw ImportError(file.string() + ": too large");
+  if (std::filesystem::file_size(file, error) > LARGEST_FILE) throw ImportError(file.string() + ": too large");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ImportError(file.string() + ": cannot be read");
   return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -81,13 +81,13 @@ class ScriptReader {
 
   // Numbers of a script stay within a million points or pixels: far beyond
   // any page, and far from where arithmetic on them overflows.
-  static constexpr double kLargest = 1e6;
+  static constexpr double LARGEST = 1e6;
 
   static double Number(const json& item, const char* key, double fallback) {
     if (!item.contains(key)) return fallback;
     if (!item[key].is_number()) throw ImportError(std::string("\"") + key + "\" must be a number");
     const double v = item[key].get<double>();
-    if (!std::isfinite(v) || std::fabs(v) > kLargest) throw ImportError(std::string("\"") + key + "\" is out of range");
+    if (!std::isfinite(v) || std::fabs(v) > LARGEST) throw ImportError(std::string("\"") + key + "\" is out of range");
     return v;
   }
 
@@ -97,7 +97,7 @@ class ScriptReader {
     }
     std::vector<double> numbers;
     for (const json& v : value) {
-      if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > kLargest) {
+      if (!v.is_number() || !std::isfinite(v.get<double>()) || std::fabs(v.get<double>()) > LARGEST) {
         throw ImportError(std::string(what) + " must hold numbers within ±1000000");
       }
       numbers.push_back(v.get<double>());
@@ -134,7 +134,7 @@ class ScriptReader {
       char* end = nullptr;
       const double v = std::strtod(start, &end);
       if (end == start) throw ImportError("path \"" + text + "\": expected a number at " + std::to_string(at + 1));
-      if (!std::isfinite(v) || std::fabs(v) > kLargest) throw ImportError("path \"" + text + "\": a number is out of range");
+      if (!std::isfinite(v) || std::fabs(v) > LARGEST) throw ImportError("path \"" + text + "\": a number is out of range");
       at += static_cast<size_t>(end - start);
       return v;
     };
@@ -176,7 +176,7 @@ class ScriptReader {
 
   const LoadedFont& Font(const json& item) {
     const std::filesystem::path file =
-        item.contains("font") ? folder_ / item["font"].get<std::string>() : std::filesystem::path(kDefaultFont);
+        item.contains("font") ? folder_ / item["font"].get<std::string>() : std::filesystem::path(DEFAULT_FONT);
     auto found = fonts_.find(file.string());
     if (found != fonts_.end()) return found->second;
     auto font = std::make_shared<FontFile>();

@@ -17,14 +17,14 @@ struct ArenaChunk {
 static_assert(sizeof(ArenaChunk) == 24);
 
 // The first chunk is one 4 KB allocation; later ordinary chunks have the same space.
-constexpr SIZE_T kFirstChunkBytes = 0x1000;
-constexpr DWORD kChunkSpace = kFirstChunkBytes - sizeof(ArenaChunk);
-static_assert(kChunkSpace == 0xFE8);
+constexpr SIZE_T FIRST_CHUNK_BYTES = 0x1000;
+constexpr DWORD CHUNK_SPACE = FIRST_CHUNK_BYTES - sizeof(ArenaChunk);
+static_assert(CHUNK_SPACE == 0xFE8);
 
 // Allocation sizes are kept multiples of 8 so that every allocation is aligned
 // for pointers and 64-bit numbers.
-constexpr SIZE_T kGrain = 8;
-constexpr SIZE_T kLargestRequest = DWORD(-1) - sizeof(ArenaChunk) - kGrain;
+constexpr SIZE_T GRAIN = 8;
+constexpr SIZE_T LARGEST_REQUEST = DWORD(-1) - sizeof(ArenaChunk) - GRAIN;
 
 ArenaChunk* NewChunk(DWORD space, ArenaChunk* next) {
   void* memory = LocalAlloc(LPTR, sizeof(ArenaChunk) + space);
@@ -48,11 +48,11 @@ void* TakeFrom(ArenaChunk* chunk, DWORD size) {
 struct Arena {
   ArenaChunk* chunks;
 };
-static_assert(sizeof(Arena) % kGrain == 0);
+static_assert(sizeof(Arena) % GRAIN == 0);
 
 // The first chunk, with the arena head as its first allocation.
 Arena* ArenaCreate() {
-  ArenaChunk* chunk = NewChunk(kChunkSpace, nullptr);
+  ArenaChunk* chunk = NewChunk(CHUNK_SPACE, nullptr);
   if (chunk == nullptr) {
     return nullptr;
   }
@@ -61,17 +61,17 @@ Arena* ArenaCreate() {
 
 // Space from the first chunk that has enough left, else from a new chunk.
 void* ArenaAlloc(Arena* arena, SIZE_T size) {
-  if (arena == nullptr || size > kLargestRequest) {
+  if (arena == nullptr || size > LARGEST_REQUEST) {
     return nullptr;
   }
   // A zero-byte request still gets its own address.
-  const auto rounded = static_cast<DWORD>((std::max<SIZE_T>(size, 1) + kGrain - 1) / kGrain * kGrain);
+  const auto rounded = static_cast<DWORD>((std::max<SIZE_T>(size, 1) + GRAIN - 1) / GRAIN * GRAIN);
   for (ArenaChunk* chunk = arena->chunks; chunk != nullptr; chunk = chunk->next) {
     if (chunk->remaining >= rounded) {
       return TakeFrom(chunk, rounded);
     }
   }
-  ArenaChunk* chunk = NewChunk(std::max(rounded, kChunkSpace), arena->chunks);
+  ArenaChunk* chunk = NewChunk(std::max(rounded, CHUNK_SPACE), arena->chunks);
   if (chunk == nullptr) {
     return nullptr;
   }

@@ -3,7 +3,7 @@
 namespace {
 
 // The conversions that take an argument.
-constexpr std::string_view kConversions = "xXbcdlufs";
+constexpr std::string_view CONVERSIONS = "xXbcdlufs";
 
 // Collects output up to the buffer's last byte, which is kept for the NUL.
 struct Output {
@@ -82,7 +82,7 @@ std::size_t FormatArgs(char* buffer, std::size_t size, const char* format,
     if (conversion == '\0') {
       break;
     }
-    if (kConversions.find(conversion) == std::string_view::npos) {
+    if (CONVERSIONS.find(conversion) == std::string_view::npos) {
       out.Put(conversion);
       continue;
     }

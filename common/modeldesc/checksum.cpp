@@ -15,7 +15,7 @@ constexpr std::array<std::uint16_t, 256> BuildChecksumTable() {
 }
 }  // namespace
 
-constinit const std::array<std::uint16_t, 256> kModelChecksumTable = BuildChecksumTable();
+constinit const std::array<std::uint16_t, 256> MODEL_CHECKSUM_TABLE = BuildChecksumTable();
 
 std::uint16_t ModelChecksum(const std::uint8_t* bytes, std::size_t size) {
   std::uint16_t checksum = 0;

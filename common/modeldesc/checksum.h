@@ -8,11 +8,11 @@
 #include <cstdint>
 
 // The 256 remainders of the polynomial, indexed by the top byte of the sum.
-extern const std::array<std::uint16_t, 256> kModelChecksumTable;
+extern const std::array<std::uint16_t, 256> MODEL_CHECKSUM_TABLE;
 
 // The checksum after one more byte.
 inline std::uint16_t UpdateModelChecksum(std::uint16_t checksum, std::uint8_t byte) {
-  return static_cast<std::uint16_t>((checksum << 8) ^ kModelChecksumTable[(checksum >> 8) ^ byte]);
+  return static_cast<std::uint16_t>((checksum << 8) ^ MODEL_CHECKSUM_TABLE[(checksum >> 8) ^ byte]);
 }
 
 // The checksum of a whole block of bytes, starting from 0.

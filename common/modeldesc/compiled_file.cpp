@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr WCHAR kExtension[] = u"BPD";
-constexpr std::size_t kExtensionLength = 3;
-constexpr std::size_t kFileVersionOffset = offsetof(ModelHeader, fileVersion);
+constexpr WCHAR EXTENSION[] = u"BPD";
+constexpr std::size_t EXTENSION_LENGTH = 3;
+constexpr std::size_t FILE_VERSION_OFFSET = offsetof(ModelHeader, fileVersion);
 // Attempts at a temporary name that no other writer holds.
-constexpr int kTemporaryAttempts = 4;
+constexpr int TEMPORARY_ATTEMPTS = 4;
 
 WCHAR FoldAscii(WCHAR c) { return c >= u'a' && c <= u'z' ? static_cast<WCHAR>(c - u'a' + u'A') : c; }
 
@@ -34,8 +34,8 @@ bool HasCompiledSize(const BYTE* bytes, std::size_t size) {
 
 // `value` into `buffer` at `at` as eight hexadecimal digits.
 void AppendHex(WCHAR* buffer, std::size_t& at, DWORD value) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  for (int shift = 28; shift >= 0; shift -= 4) buffer[at++] = static_cast<WCHAR>(kDigits[(value >> shift) & 0xF]);
+  static constexpr char DIGITS[] = "0123456789ABCDEF";
+  for (int shift = 28; shift >= 0; shift -= 4) buffer[at++] = static_cast<WCHAR>(DIGITS[(value >> shift) & 0xF]);
 }
 
 // A new, empty file beside `target` opened for writing and no sharing, its
@@ -45,7 +45,7 @@ HANDLE CreateTemporaryBeside(const WCHAR* target, WCHAR (&temporary)[COMPILED_MO
   // The counter's address differs between processes, the counter between threads.
   const auto process = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(&counter) >> 4);
   std::size_t length = std::char_traits<WCHAR>::length(target);
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+  for (int attempt = 0; attempt < TEMPORARY_ATTEMPTS; ++attempt) {
     std::size_t at = length;
     std::memcpy(temporary, target, length * sizeof(WCHAR));
     temporary[at++] = u'.';
@@ -77,10 +77,10 @@ bool CompiledModelFileName(LPCWSTR modelFile, WCHAR (&compiled)[COMPILED_MODEL_N
   for (LPCWSTR cursor = name; *cursor != 0; ++cursor) {
     if (*cursor == u'.') stem = static_cast<std::size_t>(cursor - modelFile);
   }
-  if (stem + 1 + kExtensionLength + 1 > COMPILED_MODEL_NAME_SIZE) return false;
+  if (stem + 1 + EXTENSION_LENGTH + 1 > COMPILED_MODEL_NAME_SIZE) return false;
   std::memcpy(compiled, modelFile, stem * sizeof(WCHAR));
   compiled[stem] = u'.';
-  std::memcpy(compiled + stem + 1, kExtension, sizeof kExtension);
+  std::memcpy(compiled + stem + 1, EXTENSION, sizeof EXTENSION);
   // A model description named *.BPD would be overwritten by its own cache.
   return !EqualIgnoringCase(compiled, modelFile);
 }
@@ -133,7 +133,7 @@ bool IsCompiledModelFresh(LPCWSTR modelFile, LPCWSTR compiledFile) {
   ModelReader* reader = OpenModelReader(compiledFile, nullptr);
   if (reader == nullptr) return false;
   bool fresh = HasCompiledSize(reader->view, reader->remaining) &&
-               DwordAt(reader->view, kFileVersionOffset) == textVersion;
+               DwordAt(reader->view, FILE_VERSION_OFFSET) == textVersion;
   CloseModelReader(reader);
   return fresh;
 }

@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr BYTE kNoChoice = 255;
+constexpr BYTE NO_CHOICE = 255;
 
 // A position as a choice byte; one that does not fit is no choice.
-BYTE ChoiceByte(DWORD position) { return position < kNoChoice ? static_cast<BYTE>(position) : kNoChoice; }
+BYTE ChoiceByte(DWORD position) { return position < NO_CHOICE ? static_cast<BYTE>(position) : NO_CHOICE; }
 
 // The options of a feature that a choice byte can name.
 DWORD ChoosableOptions(const ModelData& model, DWORD featurePosition) {
-  return std::min<DWORD>(OptionCount(FeatureAt(model, featurePosition)), kNoChoice);
+  return std::min<DWORD>(OptionCount(FeatureAt(model, featurePosition)), NO_CHOICE);
 }
 
 // Whether an entry's option names `option`: exactly, or as any option when
@@ -35,7 +35,7 @@ WORD DocumentDefaults(const ModelData& model, std::span<BYTE> buffer) {
   if (buffer.size() < count) return count;
   const FeatureRecord* feature = model.header.features;
   for (WORD i = 0; i < count && feature != nullptr; ++i, feature = feature->next) {
-    buffer[i] = feature->featureIndex == FEATURE_RESOLUTION ? kNoChoice : ChoiceByte(feature->packedDefault);
+    buffer[i] = feature->featureIndex == FEATURE_RESOLUTION ? NO_CHOICE : ChoiceByte(feature->packedDefault);
   }
   return count;
 }
@@ -105,11 +105,11 @@ DWORD FindConflict(const ModelData& model, std::span<const BYTE> installed,
     }
     return 0;
   }
-  if (option == kNoChoice) return 0;
+  if (option == NO_CHOICE) return 0;
   const DWORD documentCount = std::min<DWORD>(first, static_cast<DWORD>(documentChoices->size()));
   for (DWORD i = 0; i < documentCount; ++i) {
     BYTE choice = (*documentChoices)[i];
-    if (i != feature && choice != kNoChoice && IsConstrained(model, i, choice, feature, option)) {
+    if (i != feature && choice != NO_CHOICE && IsConstrained(model, i, choice, feature, option)) {
       return ConflictCode(CONFLICT_DOCUMENT, i, choice);
     }
   }

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr char kDefaultPrefix[] = "Default";
-constexpr std::size_t kDefaultPrefixLength = sizeof(kDefaultPrefix) - 1;
+constexpr char DEFAULT_PREFIX[] = "Default";
+constexpr std::size_t DEFAULT_PREFIX_LENGTH = sizeof(DEFAULT_PREFIX) - 1;
 
 // An option of the feature of the OpenUI block in progress. Values of a
 // JCLOpenUI feature are hexadecimal-decoded; the first invocation wins.
@@ -34,8 +34,8 @@ ParseStatus StoreOpenFeatureOption(ParseContext& context, const Statement& state
 
 // Whether `keyword` is "Default" followed by `name`.
 bool IsDefaultOf(const char* keyword, const char* name) {
-  return std::strncmp(keyword, kDefaultPrefix, kDefaultPrefixLength) == 0 &&
-         std::strcmp(keyword + kDefaultPrefixLength, name) == 0;
+  return std::strncmp(keyword, DEFAULT_PREFIX, DEFAULT_PREFIX_LENGTH) == 0 &&
+         std::strcmp(keyword + DEFAULT_PREFIX_LENGTH, name) == 0;
 }
 
 }  // namespace
@@ -53,8 +53,8 @@ ParseStatus DispatchStatement(ParseContext& context, Statement& statement) {
     }
   }
   int row = FindKeyword(keyword);
-  if (row < 0 || kKeywordTable[row].handler == nullptr) return PARSE_OK;
-  const KeywordEntry& entry = kKeywordTable[row];
+  if (row < 0 || KEYWORD_TABLE[row].handler == nullptr) return PARSE_OK;
+  const KeywordEntry& entry = KEYWORD_TABLE[row];
   if (!MatchesSyntaxClass(statement, entry.syntaxClass)) return PARSE_SYNTAX_ERROR;
   bool repeats = (entry.syntaxClass & (SYNTAX_REPEAT | SYNTAX_OPTION)) != 0;
   if (context.handled[row] && !repeats) return PARSE_OK;

@@ -13,7 +13,7 @@ struct PredefinedFeature {
   WORD uiType;
 };
 
-constexpr PredefinedFeature kPredefinedFeatures[PREDEFINED_FEATURE_COUNT] = {
+constexpr PredefinedFeature PREDEFINED_FEATURES[PREDEFINED_FEATURE_COUNT] = {
     {"PageSize", sizeof(PageSizeOptionRecord), UI_TYPE_PICK_ONE},
     {"InputSlot", sizeof(InputSlotOptionRecord), UI_TYPE_PICK_ONE},
     {"ManualFeed", sizeof(OptionRecord), UI_TYPE_BOOLEAN},
@@ -50,7 +50,7 @@ FeatureRecord* NewFeature(ParseContext& context, WORD featureIndex, const char* 
   auto* feature = static_cast<FeatureRecord*>(AllocateParseRecord(context, sizeof(FeatureRecord)));
   if (feature == nullptr) return nullptr;
   if (featureIndex < PREDEFINED_FEATURE_COUNT) {
-    const PredefinedFeature& predefined = kPredefinedFeatures[featureIndex];
+    const PredefinedFeature& predefined = PREDEFINED_FEATURES[featureIndex];
     feature->name = predefined.name;
     feature->optionSize = predefined.optionSize;
     feature->uiType = predefined.uiType;
@@ -72,18 +72,18 @@ FeatureRecord* NewFeature(ParseContext& context, WORD featureIndex, const char* 
 }  // namespace
 
 const char* PredefinedFeatureName(WORD featureIndex) {
-  return kPredefinedFeatures[featureIndex].name;
+  return PREDEFINED_FEATURES[featureIndex].name;
 }
 
 WORD PredefinedFeatureIndex(const char* name) {
   for (WORD index = 0; index < PREDEFINED_FEATURE_COUNT; ++index) {
-    if (std::strcmp(name, kPredefinedFeatures[index].name) == 0) return index;
+    if (std::strcmp(name, PREDEFINED_FEATURES[index].name) == 0) return index;
   }
   return FEATURE_OTHER;
 }
 
 DWORD OptionRecordSize(WORD featureIndex) {
-  return featureIndex < PREDEFINED_FEATURE_COUNT ? kPredefinedFeatures[featureIndex].optionSize
+  return featureIndex < PREDEFINED_FEATURE_COUNT ? PREDEFINED_FEATURES[featureIndex].optionSize
                                                  : static_cast<DWORD>(sizeof(OptionRecord));
 }
 
@@ -133,8 +133,8 @@ ParseStatus RecordDefault(ParseContext& context, const char* featureName, const 
 }
 
 ParseStatus HandleDefault(ParseContext& context, Statement& statement, const KeywordEntry&) {
-  constexpr std::size_t kPrefixLength = 7;  // "Default"
-  const char* featureName = statement.mainKeyword + kPrefixLength;
+  constexpr std::size_t PREFIX_LENGTH = 7;  // "Default"
+  const char* featureName = statement.mainKeyword + PREFIX_LENGTH;
   // The JCL resolution is a form of the Resolution feature.
   if (std::strcmp(featureName, "JCLResolution") == 0) {
     featureName = PredefinedFeatureName(FEATURE_RESOLUTION);

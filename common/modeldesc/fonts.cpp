@@ -9,7 +9,7 @@ namespace {
 
 // Numbered from 1 in this order, except that the printer numbers the Bold and
 // Italic faces of Brougham10 and Brougham12 the other way round.
-constexpr const char* kResidentFonts[RESIDENT_FONT_COUNT] = {
+constexpr const char* RESIDENT_FONTS[RESIDENT_FONT_COUNT] = {
     "PC-Brussels", "PC-Brussels-Bold", "PC-Brussels-Italic", "PC-Brussels-BoldItalic",
     "PC-Tennessee", "PC-Tennessee-Bold", "PC-Tennessee-Italic", "PC-Tennessee-BoldItalic",
     "Utah", "Utah-Bold", "Utah-Italic", "Utah-BoldItalic",
@@ -34,17 +34,17 @@ constexpr const char* kResidentFonts[RESIDENT_FONT_COUNT] = {
     "Brougham12", "Brougham12-Bold", "Brougham12-Italic", "Brougham12-BoldItalic",
 };
 
-constexpr WORD kFirstBroughamSize = 73;  // Brougham10; Brougham12 follows at 77
+constexpr WORD FIRST_BROUGHAM_SIZE = 73;  // Brougham10; Brougham12 follows at 77
 
 }  // namespace
 
 WORD ResidentFontNumber(const char* name) {
   for (WORD index = 0; index < RESIDENT_FONT_COUNT; ++index) {
-    if (std::strcmp(name, kResidentFonts[index]) != 0) continue;
+    if (std::strcmp(name, RESIDENT_FONTS[index]) != 0) continue;
     WORD number = index + 1;
     // Within each group of four: regular, Bold, Italic, BoldItalic -> Bold and Italic swapped.
-    if (number >= kFirstBroughamSize) {
-      WORD face = (number - kFirstBroughamSize) % 4;
+    if (number >= FIRST_BROUGHAM_SIZE) {
+      WORD face = (number - FIRST_BROUGHAM_SIZE) % 4;
       if (face == 1) ++number;
       else if (face == 2) --number;
     }

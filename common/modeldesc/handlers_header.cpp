@@ -21,27 +21,27 @@ ParseStatus StorePrintRate(ParseContext& context, const char* value, unsigned sh
   return PARSE_OK;
 }
 
-constexpr WORD kExtensionCMYK = 2;
+constexpr WORD EXTENSION_CMYK = 2;
 
 }  // namespace
 
 ParseStatus HandleProtocols(ParseContext& context, Statement& statement, const KeywordEntry&) {
-  context.header.protocolBits |= WordBits(statement.value, kProtocolWords);
+  context.header.protocolBits |= WordBits(statement.value, PROTOCOL_WORDS);
   return PARSE_OK;
 }
 
 ParseStatus HandleLanguageVersion(ParseContext& context, Statement& statement, const KeywordEntry&) {
   // An explicit LanguageEncoding takes precedence.
   if (context.header.languageEncoding != 0) return PARSE_OK;
-  LONG encoding = MatchWord(statement.value, kLanguageWords);
+  LONG encoding = MatchWord(statement.value, LANGUAGE_WORDS);
   if (encoding != WORD_UNKNOWN) context.header.languageEncoding = static_cast<WORD>(encoding);
   return PARSE_OK;
 }
 
 ParseStatus HandleExtensions(ParseContext& context, Statement& statement, const KeywordEntry&) {
-  WORD bits = WordBits(statement.value, kExtensionWords);
+  WORD bits = WordBits(statement.value, EXTENSION_WORDS);
   context.header.extensionBits |= bits;
-  if ((bits & kExtensionCMYK) != 0) context.header.colorDevice = 1;
+  if ((bits & EXTENSION_CMYK) != 0) context.header.colorDevice = 1;
   return PARSE_OK;
 }
 

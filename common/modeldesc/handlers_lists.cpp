@@ -52,7 +52,7 @@ ParseStatus HandleOrderDependency(ParseContext& context, Statement& statement, c
   Fixed order = 0;
   if (NextToken(cursor, token) == 0 || ParseFixed(token, order) != PARSE_OK) return PARSE_SYNTAX_ERROR;
   if (NextToken(cursor, token) == 0) return PARSE_SYNTAX_ERROR;
-  auto section = static_cast<WORD>(MatchWord(token, kSectionWords));
+  auto section = static_cast<WORD>(MatchWord(token, SECTION_WORDS));
   const char* feature = nullptr;
   const char* option = nullptr;
   ParseStatus status = NextFeatureName(context, cursor, &feature);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr WordEntry kStrictTruthWords[] = {{"True", 1}, {"False", 0}, {nullptr, WORD_UNKNOWN}};
+constexpr WordEntry STRICT_TRUTH_WORDS[] = {{"True", 1}, {"False", 0}, {nullptr, WORD_UNKNOWN}};
 
 // The option of the statement in feature `featureIndex`, as the record type of
 // that feature.
@@ -62,7 +62,7 @@ ParseStatus HandleInputSlot(ParseContext& context, Statement& statement, const K
 ParseStatus HandleRequiresPageRegion(ParseContext& context, Statement& statement,
                                      const KeywordEntry&) {
   if (std::strcmp(statement.optionKeyword, "All") == 0) {
-    LONG truth = MatchWord(statement.value, kStrictTruthWords);
+    LONG truth = MatchWord(statement.value, STRICT_TRUTH_WORDS);
     if (truth == WORD_UNKNOWN) return PARSE_SYNTAX_ERROR;
     FeatureRecord* slots = FindOrAddFeature(context, FEATURE_INPUT_SLOT, nullptr);
     if (slots == nullptr) return PARSE_NO_ROOM;

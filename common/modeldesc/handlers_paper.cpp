@@ -27,12 +27,12 @@ ParseStatus FindPageSize(ParseContext& context, const Statement& statement,
 
 // Four or six numbers: corners, then the raster offsets (zero when not given).
 ParseStatus StoreImageableArea(const char* value, ImageableArea& area) {
-  constexpr int kCorners = 4;
-  constexpr int kWithOffsets = 6;
-  Fixed numbers[kWithOffsets] = {};
-  int read = ReadNumbers(value, numbers, kWithOffsets);
-  if (read < kCorners) return PARSE_SYNTAX_ERROR;
-  if (read < kWithOffsets) numbers[4] = numbers[5] = 0;
+  constexpr int CORNERS = 4;
+  constexpr int WITH_OFFSETS = 6;
+  Fixed numbers[WITH_OFFSETS] = {};
+  int read = ReadNumbers(value, numbers, WITH_OFFSETS);
+  if (read < CORNERS) return PARSE_SYNTAX_ERROR;
+  if (read < WITH_OFFSETS) numbers[4] = numbers[5] = 0;
   area = ImageableArea{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4], numbers[5]};
   return PARSE_OK;
 }
@@ -49,7 +49,7 @@ ParseStatus HandleCustomPageSize(ParseContext& context, Statement& statement, co
 
 ParseStatus HandleParamCustomPageSize(ParseContext& context, Statement& statement,
                                       const KeywordEntry&) {
-  LONG parameter = MatchWord(statement.optionKeyword, kCustomParamWords);
+  LONG parameter = MatchWord(statement.optionKeyword, CUSTOM_PARAM_WORDS);
   if (parameter == WORD_UNKNOWN) return PARSE_OK;
   const char* cursor = statement.value;
   char token[TOKEN_BUFFER_SIZE];
@@ -59,7 +59,7 @@ ParseStatus HandleParamCustomPageSize(ParseContext& context, Statement& statemen
     return PARSE_SYNTAX_ERROR;
   }
   NextToken(cursor, token);
-  LONG type = MatchWord(token, kParamTypeWords);
+  LONG type = MatchWord(token, PARAM_TYPE_WORDS);
   if (type == WORD_UNKNOWN) return PARSE_OK;
   Fixed limits[2] = {};
   if (ReadNumbers(cursor, limits, 2) != 2) return PARSE_SYNTAX_ERROR;

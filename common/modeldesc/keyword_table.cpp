@@ -12,142 +12,142 @@ namespace {
 using H = ModelHeader;
 
 // Syntax classes of the table.
-constexpr WORD kQuoted = SYNTAX_QUOTED;                                  // 0x0001
-constexpr WORD kText = SYNTAX_QUOTED_OR_STRING;                          // 0x0002
-constexpr WORD kWord = SYNTAX_STRING;                                    // 0x0004
-constexpr WORD kOptionQuoted = SYNTAX_OPTION | SYNTAX_QUOTED;            // 0x0009
-constexpr WORD kOptionText = SYNTAX_OPTION | SYNTAX_QUOTED_OR_STRING;    // 0x000A
-constexpr WORD kOptionWord = SYNTAX_OPTION | SYNTAX_STRING;              // 0x000C
-constexpr WORD kRepeatAny = SYNTAX_REPEAT;                               // 0x0010
-constexpr WORD kRepeatText = SYNTAX_REPEAT | SYNTAX_QUOTED_OR_STRING;    // 0x0012
-constexpr WORD kRepeatWord = SYNTAX_REPEAT | SYNTAX_STRING;              // 0x0014
+constexpr WORD ONE_QUOTED = SYNTAX_QUOTED;                                  // 0x0001
+constexpr WORD ONE_TEXT = SYNTAX_QUOTED_OR_STRING;                          // 0x0002
+constexpr WORD ONE_WORD = SYNTAX_STRING;                                    // 0x0004
+constexpr WORD OPTION_QUOTED = SYNTAX_OPTION | SYNTAX_QUOTED;            // 0x0009
+constexpr WORD OPTION_TEXT = SYNTAX_OPTION | SYNTAX_QUOTED_OR_STRING;    // 0x000A
+constexpr WORD OPTION_WORD = SYNTAX_OPTION | SYNTAX_STRING;              // 0x000C
+constexpr WORD REPEAT_ANY = SYNTAX_REPEAT;                               // 0x0010
+constexpr WORD REPEAT_TEXT = SYNTAX_REPEAT | SYNTAX_QUOTED_OR_STRING;    // 0x0012
+constexpr WORD REPEAT_WORD = SYNTAX_REPEAT | SYNTAX_STRING;              // 0x0014
 
-constexpr WORD kNone = FEATURE_OTHER;
+constexpr WORD NO_FEATURE = FEATURE_OTHER;
 
 }  // namespace
 
-constinit const KeywordEntry kKeywordTable[] = {
-    {"Include", nullptr, kRepeatText, kNone},
-    {"ColorDevice", HandleHeaderTruth<&H::colorDevice>, kWord, kNone},
-    {"Protocols", HandleProtocols, kRepeatWord, kNone},
-    {"NickName", HandleHeaderText<&H::nickName, true>, kText, kNone},
-    {"LanguageLevel", HandleHeaderNumber<&H::languageLevel, ParseInteger>, kText, kNone},
-    {"LanguageEncoding", HandleHeaderWord<&H::languageEncoding, kEncodingWords>, kWord, kNone},
-    {"LanguageVersion", HandleLanguageVersion, kWord, kNone},
-    {"TTRasterizer", HandleHeaderWord<&H::ttRasterizer, kRasterizerWords>, kWord, kNone},
-    {"ExitServer", HandleHeaderText<&H::exitServer, false>, kQuoted, kNone},
-    {"Password", HandleHeaderText<&H::password, false>, kQuoted, kNone},
-    {"SuggestedJobTimeout", HandleHeaderNumber<&H::suggestedJobTimeout, ParseInteger>, kText, kNone},
-    {"SuggestedWaitTimeout", HandleHeaderNumber<&H::suggestedWaitTimeout, ParseInteger>, kText, kNone},
-    {"PrintPSError", HandleHeaderTruth<&H::printPSError>, kWord, kNone},
-    {"JCLBegin", HandleHeaderText<&H::jclBegin, true>, kText, kNone},
-    {"JCLToPSInterpreter", HandleHeaderText<&H::jclToPSInterpreter, true>, kText, kNone},
-    {"JCLEnd", HandleHeaderText<&H::jclEnd, true>, kText, kNone},
-    {"LandscapeOrientation", HandleHeaderWord<&H::landscapeOrientation, kOrientationWords>, kWord, kNone},
-    {"Font", HandleFont, kOptionText, kNone},
-    {"CustomPageSize", HandleCustomPageSize, kOptionQuoted, kNone},
-    {"ParamCustomPageSize", HandleParamCustomPageSize, kOptionWord, kNone},
-    {"MaxMediaWidth", HandleHeaderNumber<&H::maxMediaWidth, ParseFixed>, kText, kNone},
-    {"MaxMediaHeight", HandleHeaderNumber<&H::maxMediaHeight, ParseFixed>, kText, kNone},
-    {"HWMargins", HandleHWMargins, kWord, kNone},
-    {"PageSize", HandleInvocation, kOptionQuoted, FEATURE_PAGE_SIZE},
-    {"DefaultPageSize", HandleDefault, kWord, kNone},
-    {"PageRegion", HandlePageRegion, kOptionQuoted, FEATURE_PAGE_SIZE},
-    {"ImageableArea", HandleImageableArea, kOptionQuoted, FEATURE_PAGE_SIZE},
-    {"PaperDimension", HandlePaperDimension, kOptionQuoted, FEATURE_PAGE_SIZE},
-    {"InputSlot", HandleInputSlot, kOptionQuoted, FEATURE_INPUT_SLOT},
-    {"DefaultInputSlot", HandleDefault, kWord, kNone},
-    {"RequiresPageRegion", HandleRequiresPageRegion, kOptionWord, FEATURE_INPUT_SLOT},
-    {"Collate", HandleInvocation, kOptionQuoted, kNone},
-    {"DefaultCollate", HandleDefault, kWord, kNone},
-    {"Duplex", HandleInvocation, kOptionQuoted, kNone},
-    {"DefaultDuplex", HandleDefault, kWord, kNone},
-    {"ManualFeed", HandleInvocation, kOptionQuoted, kNone},
-    {"DefaultManualFeed", HandleDefault, kWord, kNone},
-    {"Resolution", HandleResolution, kOptionQuoted, FEATURE_RESOLUTION},
-    {"JCLResolution", HandleJCLResolution, kOptionText, FEATURE_RESOLUTION},
-    {"DefaultResolution", HandleDefault, kWord, kNone},
-    {"DefaultJCLResolution", HandleDefault, kWord, kNone},
-    {"SetResolution", HandleSetResolution, kOptionQuoted, FEATURE_RESOLUTION},
-    {"ScreenAngle", HandleHeaderNumber<&H::screenAngle, ParseFixed>, kText, kNone},
-    {"ScreenFreq", HandleHeaderNumber<&H::screenFreq, ParseFixed>, kText, kNone},
-    {"ResScreenAngle", HandleResScreenAngle, kOptionText, kNone},
-    {"ResScreenFreq", HandleResScreenFreq, kOptionText, kNone},
-    {"FreeVM", HandleHeaderNumber<&H::freeVM, ParseInteger>, kText, kNone},
-    {"InstalledMemory", HandleInstalledMemory, kOptionQuoted, FEATURE_VM_OPTION},
-    {"DefaultInstalledMemory", HandleDefault, kWord, kNone},
-    {"VMOption", HandleVMOption, kOptionText, FEATURE_VM_OPTION},
-    {"OpenGroup", HandleOpenGroup, kRepeatWord, kNone},
-    {"CloseGroup", HandleCloseGroup, kRepeatWord, kNone},
-    {"OpenUI", HandleOpenUI, kOptionWord, kNone},
-    {"CloseUI", HandleCloseUI, kRepeatWord, kNone},
-    {"JCLOpenUI", HandleOpenUI, kOptionWord, kNone},
-    {"JCLCloseUI", HandleCloseUI, kRepeatWord, kNone},
-    {"OrderDependency", HandleOrderDependency, kRepeatWord, kNone},
-    {"UIConstraints", HandleUIConstraints, kRepeatWord, kNone},
-    {"Extensions", HandleExtensions, kRepeatWord, kNone},
-    {"End", nullptr, kRepeatAny, kNone},
-    {"JCLRes", nullptr, kOptionText, kNone},
-    {"PrinterCaps", HandleHeaderNumber<&H::printerCaps, ParseInteger>, kText, kNone},
-    {"SleepMode", HandleHeaderText<&H::sleepModeList, false>, kOptionText, kNone},
-    {"MediaType", HandleInvocation, kOptionQuoted, FEATURE_MEDIA_TYPE},
-    {"MultiplePage", HandleInvocation, kOptionQuoted, FEATURE_MULTIPLE_PAGE},
-    {"TonerSaveMode", HandleInvocation, kOptionQuoted, FEATURE_TONER_SAVE_MODE},
-    {"PageProtect", HandleInvocation, kOptionQuoted, FEATURE_PAGE_PROTECT},
-    {"HRC", HandleInvocation, kOptionQuoted, FEATURE_HRC},
-    {"DefaultMediaType", HandleDefault, kWord, kNone},
-    {"DefaultMultiplePage", HandleDefault, kWord, kNone},
-    {"DefaultTonerSaveMode", HandleDefault, kWord, kNone},
-    {"DefaultPageProtect", HandleDefault, kWord, kNone},
-    {"DefaultHRC", HandleDefault, kWord, kNone},
-    {"PageSizeL", HandlePageSizeL, kOptionQuoted, FEATURE_PAGE_SIZE},
-    {"DefaultPageSizeL", HandleDefault, kWord, kNone},
-    {"ImageableAreaL", HandleImageableAreaL, kOptionQuoted, FEATURE_PAGE_SIZE},
-    {"FileVersion", HandleHeaderNumber<&H::fileVersion, ParseFixed>, kText, kNone},
-    {"GraphicsMode", HandleInvocation, kOptionQuoted, FEATURE_GRAPHICS_MODE},
-    {"DefaultGraphicsMode", HandleDefault, kWord, kNone},
-    {"MacroSetting", HandleHeaderTruth<&H::macroSetting>, kWord, kNone},
-    {"DefaultFontSetting", HandleHeaderTruth<&H::defaultFontSetting>, kWord, kNone},
-    {"Paper", HandleInvocation, kOptionQuoted, FEATURE_PAPER},
-    {"TTMODE", HandleInvocation, kOptionQuoted, FEATURE_TTMODE},
-    {"DefaultTTMODE", HandleDefault, kWord, kNone},
-    {"CompMode1028", HandleHeaderTruth<&H::compMode1028>, kWord, kNone},
-    {"SaveMacro", HandleInvocation, kOptionQuoted, FEATURE_SAVE_MACRO},
-    {"ShowBiasVolt", HandleHeaderTruth<&H::showBiasVolt>, kWord, kNone},
-    {"DefaultBiasVolt", HandleDefault, kWord, kNone},
-    {"BiasVolt", HandleInvocation, kOptionQuoted, FEATURE_BIAS_VOLT},
-    {"AddUMPD", HandleHeaderTruth<&H::addUMPD>, kWord, kNone},
-    {"DefaultQuickPrintSetup", HandleModelFlag<MODEL_FLAG_QUICK_PRINT_SETUP>, kWord, kNone},
-    {"DefaultLanguage", HandleHeaderText<&H::defaultLanguage, false>, kWord, kNone},
-    {"GrayText", HandleModelFlag<MODEL_FLAG_GRAY_TEXT>, kWord, kNone},
-    {"DefaultMQMonitor", HandleModelFlag<MODEL_FLAG_MQ_MONITOR>, kWord, kNone},
-    {"DefaultStatusMonitor", HandleModelFlag<MODEL_FLAG_STATUS_MONITOR>, kWord, kNone},
-    {"DefaultUseReprint", HandleModelFlag<MODEL_FLAG_USE_REPRINT>, kWord, kNone},
-    {"DefaultUsePrinterFonts", HandleModelFlag<MODEL_FLAG_USE_PRINTER_FONTS>, kWord, kNone},
-    {"NoBanding", HandleModelFlag<MODEL_FLAG_NO_BANDING>, kWord, kNone},
-    {"PrintRateA4", HandlePrintRateA4, kText, kNone},
-    {"PrintRateLetter", HandlePrintRateLetter, kText, kNone},
+constinit const KeywordEntry KEYWORD_TABLE[] = {
+    {"Include", nullptr, REPEAT_TEXT, NO_FEATURE},
+    {"ColorDevice", HandleHeaderTruth<&H::colorDevice>, ONE_WORD, NO_FEATURE},
+    {"Protocols", HandleProtocols, REPEAT_WORD, NO_FEATURE},
+    {"NickName", HandleHeaderText<&H::nickName, true>, ONE_TEXT, NO_FEATURE},
+    {"LanguageLevel", HandleHeaderNumber<&H::languageLevel, ParseInteger>, ONE_TEXT, NO_FEATURE},
+    {"LanguageEncoding", HandleHeaderWord<&H::languageEncoding, ENCODING_WORDS>, ONE_WORD, NO_FEATURE},
+    {"LanguageVersion", HandleLanguageVersion, ONE_WORD, NO_FEATURE},
+    {"TTRasterizer", HandleHeaderWord<&H::ttRasterizer, RASTERIZER_WORDS>, ONE_WORD, NO_FEATURE},
+    {"ExitServer", HandleHeaderText<&H::exitServer, false>, ONE_QUOTED, NO_FEATURE},
+    {"Password", HandleHeaderText<&H::password, false>, ONE_QUOTED, NO_FEATURE},
+    {"SuggestedJobTimeout", HandleHeaderNumber<&H::suggestedJobTimeout, ParseInteger>, ONE_TEXT, NO_FEATURE},
+    {"SuggestedWaitTimeout", HandleHeaderNumber<&H::suggestedWaitTimeout, ParseInteger>, ONE_TEXT, NO_FEATURE},
+    {"PrintPSError", HandleHeaderTruth<&H::printPSError>, ONE_WORD, NO_FEATURE},
+    {"JCLBegin", HandleHeaderText<&H::jclBegin, true>, ONE_TEXT, NO_FEATURE},
+    {"JCLToPSInterpreter", HandleHeaderText<&H::jclToPSInterpreter, true>, ONE_TEXT, NO_FEATURE},
+    {"JCLEnd", HandleHeaderText<&H::jclEnd, true>, ONE_TEXT, NO_FEATURE},
+    {"LandscapeOrientation", HandleHeaderWord<&H::landscapeOrientation, ORIENTATION_WORDS>, ONE_WORD, NO_FEATURE},
+    {"Font", HandleFont, OPTION_TEXT, NO_FEATURE},
+    {"CustomPageSize", HandleCustomPageSize, OPTION_QUOTED, NO_FEATURE},
+    {"ParamCustomPageSize", HandleParamCustomPageSize, OPTION_WORD, NO_FEATURE},
+    {"MaxMediaWidth", HandleHeaderNumber<&H::maxMediaWidth, ParseFixed>, ONE_TEXT, NO_FEATURE},
+    {"MaxMediaHeight", HandleHeaderNumber<&H::maxMediaHeight, ParseFixed>, ONE_TEXT, NO_FEATURE},
+    {"HWMargins", HandleHWMargins, ONE_WORD, NO_FEATURE},
+    {"PageSize", HandleInvocation, OPTION_QUOTED, FEATURE_PAGE_SIZE},
+    {"DefaultPageSize", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"PageRegion", HandlePageRegion, OPTION_QUOTED, FEATURE_PAGE_SIZE},
+    {"ImageableArea", HandleImageableArea, OPTION_QUOTED, FEATURE_PAGE_SIZE},
+    {"PaperDimension", HandlePaperDimension, OPTION_QUOTED, FEATURE_PAGE_SIZE},
+    {"InputSlot", HandleInputSlot, OPTION_QUOTED, FEATURE_INPUT_SLOT},
+    {"DefaultInputSlot", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"RequiresPageRegion", HandleRequiresPageRegion, OPTION_WORD, FEATURE_INPUT_SLOT},
+    {"Collate", HandleInvocation, OPTION_QUOTED, NO_FEATURE},
+    {"DefaultCollate", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"Duplex", HandleInvocation, OPTION_QUOTED, NO_FEATURE},
+    {"DefaultDuplex", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"ManualFeed", HandleInvocation, OPTION_QUOTED, NO_FEATURE},
+    {"DefaultManualFeed", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"Resolution", HandleResolution, OPTION_QUOTED, FEATURE_RESOLUTION},
+    {"JCLResolution", HandleJCLResolution, OPTION_TEXT, FEATURE_RESOLUTION},
+    {"DefaultResolution", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"DefaultJCLResolution", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"SetResolution", HandleSetResolution, OPTION_QUOTED, FEATURE_RESOLUTION},
+    {"ScreenAngle", HandleHeaderNumber<&H::screenAngle, ParseFixed>, ONE_TEXT, NO_FEATURE},
+    {"ScreenFreq", HandleHeaderNumber<&H::screenFreq, ParseFixed>, ONE_TEXT, NO_FEATURE},
+    {"ResScreenAngle", HandleResScreenAngle, OPTION_TEXT, NO_FEATURE},
+    {"ResScreenFreq", HandleResScreenFreq, OPTION_TEXT, NO_FEATURE},
+    {"FreeVM", HandleHeaderNumber<&H::freeVM, ParseInteger>, ONE_TEXT, NO_FEATURE},
+    {"InstalledMemory", HandleInstalledMemory, OPTION_QUOTED, FEATURE_VM_OPTION},
+    {"DefaultInstalledMemory", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"VMOption", HandleVMOption, OPTION_TEXT, FEATURE_VM_OPTION},
+    {"OpenGroup", HandleOpenGroup, REPEAT_WORD, NO_FEATURE},
+    {"CloseGroup", HandleCloseGroup, REPEAT_WORD, NO_FEATURE},
+    {"OpenUI", HandleOpenUI, OPTION_WORD, NO_FEATURE},
+    {"CloseUI", HandleCloseUI, REPEAT_WORD, NO_FEATURE},
+    {"JCLOpenUI", HandleOpenUI, OPTION_WORD, NO_FEATURE},
+    {"JCLCloseUI", HandleCloseUI, REPEAT_WORD, NO_FEATURE},
+    {"OrderDependency", HandleOrderDependency, REPEAT_WORD, NO_FEATURE},
+    {"UIConstraints", HandleUIConstraints, REPEAT_WORD, NO_FEATURE},
+    {"Extensions", HandleExtensions, REPEAT_WORD, NO_FEATURE},
+    {"End", nullptr, REPEAT_ANY, NO_FEATURE},
+    {"JCLRes", nullptr, OPTION_TEXT, NO_FEATURE},
+    {"PrinterCaps", HandleHeaderNumber<&H::printerCaps, ParseInteger>, ONE_TEXT, NO_FEATURE},
+    {"SleepMode", HandleHeaderText<&H::sleepModeList, false>, OPTION_TEXT, NO_FEATURE},
+    {"MediaType", HandleInvocation, OPTION_QUOTED, FEATURE_MEDIA_TYPE},
+    {"MultiplePage", HandleInvocation, OPTION_QUOTED, FEATURE_MULTIPLE_PAGE},
+    {"TonerSaveMode", HandleInvocation, OPTION_QUOTED, FEATURE_TONER_SAVE_MODE},
+    {"PageProtect", HandleInvocation, OPTION_QUOTED, FEATURE_PAGE_PROTECT},
+    {"HRC", HandleInvocation, OPTION_QUOTED, FEATURE_HRC},
+    {"DefaultMediaType", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"DefaultMultiplePage", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"DefaultTonerSaveMode", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"DefaultPageProtect", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"DefaultHRC", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"PageSizeL", HandlePageSizeL, OPTION_QUOTED, FEATURE_PAGE_SIZE},
+    {"DefaultPageSizeL", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"ImageableAreaL", HandleImageableAreaL, OPTION_QUOTED, FEATURE_PAGE_SIZE},
+    {"FileVersion", HandleHeaderNumber<&H::fileVersion, ParseFixed>, ONE_TEXT, NO_FEATURE},
+    {"GraphicsMode", HandleInvocation, OPTION_QUOTED, FEATURE_GRAPHICS_MODE},
+    {"DefaultGraphicsMode", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"MacroSetting", HandleHeaderTruth<&H::macroSetting>, ONE_WORD, NO_FEATURE},
+    {"DefaultFontSetting", HandleHeaderTruth<&H::defaultFontSetting>, ONE_WORD, NO_FEATURE},
+    {"Paper", HandleInvocation, OPTION_QUOTED, FEATURE_PAPER},
+    {"TTMODE", HandleInvocation, OPTION_QUOTED, FEATURE_TTMODE},
+    {"DefaultTTMODE", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"CompMode1028", HandleHeaderTruth<&H::compMode1028>, ONE_WORD, NO_FEATURE},
+    {"SaveMacro", HandleInvocation, OPTION_QUOTED, FEATURE_SAVE_MACRO},
+    {"ShowBiasVolt", HandleHeaderTruth<&H::showBiasVolt>, ONE_WORD, NO_FEATURE},
+    {"DefaultBiasVolt", HandleDefault, ONE_WORD, NO_FEATURE},
+    {"BiasVolt", HandleInvocation, OPTION_QUOTED, FEATURE_BIAS_VOLT},
+    {"AddUMPD", HandleHeaderTruth<&H::addUMPD>, ONE_WORD, NO_FEATURE},
+    {"DefaultQuickPrintSetup", HandleModelFlag<MODEL_FLAG_QUICK_PRINT_SETUP>, ONE_WORD, NO_FEATURE},
+    {"DefaultLanguage", HandleHeaderText<&H::defaultLanguage, false>, ONE_WORD, NO_FEATURE},
+    {"GrayText", HandleModelFlag<MODEL_FLAG_GRAY_TEXT>, ONE_WORD, NO_FEATURE},
+    {"DefaultMQMonitor", HandleModelFlag<MODEL_FLAG_MQ_MONITOR>, ONE_WORD, NO_FEATURE},
+    {"DefaultStatusMonitor", HandleModelFlag<MODEL_FLAG_STATUS_MONITOR>, ONE_WORD, NO_FEATURE},
+    {"DefaultUseReprint", HandleModelFlag<MODEL_FLAG_USE_REPRINT>, ONE_WORD, NO_FEATURE},
+    {"DefaultUsePrinterFonts", HandleModelFlag<MODEL_FLAG_USE_PRINTER_FONTS>, ONE_WORD, NO_FEATURE},
+    {"NoBanding", HandleModelFlag<MODEL_FLAG_NO_BANDING>, ONE_WORD, NO_FEATURE},
+    {"PrintRateA4", HandlePrintRateA4, ONE_TEXT, NO_FEATURE},
+    {"PrintRateLetter", HandlePrintRateLetter, ONE_TEXT, NO_FEATURE},
 };
 
 namespace {
 
-constexpr std::size_t kSlotCount = 127;
-constexpr WORD kEmptySlot = KEYWORD_COUNT;
+constexpr std::size_t SLOT_COUNT = 127;
+constexpr WORD EMPTY_SLOT = KEYWORD_COUNT;
 
 struct KeywordSlot {
   DWORD hash;
-  WORD row;  // kEmptySlot when the slot is free
+  WORD row;  // EMPTY_SLOT when the slot is free
 };
 
 // Open addressing: each keyword goes to hash modulo 127, or the next free
 // slot upward, wrapping round.
-std::array<KeywordSlot, kSlotCount> BuildKeywordSlots() {
-  std::array<KeywordSlot, kSlotCount> slots;
-  slots.fill(KeywordSlot{0, kEmptySlot});
+std::array<KeywordSlot, SLOT_COUNT> BuildKeywordSlots() {
+  std::array<KeywordSlot, SLOT_COUNT> slots;
+  slots.fill(KeywordSlot{0, EMPTY_SLOT});
   for (WORD row = 0; row < KEYWORD_COUNT; ++row) {
-    DWORD hash = NameHash(kKeywordTable[row].keyword);
-    std::size_t slot = hash % kSlotCount;
-    while (slots[slot].row != kEmptySlot) slot = (slot + 1) % kSlotCount;
+    DWORD hash = NameHash(KEYWORD_TABLE[row].keyword);
+    std::size_t slot = hash % SLOT_COUNT;
+    while (slots[slot].row != EMPTY_SLOT) slot = (slot + 1) % SLOT_COUNT;
     slots[slot] = KeywordSlot{hash, row};
   }
   return slots;
@@ -155,8 +155,8 @@ std::array<KeywordSlot, kSlotCount> BuildKeywordSlots() {
 
 // Built on first use; the initialisation of a function-local static is
 // thread-safe, and the slots are only read afterwards.
-const std::array<KeywordSlot, kSlotCount>& KeywordSlots() {
-  static const std::array<KeywordSlot, kSlotCount> slots = BuildKeywordSlots();
+const std::array<KeywordSlot, SLOT_COUNT>& KeywordSlots() {
+  static const std::array<KeywordSlot, SLOT_COUNT> slots = BuildKeywordSlots();
   return slots;
 }
 
@@ -166,10 +166,10 @@ int FindKeyword(const char* keyword) {
   const auto& slots = KeywordSlots();
   DWORD hash = NameHash(keyword);
   // With 100 keywords in 127 slots an empty slot always ends the probe.
-  for (std::size_t slot = hash % kSlotCount; slots[slot].row != kEmptySlot;
-       slot = (slot + 1) % kSlotCount) {
+  for (std::size_t slot = hash % SLOT_COUNT; slots[slot].row != EMPTY_SLOT;
+       slot = (slot + 1) % SLOT_COUNT) {
     const KeywordSlot& entry = slots[slot];
-    if (entry.hash == hash && std::strcmp(kKeywordTable[entry.row].keyword, keyword) == 0) {
+    if (entry.hash == hash && std::strcmp(KEYWORD_TABLE[entry.row].keyword, keyword) == 0) {
       return entry.row;
     }
   }

@@ -33,7 +33,7 @@ struct KeywordEntry {
 };
 
 // The table, in table order.
-extern const KeywordEntry kKeywordTable[KEYWORD_COUNT];
+extern const KeywordEntry KEYWORD_TABLE[KEYWORD_COUNT];
 
 // The row number of a keyword (compared exactly), or -1 when it is not in the
 // table. The lookup hash table is built on first use, once per process and

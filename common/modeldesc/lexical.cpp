@@ -5,8 +5,8 @@
 namespace {
 constexpr std::array<BYTE, 256> BuildCharClasses() {
   std::array<BYTE, 256> classes{};
-  constexpr BYTE kPrintable = CHARCLASS_TEXT | CHARCLASS_KEYWORD | CHARCLASS_OPTION | CHARCLASS_TRANSLATION;
-  for (unsigned byte = '!'; byte <= '~'; ++byte) classes[byte] = kPrintable;
+  constexpr BYTE PRINTABLE = CHARCLASS_TEXT | CHARCLASS_KEYWORD | CHARCLASS_OPTION | CHARCLASS_TRANSLATION;
+  for (unsigned byte = '!'; byte <= '~'; ++byte) classes[byte] = PRINTABLE;
   for (unsigned byte = '0'; byte <= '9'; ++byte) classes[byte] |= CHARCLASS_DIGIT;
   for (unsigned byte = 'A'; byte <= 'F'; ++byte) classes[byte] |= CHARCLASS_HEX_LETTER;
   for (unsigned byte = 'a'; byte <= 'f'; ++byte) classes[byte] |= CHARCLASS_HEX_LETTER;
@@ -44,22 +44,22 @@ std::size_t TakeDigits(const char*& text, DWORD& number, std::size_t keep, DWORD
   return count;
 }
 
-constexpr std::size_t kAllDigits = static_cast<std::size_t>(-1);
-constexpr std::size_t kFractionDigits = 5;
+constexpr std::size_t ALL_DIGITS = static_cast<std::size_t>(-1);
+constexpr std::size_t FRACTION_DIGITS = 5;
 }  // namespace
 
-constinit const std::array<BYTE, 256> kModelCharClass = BuildCharClasses();
+constinit const std::array<BYTE, 256> MODEL_CHAR_CLASS = BuildCharClasses();
 
 ParseStatus ParseFixed(const char* text, DWORD& result) {
   bool negative = *text == '-';
   if (negative) ++text;
   DWORD integer = 0;
-  std::size_t digits = TakeDigits(text, integer, kAllDigits, nullptr);
+  std::size_t digits = TakeDigits(text, integer, ALL_DIGITS, nullptr);
   DWORD fraction = 0;
   DWORD divisor = 1;
   if (*text == '.') {
     ++text;
-    digits += TakeDigits(text, fraction, kFractionDigits, &divisor);
+    digits += TakeDigits(text, fraction, FRACTION_DIGITS, &divisor);
   }
   if (digits == 0) return PARSE_SYNTAX_ERROR;
   // fraction < 10^5, so fraction * 256 cannot wrap.
@@ -72,7 +72,7 @@ ParseStatus ParseInteger(const char* text, DWORD& result) {
   bool negative = *text == '-';
   if (negative) ++text;
   DWORD number = 0;
-  if (TakeDigits(text, number, kAllDigits, nullptr) == 0) return PARSE_SYNTAX_ERROR;
+  if (TakeDigits(text, number, ALL_DIGITS, nullptr) == 0) return PARSE_SYNTAX_ERROR;
   result = negative ? 0u : number;
   return PARSE_OK;
 }

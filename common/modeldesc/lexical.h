@@ -22,10 +22,10 @@ constexpr BYTE CHARCLASS_END_OF_LINE = 0x20;  // line feed, carriage return
 constexpr BYTE CHARCLASS_HEX_LETTER = 0x40;   // a-f, A-F
 constexpr BYTE CHARCLASS_DIGIT = 0x80;        // 0-9
 
-extern const std::array<BYTE, 256> kModelCharClass;
+extern const std::array<BYTE, 256> MODEL_CHAR_CLASS;
 
 // Whether the byte has any of the given class bits.
-inline bool HasCharClass(BYTE byte, BYTE bits) { return (kModelCharClass[byte] & bits) != 0; }
+inline bool HasCharClass(BYTE byte, BYTE bits) { return (MODEL_CHAR_CLASS[byte] & bits) != 0; }
 
 // A 24.8 fixed-point number (value times 256) from decimal text: optional '-',
 // digits, optional '.' and fraction digits (the first five count, rounded to

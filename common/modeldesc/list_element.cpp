@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::size_t kLongestList = 29;
+constexpr std::size_t LONGEST_LIST = 29;
 
 bool IsSeparator(char c) { return c == ',' || HasCharClass(static_cast<BYTE>(c), CHARCLASS_BLANK); }
 
@@ -32,7 +32,7 @@ LONG LeadingDecimal(const char* text) {
 LONG ListElement(const char* text, DWORD n) {
   if (text == nullptr) return 1;
   std::size_t length = std::strlen(text);
-  if (length == 0 || length > kLongestList) return 1;
+  if (length == 0 || length > LONGEST_LIST) return 1;
   const char* cursor = text;
   while (*cursor != '\0' && !IsSeparator(*cursor)) ++cursor;
   if (*cursor == '\0') return 1;

@@ -2,7 +2,7 @@
 
 #include "pxwin/kernel.h"
 
-const char* ModelHeader::* const kHeaderStrings[HEADER_STRING_COUNT] = {
+const char* ModelHeader::* const HEADER_STRINGS[HEADER_STRING_COUNT] = {
     &ModelHeader::nickName,   &ModelHeader::password,           &ModelHeader::exitServer,
     &ModelHeader::customPageInvocation, &ModelHeader::jclBegin, &ModelHeader::jclToPSInterpreter,
     &ModelHeader::jclEnd,     &ModelHeader::sleepModeList,      &ModelHeader::defaultLanguage,

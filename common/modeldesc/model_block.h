@@ -69,7 +69,7 @@ constexpr DWORD CONSTRAINT_ROOM_PER_ENTRY = 12;
 
 // The header's strings in the order the block holds them.
 constexpr std::size_t HEADER_STRING_COUNT = 9;
-extern const char* ModelHeader::* const kHeaderStrings[HEADER_STRING_COUNT];
+extern const char* ModelHeader::* const HEADER_STRINGS[HEADER_STRING_COUNT];
 
 // The two strings that option records of features 0 and 5 hold beyond the
 // common ones, at offsets 40 and 48 (in block order): the landscape and page

@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr DWORD kLeastFreeVM = 102400;
-constexpr DWORD kFallbackResolution = 300;
+constexpr DWORD LEAST_FREE_VM = 102400;
+constexpr DWORD FALLBACK_RESOLUTION = 300;
 // Positions must stay below VOID_POSITION, counts fit a WORD.
-constexpr std::size_t kMostFeatures = VOID_POSITION - 1;
-constexpr std::size_t kMostEntries = 0xFFFF;
+constexpr std::size_t MOST_FEATURES = VOID_POSITION - 1;
+constexpr std::size_t MOST_ENTRIES = 0xFFFF;
 
 template <typename Record>
 std::size_t ListLength(const Record* head) {
@@ -40,7 +40,7 @@ void ApplyPageRegionAll(ModelHeader& header) {
 // Document features first, then installable ones, each group in file order;
 // ordinals count within the group. False when there are too many to number.
 bool OrderFeatures(ModelHeader& header) {
-  if (ListLength(header.features) > kMostFeatures) return false;
+  if (ListLength(header.features) > MOST_FEATURES) return false;
   FeatureRecord* heads[2] = {nullptr, nullptr};
   FeatureRecord* lasts[2] = {nullptr, nullptr};
   WORD counts[2] = {0, 0};
@@ -91,12 +91,12 @@ void NormalisePapers(ModelHeader& header) {
 }
 
 bool PrepareForPacking(ModelHeader& header) {
-  if (ListLength(header.orderDependencies) > kMostEntries || ListLength(header.constraints) > kMostEntries) {
+  if (ListLength(header.orderDependencies) > MOST_ENTRIES || ListLength(header.constraints) > MOST_ENTRIES) {
     return false;
   }
   ApplyPageRegionAll(header);
   if (!OrderFeatures(header)) return false;
-  if (header.freeVM < kLeastFreeVM) header.freeVM = kLeastFreeVM;
+  if (header.freeVM < LEAST_FREE_VM) header.freeVM = LEAST_FREE_VM;
   if (header.customPageSupported != 0 && header.maxMediaWidth == 0 && header.maxMediaHeight == 0) {
     header.customPageSupported = 0;
   }
@@ -113,7 +113,7 @@ DWORD PackedDefault(const FeatureRecord& feature) {
     const char* name = feature.defaultOption;
     if (name == nullptr && feature.options != nullptr) name = feature.options->name;
     LONG dpi = name != nullptr ? LeadingDecimal(name) : 0;
-    return dpi > 0 ? static_cast<DWORD>(dpi) : kFallbackResolution;
+    return dpi > 0 ? static_cast<DWORD>(dpi) : FALLBACK_RESOLUTION;
   }
   DWORD position = 0;
   if (feature.defaultOption == nullptr || FindNamedRecord(feature.options, feature.defaultOption, position) == nullptr) {
@@ -286,7 +286,7 @@ void LayOut(Packer& packer, ModelHeader& source) {
   std::size_t nameLength = std::char_traits<WCHAR>::length(source.modelFileName);
   std::uint64_t fileName = packer.Copy(source.modelFileName, (nameLength + 1) * sizeof(WCHAR));
   std::uint64_t strings[HEADER_STRING_COUNT];
-  for (std::size_t i = 0; i < HEADER_STRING_COUNT; ++i) strings[i] = packer.String(source.*kHeaderStrings[i]);
+  for (std::size_t i = 0; i < HEADER_STRING_COUNT; ++i) strings[i] = packer.String(source.*HEADER_STRINGS[i]);
   std::uint64_t orders = PackArray<OrderRecord, OrderEntry>(
       packer, source.orderDependencies, ORDER_ROOM_PER_ENTRY,
       [&](const OrderRecord& record) { return MakeOrderEntry(source, record); });
@@ -301,7 +301,7 @@ void LayOut(Packer& packer, ModelHeader& source) {
   header->totalSize = static_cast<DWORD>(packer.size);
   header->formatVersion = MODEL_FORMAT_VERSION;
   header->modelFileName = OffsetValue{fileName};
-  for (std::size_t i = 0; i < HEADER_STRING_COUNT; ++i) header->*kHeaderStrings[i] = OffsetValue{strings[i]};
+  for (std::size_t i = 0; i < HEADER_STRING_COUNT; ++i) header->*HEADER_STRINGS[i] = OffsetValue{strings[i]};
   header->orderDependencies = OffsetValue{orders};
   header->constraints = OffsetValue{constraints};
   header->features = OffsetValue{features};

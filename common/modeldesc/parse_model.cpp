@@ -10,11 +10,11 @@
 
 namespace {
 
-constexpr DWORD kInitialLanguageLevel = 1;
-constexpr DWORD kInitialWaitTimeout = 240;
-constexpr Fixed kInitialScreenAngle = 45 * 256;
-constexpr Fixed kInitialScreenFreq = 60 * 256;
-constexpr DWORD kInitialDefaultFontSetting = 1;
+constexpr DWORD INITIAL_LANGUAGE_LEVEL = 1;
+constexpr DWORD INITIAL_WAIT_TIMEOUT = 240;
+constexpr Fixed INITIAL_SCREEN_ANGLE = 45 * 256;
+constexpr Fixed INITIAL_SCREEN_FREQ = 60 * 256;
+constexpr DWORD INITIAL_DEFAULT_FONT_SETTING = 1;
 
 ParseStatus Dispatch(void* context, Statement& statement) {
   return DispatchStatement(*static_cast<ParseContext*>(context), statement);
@@ -36,11 +36,11 @@ ParseContext* CreateParseContext(LPCWSTR modelFileName) {
   context->arena = arena;
   ModelHeader& header = context->header;
   header.modelFileName = name;
-  header.languageLevel = kInitialLanguageLevel;
-  header.suggestedWaitTimeout = kInitialWaitTimeout;
-  header.screenAngle = kInitialScreenAngle;
-  header.screenFreq = kInitialScreenFreq;
-  header.defaultFontSetting = kInitialDefaultFontSetting;
+  header.languageLevel = INITIAL_LANGUAGE_LEVEL;
+  header.suggestedWaitTimeout = INITIAL_WAIT_TIMEOUT;
+  header.screenAngle = INITIAL_SCREEN_ANGLE;
+  header.screenFreq = INITIAL_SCREEN_FREQ;
+  header.defaultFontSetting = INITIAL_DEFAULT_FONT_SETTING;
   header.modelFlags = MODEL_FLAG_QUICK_PRINT_SETUP;
   return context;
 }

@@ -4,17 +4,17 @@
 
 namespace {
 
-constexpr DWORD kFallbackResolution = 300;
-constexpr LONG kMissingTTMode = -1;
-constexpr DWORD kAutomaticBin = 7;
-constexpr DWORD kUnlistedBin = 1;
+constexpr DWORD FALLBACK_RESOLUTION = 300;
+constexpr LONG MISSING_TT_MODE = -1;
+constexpr DWORD AUTOMATIC_BIN = 7;
+constexpr DWORD UNLISTED_BIN = 1;
 
 struct SlotBin {
   const char* name;
   DWORD bin;
 };
 
-constexpr SlotBin kSlotBins[] = {
+constexpr SlotBin SLOT_BINS[] = {
     {"AutoSelect", 7}, {"Upper", 1},     {"Lower", 2},     {"Cassette", 1},   {"Tray", 1},
     {"Tray1", 1},      {"Tray2", 2},     {"Tray3", 256},   {"Tray4", 257},    {"Dual", 7},
     {"MPTray", 258},   {"ManualFeed", 4}, {"Tower1", 263},  {"Tower2", 264},   {"Tower3", 265},
@@ -65,7 +65,7 @@ const FeatureRecord* PredefinedFeature(const ModelData& model, WORD featureIndex
 
 DWORD DefaultResolution(const ModelData& model) {
   const FeatureRecord* resolution = PredefinedFeature(model, FEATURE_RESOLUTION);
-  return resolution != nullptr ? resolution->packedDefault : kFallbackResolution;
+  return resolution != nullptr ? resolution->packedDefault : FALLBACK_RESOLUTION;
 }
 
 const ResolutionOptionRecord* ResolutionOption(const ModelData& model, DWORD dpi) {
@@ -99,22 +99,22 @@ bool HasDuplex(const ModelData& model) {
 
 LONG DefaultOptionNumber(const ModelData& model, WORD featureIndex) {
   const FeatureRecord* feature = PredefinedFeature(model, featureIndex);
-  if (feature == nullptr) return featureIndex == FEATURE_TTMODE ? kMissingTTMode : 0;
+  if (feature == nullptr) return featureIndex == FEATURE_TTMODE ? MISSING_TT_MODE : 0;
   const OptionRecord* option = DefaultOption(feature);
   return option != nullptr && option->invocation != nullptr ? LeadingDecimal(option->invocation) : 0;
 }
 
 DWORD DefaultInputBin(const ModelData& model) {
   const OptionRecord* option = DefaultOption(PredefinedFeature(model, FEATURE_INPUT_SLOT));
-  if (option == nullptr) return kAutomaticBin;
+  if (option == nullptr) return AUTOMATIC_BIN;
   return InputSlotBin(option->name);
 }
 
 DWORD InputSlotBin(const char* keyword) {
-  for (const SlotBin& slot : kSlotBins) {
+  for (const SlotBin& slot : SLOT_BINS) {
     if (Equal(keyword, slot.name)) return slot.bin;
   }
-  return kUnlistedBin;
+  return UNLISTED_BIN;
 }
 
 const InputSlotOptionRecord* FindInputSlot(const ModelData& model, const char* text) {

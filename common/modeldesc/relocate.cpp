@@ -181,7 +181,7 @@ bool RelocateModelData(ModelData* model) {
   const WCHAR* fileName = header.modelFileName;
   if (!walk.TakeWideString(fileName)) return false;
   header.modelFileName = fileName;
-  for (const char* ModelHeader::*field : kHeaderStrings) {
+  for (const char* ModelHeader::*field : HEADER_STRINGS) {
     const char* text = header.*field;
     if (!walk.TakeString(text)) return false;
     header.*field = text;

@@ -19,7 +19,7 @@ ParseStatus HandleOpenUI(ParseContext& context, Statement& statement, const Keyw
   WORD featureIndex = FEATURE_OTHER;
   int row = FindKeyword(name);
   if (row >= 0) {
-    featureIndex = kKeywordTable[row].featureIndex;
+    featureIndex = KEYWORD_TABLE[row].featureIndex;
     // Keywords such as Duplex or NickName bring their options through their own rows.
     if (featureIndex == FEATURE_OTHER) return PARSE_OK;
   }
@@ -30,7 +30,7 @@ ParseStatus HandleOpenUI(ParseContext& context, Statement& statement, const Keyw
   }
   FeatureRecord* feature = FindOrAddFeature(context, featureIndex, name);
   if (feature == nullptr) return PARSE_NO_ROOM;
-  feature->uiType = static_cast<WORD>(MatchWord(statement.value, kUiTypeWords));
+  feature->uiType = static_cast<WORD>(MatchWord(statement.value, UI_TYPE_WORDS));
   if (feature->translation == nullptr) feature->translation = translation;
   // Predefined features are never open: their options come from their own rows.
   if (feature->featureIndex == FEATURE_OTHER) {
@@ -56,14 +56,14 @@ ParseStatus HandleCloseUI(ParseContext& context, Statement& statement, const Key
 }
 
 ParseStatus HandleOpenGroup(ParseContext& context, Statement& statement, const KeywordEntry&) {
-  if (MatchWord(statement.value, kGroupWords) == 0) return PARSE_OK;
+  if (MatchWord(statement.value, GROUP_WORDS) == 0) return PARSE_OK;
   if (context.installableGroup != 0) return PARSE_SYNTAX_ERROR;
   context.installableGroup = 1;
   return PARSE_OK;
 }
 
 ParseStatus HandleCloseGroup(ParseContext& context, Statement& statement, const KeywordEntry&) {
-  if (MatchWord(statement.value, kGroupWords) == 0) return PARSE_OK;
+  if (MatchWord(statement.value, GROUP_WORDS) == 0) return PARSE_OK;
   if (context.installableGroup == 0) return PARSE_SYNTAX_ERROR;
   context.installableGroup = 0;
   return PARSE_OK;

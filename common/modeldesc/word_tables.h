@@ -7,18 +7,18 @@
 
 constexpr LONG WORD_UNKNOWN = -1;
 
-extern const WordEntry kTruthWords[];        // True 1, False 0; else 0
-extern const WordEntry kProtocolWords[];     // bits of protocolBits; else 0
-extern const WordEntry kEncodingWords[];     // languageEncoding; else unknown
-extern const WordEntry kLanguageWords[];     // languageEncoding from LanguageVersion; else unknown
-extern const WordEntry kRasterizerWords[];   // TrueType rasterizer; else unknown
-extern const WordEntry kOrientationWords[];  // landscape orientation; else unknown
-extern const WordEntry kUiTypeWords[];       // UI_TYPE_*; else PickOne
-extern const WordEntry kCustomParamWords[];  // index into customParams; else unknown
-extern const WordEntry kParamTypeWords[];    // custom parameter type; else unknown
-extern const WordEntry kSectionWords[];      // order dependency sections; else AnySetup
-extern const WordEntry kExtensionWords[];    // bits of extensionBits; else 0
-extern const WordEntry kGroupWords[];        // InstallableOptions 1; else 0
+extern const WordEntry TRUTH_WORDS[];        // True 1, False 0; else 0
+extern const WordEntry PROTOCOL_WORDS[];     // bits of protocolBits; else 0
+extern const WordEntry ENCODING_WORDS[];     // languageEncoding; else unknown
+extern const WordEntry LANGUAGE_WORDS[];     // languageEncoding from LanguageVersion; else unknown
+extern const WordEntry RASTERIZER_WORDS[];   // TrueType rasterizer; else unknown
+extern const WordEntry ORIENTATION_WORDS[];  // landscape orientation; else unknown
+extern const WordEntry UI_TYPE_WORDS[];       // UI_TYPE_*; else PickOne
+extern const WordEntry CUSTOM_PARAM_WORDS[];  // index into customParams; else unknown
+extern const WordEntry PARAM_TYPE_WORDS[];    // custom parameter type; else unknown
+extern const WordEntry SECTION_WORDS[];      // order dependency sections; else AnySetup
+extern const WordEntry EXTENSION_WORDS[];    // bits of extensionBits; else 0
+extern const WordEntry GROUP_WORDS[];        // InstallableOptions 1; else 0
 
 // truth(text): 1 for True, 0 for anything else.
-inline DWORD Truth(const char* text) { return static_cast<DWORD>(MatchWord(text, kTruthWords)); }
+inline DWORD Truth(const char* text) { return static_cast<DWORD>(MatchWord(text, TRUTH_WORDS)); }

@@ -48,9 +48,9 @@ void SetTrayPresent(LONG (&pair)[2], bool present) {
 
 // Trays of the tower feeder that bits 4 to 7 stand for (the largest wins).
 int TowerTrays(WORD accessories) {
-  constexpr int kTrays[] = {3, 4, 5, 7};
+  constexpr int TRAYS[] = {3, 4, 5, 7};
   for (int bit = 7; bit >= 4; --bit) {
-    if (accessories & (1u << bit)) return kTrays[bit - 4];
+    if (accessories & (1u << bit)) return TRAYS[bit - 4];
   }
   return 0;
 }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr DWORD kPathRoom = 1024;
+constexpr DWORD PATH_ROOM = 1024;
 
 // The number at `*text` by the Accessories rule; leaves `*text` after it.
 DWORD AccessoryNumber(LPCWSTR* text) {
@@ -87,11 +87,11 @@ bool NewSettings(HANDLE printer, SettingsRecord* record) {
 }
 
 // The defaults file's path: C:\Windows\SysWOW64\<modelDefaultsName>.
-bool DefaultsFilePath(const SettingsRecord& record, WCHAR (&path)[kPathRoom]) {
+bool DefaultsFilePath(const SettingsRecord& record, WCHAR (&path)[PATH_ROOM]) {
   const std::u16string_view name(record.priv.modelDefaultsName);
   if (name.empty()) return false;
-  const UINT length = GetSystemWow64DirectoryW(path, kPathRoom);
-  if (length == 0 || length + 1 + name.size() + 1 > kPathRoom) return false;
+  const UINT length = GetSystemWow64DirectoryW(path, PATH_ROOM);
+  if (length == 0 || length + 1 + name.size() + 1 > PATH_ROOM) return false;
   path[length] = u'\\';
   std::memcpy(path + length + 1, name.data(), name.size() * sizeof(WCHAR));
   path[length + 1 + name.size()] = u'\0';
@@ -128,7 +128,7 @@ DWORD ParseAccessories(LPCWSTR text) {
 void ApplyModelDefaultsFile(HANDLE printer) {
   SettingsRecord record;
   if (!StoredSettings(printer, &record) && !NewSettings(printer, &record)) return;
-  WCHAR file[kPathRoom];
+  WCHAR file[PATH_ROOM];
   if (!DefaultsFilePath(record, file) || GetFileAttributesW(file) == INVALID_FILE_ATTRIBUTES) return;
 
   ApplyAccessoriesSetting(printer, &record, file);

@@ -198,7 +198,7 @@ constexpr SettingsField Field(const char* name, size_t offset, size_t size, Fiel
 
 using enum FieldType;
 
-constexpr std::array kPrinterDataFields{
+constexpr std::array PRINTER_DATA_FIELDS{
     Field(PD(pdVersion), U16),
     Field(PD(pdSize), U16),
     Field(PD(pdFlags), U32),
@@ -216,4 +216,4 @@ constexpr std::array kPrinterDataFields{
 
 }  // namespace
 
-std::span<const SettingsField> PrinterDataFields() { return kPrinterDataFields; }
+std::span<const SettingsField> PrinterDataFields() { return PRINTER_DATA_FIELDS; }

@@ -14,7 +14,7 @@ LPWSTR ValueName(LPCWSTR name) { return const_cast<LPWSTR>(name); }
 
 // A value that grows between the size query and the read is asked for again,
 // a few times.
-constexpr int kReadAttempts = 3;
+constexpr int READ_ATTEMPTS = 3;
 
 }  // namespace
 
@@ -44,7 +44,7 @@ bool SetPrinterBinary(HANDLE printer, LPCWSTR name, const void* data, DWORD size
 ValueReadResult ReadPrinterValue(HANDLE printer, LPCWSTR name, BYTE** block, DWORD* size) {
   DWORD needed = 0;
   DWORD status = GetPrinterDataW(printer, ValueName(name), nullptr, nullptr, 0, &needed);
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+  for (int attempt = 0; attempt < READ_ATTEMPTS; ++attempt) {
     if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA) return VALUE_MISSING;
     const DWORD room = std::max<DWORD>(needed, 1);
     auto* bytes = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, room));

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr DWORD kWord = 2;
-constexpr DWORD kMaxTableSize = 0xFFFF;  // what the size word can say
+constexpr DWORD ONE_WORD = 2;
+constexpr DWORD MAX_TABLE_SIZE = 0xFFFF;  // what the size word can say
 
 WORD ReadWord(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
 
@@ -19,8 +19,8 @@ void PutWord(BYTE* p, WORD value) {
 
 // Bytes of the wide string at `p` with its NUL; 0 when it has no NUL before `end`.
 DWORD StringBytes(const BYTE* p, const BYTE* end) {
-  for (const BYTE* q = p; end - q >= static_cast<std::ptrdiff_t>(kWord); q += kWord) {
-    if (q[0] == 0 && q[1] == 0) return static_cast<DWORD>(q - p) + kWord;
+  for (const BYTE* q = p; end - q >= static_cast<std::ptrdiff_t>(ONE_WORD); q += ONE_WORD) {
+    if (q[0] == 0 && q[1] == 0) return static_cast<DWORD>(q - p) + ONE_WORD;
   }
   return 0;
 }
@@ -32,8 +32,8 @@ enum class Step { Entry, End, Bad };
 Step TakeEntry(const BYTE** p, const BYTE* end, bool inUseWord, TrayFormEntry* entry) {
   const BYTE* at = *p;
   const DWORD tray = StringBytes(at, end);
-  if (tray == kWord) {
-    *p = at + kWord;
+  if (tray == ONE_WORD) {
+    *p = at + ONE_WORD;
     return Step::End;
   }
   if (tray == 0) return Step::Bad;
@@ -43,14 +43,14 @@ Step TakeEntry(const BYTE** p, const BYTE* end, bool inUseWord, TrayFormEntry* e
   if (printerForm == 0) return Step::Bad;
   const BYTE* after = at + tray + form + printerForm;
   if (inUseWord) {
-    if (end - after < static_cast<std::ptrdiff_t>(kWord)) return Step::Bad;
-    after += kWord;
+    if (end - after < static_cast<std::ptrdiff_t>(ONE_WORD)) return Step::Bad;
+    after += ONE_WORD;
   }
   if (entry != nullptr) {
     entry->trayName = reinterpret_cast<LPCWSTR>(at);
     entry->formName = reinterpret_cast<LPCWSTR>(at + tray);
     entry->printerFormName = reinterpret_cast<LPCWSTR>(at + tray + form);
-    entry->inUse = inUseWord ? ReadWord(after - kWord) : 0;
+    entry->inUse = inUseWord ? ReadWord(after - ONE_WORD) : 0;
   }
   *p = after;
   return Step::Entry;
@@ -76,22 +76,22 @@ bool EndsOnFinalEmptyString(const BYTE* p, const BYTE* end, bool inUseWord, DWOR
 // The old table of `size` bytes in the current form, in a new LocalAlloc
 // block; none when it is not sound, too large, or memory is short.
 BYTE* ConvertOldTable(const BYTE* old, DWORD size, DWORD* newSize) {
-  const BYTE* end = old + (size & ~(kWord - 1));
+  const BYTE* end = old + (size & ~(ONE_WORD - 1));
   DWORD entries = 0;
   if (!EndsOnFinalEmptyString(old, end, false, &entries)) return nullptr;
-  const DWORD total = static_cast<DWORD>(end - old) + kWord + kWord * entries;
-  if (total > kMaxTableSize) return nullptr;
+  const DWORD total = static_cast<DWORD>(end - old) + ONE_WORD + ONE_WORD * entries;
+  if (total > MAX_TABLE_SIZE) return nullptr;
   auto* table = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, total));
   if (table == nullptr) return nullptr;
   PutWord(table, static_cast<WORD>(total));
-  BYTE* out = table + kWord;
+  BYTE* out = table + ONE_WORD;
   for (const BYTE* p = old;;) {
     const BYTE* start = p;
     if (TakeEntry(&p, end, false, nullptr) != Step::Entry) break;
     std::memcpy(out, start, static_cast<std::size_t>(p - start));
     out += p - start;
     PutWord(out, 0);
-    out += kWord;
+    out += ONE_WORD;
   }
   PutWord(out, 0);
   *newSize = total;
@@ -102,8 +102,8 @@ BYTE* ConvertOldTable(const BYTE* old, DWORD size, DWORD* newSize) {
 
 bool IsTrayFormTableValid(const BYTE* table, DWORD size) {
   DWORD entries = 0;
-  return table != nullptr && size >= 2 * kWord && size <= kMaxTableSize && ReadWord(table) == size &&
-         EndsOnFinalEmptyString(table + kWord, table + size, true, &entries);
+  return table != nullptr && size >= 2 * ONE_WORD && size <= MAX_TABLE_SIZE && ReadWord(table) == size &&
+         EndsOnFinalEmptyString(table + ONE_WORD, table + size, true, &entries);
 }
 
 BYTE* ReadTrayFormTable(HANDLE printer, DWORD* size) {
@@ -121,8 +121,8 @@ BYTE* ReadTrayFormTable(HANDLE printer, DWORD* size) {
 }
 
 TrayFormCursor FirstTrayFormEntry(const BYTE* table, DWORD size) {
-  if (table == nullptr || size < kWord) return {table, table};
-  return {table + kWord, table + size};
+  if (table == nullptr || size < ONE_WORD) return {table, table};
+  return {table + ONE_WORD, table + size};
 }
 
 bool NextTrayFormEntry(TrayFormCursor* cursor, TrayFormEntry* entry) {
@@ -158,7 +158,7 @@ bool UpgradeTrayFormTable(HANDLE printer) {
   bool upgraded = true;
   // A table whose two values disagree cannot be read; one whose size word is
   // right is of the current form already.
-  if (size == storedSize && !(size >= kWord && ReadWord(old) == size)) {
+  if (size == storedSize && !(size >= ONE_WORD && ReadWord(old) == size)) {
     DWORD newSize = 0;
     BYTE* table = ConvertOldTable(old, size, &newSize);
     upgraded = table != nullptr && WriteTrayFormTable(printer, table, newSize);

@@ -7,7 +7,7 @@
 namespace {
 
 // dmSpecVersion, dmDriverVersion, dmSize and dmDriverExtra end here.
-constexpr SIZE_T kSizesEnd = offsetof(DEVMODEW, dmFields);
+constexpr SIZE_T SIZES_END = offsetof(DEVMODEW, dmFields);
 
 template <class T>
 T ReadAt(const BYTE* bytes, SIZE_T offset) {
@@ -44,8 +44,8 @@ SIZE_T RoomBehind(SIZE_T bufferSize, WORD publicSize) {
 
 LONG CopySettings(const DEVMODEW* source, SIZE_T sourceSize, DEVMODEW* destination,
                   SIZE_T destinationSize) {
-  if (source == nullptr || destination == nullptr || sourceSize < kSizesEnd ||
-      destinationSize < kSizesEnd) {
+  if (source == nullptr || destination == nullptr || sourceSize < SIZES_END ||
+      destinationSize < SIZES_END) {
     return -1;
   }
   // Read as bytes: an application's record need not be aligned or whole.

@@ -10,31 +10,31 @@
 
 namespace {
 
-constexpr SHORT kMultipurposeTray = 258;
-constexpr SHORT kPaperB5 = 34;
-constexpr WORD kAccessoryBit3 = 1u << 3;
-constexpr DWORD kTicketAccessoriesStandardTray = 1u << 31;
-constexpr DWORD kOverlayWatermark = 1u << 0;
-constexpr DWORD kWatermarkFromSecondCopy = 1u << 1;  // ticketFlags2
-constexpr BYTE kMailboxRoutingActive = 1u << 0;
-constexpr DWORD kAppFlagFlw = 1u << 0;
-constexpr SHORT kDestinationStandardTray = 0;
-constexpr SHORT kDestinationSorter = -2;
-constexpr WORD kHoldSecure = 1;
-constexpr WORD kHoldPublic = 2;
+constexpr SHORT MULTIPURPOSE_TRAY = 258;
+constexpr SHORT PAPER_B5 = 34;
+constexpr WORD ACCESSORY_BIT3 = 1u << 3;
+constexpr DWORD TICKET_ACCESSORIES_STANDARD_TRAY = 1u << 31;
+constexpr DWORD OVERLAY_FLAG_WATERMARK = 1u << 0;
+constexpr DWORD WATERMARK_FROM_SECOND_COPY = 1u << 1;  // ticketFlags2
+constexpr BYTE MAILBOX_ROUTING_ACTIVE = 1u << 0;
+constexpr DWORD APP_FLAG_FLW = 1u << 0;
+constexpr SHORT DESTINATION_STANDARD_TRAY = 0;
+constexpr SHORT DESTINATION_SORTER = -2;
+constexpr WORD HOLD_TYPE_SECURE = 1;
+constexpr WORD HOLD_TYPE_PUBLIC = 2;
 
 // Applications the user-interface copy treats apart, by their main window class.
-constexpr std::u16string_view kWordProcessorClass = u"OpusApp";
-constexpr std::u16string_view kFlwClass = u"FLWApp";
+constexpr std::u16string_view WORD_PROCESSOR_CLASS = u"OpusApp";
+constexpr std::u16string_view FLW_CLASS = u"FLWApp";
 
 // A secure or public hold: the printer keeps the job, so it neither collates
 // nor duplexes it on the print processor's behalf.
 bool IsStoredHold(const PrivateSettings& priv) {
   const WORD type = priv.holdMode & HOLD_TYPE_MASK;
-  return (priv.holdMode & HOLD_FLAG_REQUESTED) && (type == kHoldSecure || type == kHoldPublic);
+  return (priv.holdMode & HOLD_FLAG_REQUESTED) && (type == HOLD_TYPE_SECURE || type == HOLD_TYPE_PUBLIC);
 }
 
-bool IsManualSource(SHORT source) { return source == DMBIN_MANUAL || source == kMultipurposeTray; }
+bool IsManualSource(SHORT source) { return source == DMBIN_MANUAL || source == MULTIPURPOSE_TRAY; }
 
 // ticketModelFlags bit 6, a rule on source and paper.
 bool SourceModelFlag(const DEVMODEW& dm, const PrivateSettings& priv) {
@@ -42,12 +42,12 @@ bool SourceModelFlag(const DEVMODEW& dm, const PrivateSettings& priv) {
   const bool automatic = source == DMBIN_AUTO;
   const bool manual = IsManualSource(source);
   const bool userPaper = dm.dmPaperSize == DMPAPER_USER;
-  const bool accessory3 = (priv.accessoriesLow & kAccessoryBit3) != 0;
+  const bool accessory3 = (priv.accessoriesLow & ACCESSORY_BIT3) != 0;
   const BYTE model = ModelNumber(priv);
   if (model == 2) {
     return !((userPaper && accessory3) || (!userPaper && !automatic && manual) ||
              (!userPaper && automatic && accessory3 &&
-              priv.destinationMode == kDestinationStandardTray));
+              priv.destinationMode == DESTINATION_STANDARD_TRAY));
   }
   if (HasDuplexUnit(model) || !automatic) return automatic || manual;
   return false;
@@ -58,7 +58,7 @@ bool SourceModelFlag(const DEVMODEW& dm, const PrivateSettings& priv) {
 WORD TicketSource(const DEVMODEW& dm, const PrivateSettings& priv) {
   if (dm.dmDefaultSource != DMBIN_AUTO) return static_cast<WORD>(dm.dmDefaultSource);
   const BYTE model = ModelNumber(priv);
-  return model == 0 || HasDuplexUnit(model) ? kMultipurposeTray : DMBIN_UPPER;
+  return model == 0 || HasDuplexUnit(model) ? MULTIPURPOSE_TRAY : DMBIN_UPPER;
 }
 
 BYTE StaplePosition(const DEVMODEW& dm, const PrivateSettings& priv) {
@@ -67,7 +67,7 @@ BYTE StaplePosition(const DEVMODEW& dm, const PrivateSettings& priv) {
     case DMPAPER_LETTER:
     case DMPAPER_EXECUTIVE:
     case DMPAPER_A4:
-    case kPaperB5:
+    case PAPER_B5:
       return 1;
     default:
       break;
@@ -82,17 +82,17 @@ BYTE StaplePosition(const DEVMODEW& dm, const PrivateSettings& priv) {
 void DeriveMailbox(PrivateSettings& priv) {
   ProcessorTicket& t = priv.ticket;
   const bool active = !(priv.collateFlags & COLLATE_FLAG_PRINTER_CAN) && priv.mailboxTrays != 0 &&
-                      priv.destinationMode == kDestinationSorter && priv.destinationBin != 1 &&
+                      priv.destinationMode == DESTINATION_SORTER && priv.destinationBin != 1 &&
                       priv.mailboxEnabled != 0;
   if (!active) {
     t.ticketMailboxRouting = 0;
-    t.ticketMailboxFlags &= static_cast<BYTE>(~kMailboxRoutingActive);
+    t.ticketMailboxFlags &= static_cast<BYTE>(~MAILBOX_ROUTING_ACTIVE);
     t.ticketLastSharedBin = 0;
     t.ticketMailboxActive = 0;
     return;
   }
   t.ticketMailboxRouting = -1;
-  t.ticketMailboxFlags |= kMailboxRoutingActive;
+  t.ticketMailboxFlags |= MAILBOX_ROUTING_ACTIVE;
   t.ticketLastSharedBin =
       static_cast<BYTE>(priv.destinationBin == 0 ? priv.mailboxTrays : priv.destinationBin - 1);
   t.ticketMailboxActive = 1;
@@ -139,9 +139,9 @@ void DeriveTicket(SettingsRecord* record, SettingsForm form) {
   }
   t.ticketSource = TicketSource(dm, priv);
   t.ticketAccessories = priv.accessoriesLow;
-  if (ModelNumber(priv) <= 1) t.ticketAccessories |= kAccessoryBit3;
-  if (priv.destinationMode == kDestinationStandardTray) {
-    t.ticketAccessories |= kTicketAccessoriesStandardTray;
+  if (ModelNumber(priv) <= 1) t.ticketAccessories |= ACCESSORY_BIT3;
+  if (priv.destinationMode == DESTINATION_STANDARD_TRAY) {
+    t.ticketAccessories |= TICKET_ACCESSORIES_STANDARD_TRAY;
   }
 
   CopyTicketSettings(&priv);
@@ -171,14 +171,14 @@ void DeriveTicket(SettingsRecord* record, SettingsForm form) {
   if (form == SETTINGS_FORM_USER_INTERFACE) {
     WCHAR name[MAX_CLASS_NAME];
     const std::u16string_view application = ForegroundClass(name);
-    if (!pjl && application == kWordProcessorClass) {
+    if (!pjl && application == WORD_PROCESSOR_CLASS) {
       t.processorCopies = 1;
       needsMonitor = true;
     }
-    if (application == kFlwClass) {
-      t.ticketAppFlags |= kAppFlagFlw;
+    if (application == FLW_CLASS) {
+      t.ticketAppFlags |= APP_FLAG_FLW;
     } else {
-      t.ticketAppFlags &= ~kAppFlagFlw;
+      t.ticketAppFlags &= ~APP_FLAG_FLW;
     }
   }
 
@@ -186,7 +186,7 @@ void DeriveTicket(SettingsRecord* record, SettingsForm form) {
                              (priv.holdMode & HOLD_TYPE_MASK) != 0 &&
                              !(priv.sourceFlags & SOURCE_FLAG_NO_TICKET_JOB_NAME);
   needsMonitor = needsMonitor || holdRequested || t.ticketMonitorRequest != 0 ||
-                 (t.overlayFlags & kOverlayWatermark) || (t.ticketStampFlags & STAMP_FLAG_PRINTED);
+                 (t.overlayFlags & OVERLAY_FLAG_WATERMARK) || (t.ticketStampFlags & STAMP_FLAG_PRINTED);
   // The name field is shorter than the ticket's: bounded by its own size.
   CopyWideField(t.monitorProgram, nullptr, std::size(t.monitorProgram));
   if (needsMonitor) {
@@ -198,7 +198,7 @@ void DeriveTicket(SettingsRecord* record, SettingsForm form) {
   // from the second copy on. The flag is derived anew each time, so that a
   // choice taken back does not linger.
   if ((priv.collateFlags & COLLATE_FLAG_PRINTER_CAN) && t.processorCollates != 0 &&
-      !(t.ticketFlags2 & kWatermarkFromSecondCopy)) {
+      !(t.ticketFlags2 & WATERMARK_FROM_SECOND_COPY)) {
     priv.collateFlags |= COLLATE_FLAG_PRINTER_DOES;
     t.processorCopies = 0;
     priv.collateCopies = static_cast<WORD>(dm.dmCopies);

@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr size_t kPrivate = SETTINGS_PUBLIC_SIZE;
-constexpr size_t kTicket = SETTINGS_PUBLIC_SIZE + offsetof(PrivateSettings, ticket);
+constexpr size_t PRIVATE_OFFSET = SETTINGS_PUBLIC_SIZE;
+constexpr size_t TICKET_OFFSET = SETTINGS_PUBLIC_SIZE + offsetof(PrivateSettings, ticket);
 
 constexpr WORD NumberSize(FieldType type) {
   switch (type) {
@@ -80,13 +80,13 @@ constexpr SettingsField Structure(const char* name, size_t offset, size_t member
 
 // name, offset and size of a member, by structure
 #define DM(m) #m, offsetof(DEVMODEW, m), sizeof(DEVMODEW::m)
-#define PRIV(m) #m, kPrivate + offsetof(PrivateSettings, m), sizeof(PrivateSettings::m)
-#define TICKET(m) #m, kTicket + offsetof(ProcessorTicket, m), sizeof(ProcessorTicket::m)
+#define PRIV(m) #m, PRIVATE_OFFSET + offsetof(PrivateSettings, m), sizeof(PrivateSettings::m)
+#define TICKET(m) #m, TICKET_OFFSET + offsetof(ProcessorTicket, m), sizeof(ProcessorTicket::m)
 #define MEMBER(s, m) #m, offsetof(s, m), sizeof(s::m)
 
 using enum FieldType;
 
-constexpr std::array kColorAdjustment{
+constexpr std::array COLOR_ADJUSTMENT{
     Number(MEMBER(COLORADJUSTMENT, caSize), U16),
     Number(MEMBER(COLORADJUSTMENT, caFlags), U16),
     Number(MEMBER(COLORADJUSTMENT, caIlluminantIndex), U16),
@@ -101,7 +101,7 @@ constexpr std::array kColorAdjustment{
     Number(MEMBER(COLORADJUSTMENT, caRedGreenTint), I16),
 };
 
-constexpr std::array kLogFont{
+constexpr std::array LOG_FONT{
     Number(MEMBER(LOGFONTW, lfHeight), I32),        Number(MEMBER(LOGFONTW, lfWidth), I32),
     Number(MEMBER(LOGFONTW, lfEscapement), I32),    Number(MEMBER(LOGFONTW, lfOrientation), I32),
     Number(MEMBER(LOGFONTW, lfWeight), I32),        Number(MEMBER(LOGFONTW, lfItalic), U8),
@@ -111,20 +111,20 @@ constexpr std::array kLogFont{
     Number(MEMBER(LOGFONTW, lfPitchAndFamily), U8), Text(MEMBER(LOGFONTW, lfFaceName), WideText),
 };
 
-constexpr std::array kChroma{
+constexpr std::array CHROMA{
     Number(MEMBER(CIECHROMA, x), I32),
     Number(MEMBER(CIECHROMA, y), I32),
     Number(MEMBER(CIECHROMA, Y), I32),
 };
 
-constexpr std::array kColorInfo{
-    Structure(MEMBER(COLORINFO, Red), kChroma),
-    Structure(MEMBER(COLORINFO, Green), kChroma),
-    Structure(MEMBER(COLORINFO, Blue), kChroma),
-    Structure(MEMBER(COLORINFO, Cyan), kChroma),
-    Structure(MEMBER(COLORINFO, Magenta), kChroma),
-    Structure(MEMBER(COLORINFO, Yellow), kChroma),
-    Structure(MEMBER(COLORINFO, AlignmentWhite), kChroma),
+constexpr std::array COLOR_INFO{
+    Structure(MEMBER(COLORINFO, Red), CHROMA),
+    Structure(MEMBER(COLORINFO, Green), CHROMA),
+    Structure(MEMBER(COLORINFO, Blue), CHROMA),
+    Structure(MEMBER(COLORINFO, Cyan), CHROMA),
+    Structure(MEMBER(COLORINFO, Magenta), CHROMA),
+    Structure(MEMBER(COLORINFO, Yellow), CHROMA),
+    Structure(MEMBER(COLORINFO, AlignmentWhite), CHROMA),
     Number(MEMBER(COLORINFO, RedGamma), I32),
     Number(MEMBER(COLORINFO, GreenGamma), I32),
     Number(MEMBER(COLORINFO, BlueGamma), I32),
@@ -136,14 +136,14 @@ constexpr std::array kColorInfo{
     Number(MEMBER(COLORINFO, MagentaInYellowDye), I32),
 };
 
-constexpr std::array kHalftoneInfo{
+constexpr std::array HALFTONE_INFO{
     Number(MEMBER(DEVHTINFO, HTFlags), U32),
     Number(MEMBER(DEVHTINFO, HTPatternSize), U32),
     Number(MEMBER(DEVHTINFO, DevPelsDPI), U32),
-    Structure(MEMBER(DEVHTINFO, ColorInfo), kColorInfo),
+    Structure(MEMBER(DEVHTINFO, ColorInfo), COLOR_INFO),
 };
 
-constexpr std::array kFields{
+constexpr std::array FIELDS{
     // public part
     Text(DM(dmDeviceName), WideText),
     Number(DM(dmSpecVersion), U16),
@@ -185,7 +185,7 @@ constexpr std::array kFields{
     Number(PRIV(privSignature), U32),
     Number(PRIV(privFlags), U32),
     Text(PRIV(reserved00C), Bytes),
-    Structure(PRIV(colorAdjustment), kColorAdjustment),
+    Structure(PRIV(colorAdjustment), COLOR_ADJUSTMENT),
     Number(PRIV(modelFileCrc), U16),
     Number(PRIV(featureCount), U16),
     Numbers(PRIV(featureOptions), U8),
@@ -216,7 +216,7 @@ constexpr std::array kFields{
     Number(PRIV(customLength), U16),
     Text(PRIV(customName), WideText),
     Number(PRIV(stampFlags), U32),
-    Structure(PRIV(stampFont), kLogFont),
+    Structure(PRIV(stampFont), LOG_FONT),
     Number(PRIV(stampTextColor), U32),
     Number(PRIV(stampBackColor), U32),
     Number(PRIV(duplexFlags), U16),
@@ -273,7 +273,7 @@ constexpr std::array kFields{
     Text(PRIV(modelDataName), WideText),
     Text(PRIV(modelDefaultsName), WideText),
     Number(PRIV(halftoneSource), U16),
-    Structure(PRIV(halftoneInfo), kHalftoneInfo),
+    Structure(PRIV(halftoneInfo), HALFTONE_INFO),
     Text(PRIV(macroName), WideText),
     Text(PRIV(reserved61C), WideText),
     // processor ticket
@@ -293,7 +293,7 @@ constexpr std::array kFields{
     Number(TICKET(overlayFlags), U32),
     Text(TICKET(overlayText), NarrowText),
     Text(TICKET(ticketReserved128), Bytes),
-    Structure(TICKET(overlayFont), kLogFont),
+    Structure(TICKET(overlayFont), LOG_FONT),
     Number(TICKET(overlayDarkness), U32),
     Number(TICKET(overlayX), I32),
     Number(TICKET(overlayY), I32),
@@ -306,7 +306,7 @@ constexpr std::array kFields{
     Number(TICKET(ticketModelFlags), U8),
     Text(TICKET(jobLogDate), NarrowText),
     Number(TICKET(ticketStampFlags), U32),
-    Structure(TICKET(ticketStampFont), kLogFont),
+    Structure(TICKET(ticketStampFont), LOG_FONT),
     Number(TICKET(ticketStampTextColor), U32),
     Number(TICKET(ticketStampBackColor), U32),
     Number(TICKET(ticketReserved428), U32),
@@ -381,7 +381,7 @@ const SettingsField* FindByName(std::span<const SettingsField> fields, std::stri
 
 }  // namespace
 
-std::span<const SettingsField> SettingsFields() { return kFields; }
+std::span<const SettingsField> SettingsFields() { return FIELDS; }
 
 std::span<const SettingsField> FieldMembers(const SettingsField& field) {
   if (field.type != FieldType::Struct) return {};
@@ -409,7 +409,7 @@ DWORD SlotSize(const FieldSlot& slot) {
 }
 
 bool FindSettingsField(std::string_view path, FieldSlot* slot) {
-  const SettingsField* field = FindByName(kFields, TakeName(path));
+  const SettingsField* field = FindByName(FIELDS, TakeName(path));
   if (field == nullptr) return false;
   FieldSlot found = TopSlot(*field);
   while (!path.empty()) {

@@ -14,20 +14,20 @@
 
 namespace {
 
-constexpr SHORT kMaxScale = 1000;
-constexpr SHORT kDefaultScale = 100;
-constexpr SHORT kMaxCopies = 999;
-constexpr SHORT kMaxCopies300Dpi = 99;
-constexpr WORD kMaxBandDivisions = 4;
-constexpr BYTE kNoOption = 255;
+constexpr SHORT MAX_SCALE = 1000;
+constexpr SHORT DEFAULT_SCALE = 100;
+constexpr SHORT MAX_COPIES = 999;
+constexpr SHORT MAX_COPIES300_DPI = 99;
+constexpr WORD MAX_BAND_DIVISIONS = 4;
+constexpr BYTE NO_OPTION = 255;
 
 // Custom paper that is a portrait sheet entered the wrong way round.
-constexpr SHORT kMaxCustomLength = 4064;
-constexpr SHORT kMaxCustomWidth = 2159;
+constexpr SHORT MAX_CUSTOM_LENGTH = 4064;
+constexpr SHORT MAX_CUSTOM_WIDTH = 2159;
 
-constexpr WORD kBindingMask = 0x00FF;
-constexpr WORD kBindingLongEdgeLeft = 0;
-constexpr WORD kBindingShortEdgeTop = 2;
+constexpr WORD BINDING_MASK = 0x00FF;
+constexpr WORD BINDING_LONG_EDGE_LEFT = 0;
+constexpr WORD BINDING_SHORT_EDGE_TOP = 2;
 
 template <class T>
 T ReadAt(const void* bytes, SIZE_T offset) {
@@ -57,10 +57,10 @@ bool IsPaperMeasure(LONG tenths) { return tenths > 0 && tenths <= 0x7FFF; }
 // The most copies the printer (or the driver's print processor) makes.
 SHORT CopiesLimit(WORD printerCaps, HANDLE printer, SettingsForm form) {
   if (form == SETTINGS_FORM_USER_INTERFACE && !(printerCaps & CAPS_PJL)) {
-    return UsesDriverProcessor(printer) ? kMaxCopies : 1;
+    return UsesDriverProcessor(printer) ? MAX_COPIES : 1;
   }
   const WORD limited = CAPS_PJL | CAPS_300DPI_ONLY;
-  return (printerCaps & limited) == limited ? kMaxCopies300Dpi : kMaxCopies;
+  return (printerCaps & limited) == limited ? MAX_COPIES300_DPI : MAX_COPIES;
 }
 
 // The paper fields: size, and the measures that go with it.
@@ -125,7 +125,7 @@ void MergePublic(SettingsRecord& current, SettingsRecord& scratch, const ModelDa
     cur.dmFields |= DM_FORMNAME;
   }
   if (has(DM_SCALE)) {
-    cur.dmScale = in.dmScale >= 1 && in.dmScale <= kMaxScale ? in.dmScale : kDefaultScale;
+    cur.dmScale = in.dmScale >= 1 && in.dmScale <= MAX_SCALE ? in.dmScale : DEFAULT_SCALE;
     cur.dmFields |= DM_SCALE;
   }
   if (has(DM_COPIES)) {
@@ -185,7 +185,7 @@ void MergePrivate(PrivateSettings& current, const PrivateSettings& incoming) {
     const auto namesEnd = offsetof(PrivateSettings, halftoneSource);
     std::memcpy(reinterpret_cast<BYTE*>(&current) + names,
                 reinterpret_cast<const BYTE*>(&kept) + names, namesEnd - names);
-    if (incoming.bandDivisions > kMaxBandDivisions) current.bandDivisions = kept.bandDivisions;
+    if (incoming.bandDivisions > MAX_BAND_DIVISIONS) current.bandDivisions = kept.bandDivisions;
     if (incoming.ticket.ticketSignature != TICKET_SIGNATURE) current.ticket = kept.ticket;
   }
   current.macroId &= MACRO_ID_MAX;
@@ -212,7 +212,7 @@ void FitFeatureOptions(PrivateSettings& priv, const ModelData& model, std::span<
   const FeatureRecord* feature = model.header.features;
   for (WORD i = 0; i < count && feature != nullptr; ++i, feature = feature->next) {
     BYTE& choice = priv.featureOptions[i];
-    if (choice != kNoOption && choice >= OptionCount(feature)) choice = defaults[i];
+    if (choice != NO_OPTION && choice >= OptionCount(feature)) choice = defaults[i];
   }
 }
 
@@ -224,8 +224,8 @@ void TurnCustomPaper(DEVMODEW& dm) {
   if ((dm.dmFields & measures) != measures || dm.dmPaperSize != DMPAPER_USER) return;
   const SHORT length = dm.dmPaperLength;
   const SHORT width = dm.dmPaperWidth;
-  if (length < width && (length > kMaxCustomLength || width > kMaxCustomWidth) &&
-      width <= kMaxCustomLength && length <= kMaxCustomWidth) {
+  if (length < width && (length > MAX_CUSTOM_LENGTH || width > MAX_CUSTOM_WIDTH) &&
+      width <= MAX_CUSTOM_LENGTH && length <= MAX_CUSTOM_WIDTH) {
     dm.dmPaperLength = width;
     dm.dmPaperWidth = length;
     dm.dmOrientation = DMORIENT_LANDSCAPE;
@@ -242,7 +242,7 @@ void FitDuplexBinding(const DEVMODEW& dm, PrivateSettings& priv) {
   }
   if (dm.dmDuplex != DMDUPLEX_VERTICAL && dm.dmDuplex != DMDUPLEX_HORIZONTAL) return;
   priv.duplexFlags |= DUPLEX_FLAG_REQUESTED;
-  const WORD binding = priv.duplexFlags & kBindingMask;
+  const WORD binding = priv.duplexFlags & BINDING_MASK;
   const bool twoUp = priv.pagesPerSheet == 2;
   // Bindings 4 and 5 follow the page: they are short-edge ones unless the
   // orientation and the pages per sheet give a long-edge turn.
@@ -252,12 +252,12 @@ void FitDuplexBinding(const DEVMODEW& dm, PrivateSettings& priv) {
   WORD fitted = binding;
   if (dm.dmDuplex == DMDUPLEX_VERTICAL) {
     if (binding == 2 || binding == 3 || (followsPage && shortEdgeTurn)) {
-      fitted = kBindingLongEdgeLeft;
+      fitted = BINDING_LONG_EDGE_LEFT;
     }
   } else if (binding == 0 || binding == 1 || (followsPage && !shortEdgeTurn)) {
-    fitted = kBindingShortEdgeTop;
+    fitted = BINDING_SHORT_EDGE_TOP;
   }
-  priv.duplexFlags = static_cast<WORD>((priv.duplexFlags & ~kBindingMask) | fitted);
+  priv.duplexFlags = static_cast<WORD>((priv.duplexFlags & ~BINDING_MASK) | fitted);
 }
 
 }  // namespace

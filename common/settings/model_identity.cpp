@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr SIZE_T kNameField = 16;  // each name: 15 characters and NUL
+constexpr SIZE_T NAME_FIELD = 16;  // each name: 15 characters and NUL
 
 struct NamedModel {
   const char* modelName;  // none for the last row, which takes every other name
@@ -21,7 +21,7 @@ struct NamedModel {
 };
 
 // Compared in this order; the first match wins.
-constexpr std::array<NamedModel, 12> kNamedModels{{
+constexpr std::array<NamedModel, 12> NAMED_MODELS{{
     {"Corvane Bittern", 97, u"CMS2PX3A.EXE", u"CVXCATOM_BITTE", u"opt_BITT.ini", u"cop_BITT.ini",
      u"WBITTini.dat", u"WBITTdef.dat"},
     {"Corvane Harrier", 98, u"CMS1PX3A.EXE", u"CVXCATOM_HARR", u"opt_HARR.ini", u"cop_HARR.ini",
@@ -60,13 +60,13 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 }
 
 const NamedModel& FindNamedModel(const char* modelName) {
-  for (const NamedModel& row : kNamedModels) {
+  for (const NamedModel& row : NAMED_MODELS) {
     if (row.modelName == nullptr ||
         (modelName != nullptr && EqualIgnoringCase(row.modelName, modelName))) {
       return row;
     }
   }
-  return kNamedModels.back();
+  return NAMED_MODELS.back();
 }
 
 // The character at `index` of a name, NUL past its end: short generic names
@@ -98,27 +98,27 @@ long LeadingNumber(BYTE first, BYTE second) {
   return negative ? -value : value;
 }
 
-void CopyName(WCHAR (&field)[kNameField], const WCHAR* text) {
-  CopyWideField(field, text, kNameField);
+void CopyName(WCHAR (&field)[NAME_FIELD], const WCHAR* text) {
+  CopyWideField(field, text, NAME_FIELD);
 }
 
 // A name narrowed to ASCII digits and letters, widened into a name field.
-void CopyAsciiName(WCHAR (&field)[kNameField], const char* text) {
-  WCHAR wide[kNameField]{};
-  for (SIZE_T i = 0; i + 1 < kNameField && text[i] != '\0'; ++i)
+void CopyAsciiName(WCHAR (&field)[NAME_FIELD], const char* text) {
+  WCHAR wide[NAME_FIELD]{};
+  for (SIZE_T i = 0; i + 1 < NAME_FIELD && text[i] != '\0'; ++i)
     wide[i] = static_cast<BYTE>(text[i]);
   CopyName(field, wide);
 }
 
 // The description file's name up to its first dot with `extension`, its
 // second character replaced by `marker`, cut to 15 characters.
-void CopyFileName(WCHAR (&field)[kNameField], LPCWSTR modelFilePath, const WCHAR* extension,
+void CopyFileName(WCHAR (&field)[NAME_FIELD], LPCWSTR modelFilePath, const WCHAR* extension,
                   WCHAR marker) {
-  WCHAR name[kNameField]{};
+  WCHAR name[NAME_FIELD]{};
   SIZE_T n = 0;
   const WCHAR* base = modelFilePath == nullptr ? u"" : FileNamePart(modelFilePath);
-  for (; n + 1 < kNameField && base[n] != u'\0' && base[n] != u'.'; ++n) name[n] = base[n];
-  for (const WCHAR* e = extension; n + 1 < kNameField && *e != u'\0'; ++e) name[n++] = *e;
+  for (; n + 1 < NAME_FIELD && base[n] != u'\0' && base[n] != u'.'; ++n) name[n] = base[n];
+  for (const WCHAR* e = extension; n + 1 < NAME_FIELD && *e != u'\0'; ++e) name[n++] = *e;
   name[1] = marker;  // a name has at least the dot and the extension
   CopyName(field, name);
 }

@@ -16,7 +16,7 @@ struct PaperName {
 
 // The numbers the family's PageSize option names stand for when the model has
 // no Paper feature to say so itself.
-constexpr PaperName kPaperNames[] = {
+constexpr PaperName PAPER_NAMES[] = {
     {"A4", 9},           {"Letter", 1},       {"Legal", 5},        {"Executive", 7},
     {"A5", 11},          {"B5", 34},          {"JISB5", 13},       {"B6", 35},
     {"Com10", 20},       {"Monarch", 37},     {"DL", 27},          {"C5", 28},
@@ -25,9 +25,9 @@ constexpr PaperName kPaperNames[] = {
     {"3x5", 261},        {"Postcard", 43},    {"JE4", 91},         {"JL3", 73},
 };
 
-constexpr SHORT kUnlistedPaperNumber = 1;
-constexpr LONG kModelUnitsPerInch = 18432;
-constexpr LONG kMicrometresPerInch = 25400;
+constexpr SHORT UNLISTED_PAPER_NUMBER = 1;
+constexpr LONG MODEL_UNITS_PER_INCH = 18432;
+constexpr LONG MICROMETRES_PER_INCH = 25400;
 
 bool Equal(const char* a, const char* b) { return a != nullptr && std::strcmp(a, b) == 0; }
 
@@ -78,10 +78,10 @@ const PageSizeOptionRecord* FindPageSizeOption(const ModelData& model, const cha
 }
 
 SHORT PaperNumberOfName(const char* name) {
-  for (const PaperName& entry : kPaperNames) {
+  for (const PaperName& entry : PAPER_NAMES) {
     if (Equal(name, entry.name)) return entry.number;
   }
-  return kUnlistedPaperNumber;
+  return UNLISTED_PAPER_NUMBER;
 }
 
 LONG TenthsMillimetreToModelUnits(WORD tenths) {
@@ -91,7 +91,7 @@ LONG TenthsMillimetreToModelUnits(WORD tenths) {
 }
 
 LONG ModelUnitsToTenthsMillimetre(LONG units) {
-  const LONGLONG micrometres = LONGLONG{units} * kMicrometresPerInch / kModelUnitsPerInch;
+  const LONGLONG micrometres = LONGLONG{units} * MICROMETRES_PER_INCH / MODEL_UNITS_PER_INCH;
   return static_cast<LONG>(micrometres / 100);
 }
 

@@ -25,8 +25,8 @@ constexpr WORD UI_LANGUAGE_JAPANESE = 11;
 
 // The Japanese system's gothic faces, fixed and proportional, as the
 // Shift-JIS bytes of their names each widened to one unit.
-constexpr WCHAR kGothicFixed[] = {0x82, 0x6C, 0x82, 0x72, 0x20, 0x83, 0x53, 0x83, 0x56, 0x83, 0x62, 0x83, 0x4E, 0};
-constexpr WCHAR kGothicProportional[] = {0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, 0x6F, 0x83, 0x53,
+constexpr WCHAR GOTHIC_FIXED[] = {0x82, 0x6C, 0x82, 0x72, 0x20, 0x83, 0x53, 0x83, 0x56, 0x83, 0x62, 0x83, 0x4E, 0};
+constexpr WCHAR GOTHIC_PROPORTIONAL[] = {0x82, 0x6C, 0x82, 0x72, 0x20, 0x82, 0x6F, 0x83, 0x53,
                                          0x83, 0x56, 0x83, 0x62, 0x83, 0x4E, 0};
 
 bool UsesGreySurface(const DeviceRecord* device) {
@@ -72,8 +72,8 @@ void FillDefaultFonts(const DeviceRecord* device, DEVINFO& info) {
     info.lfAnsiFixFont = MakeFont(u"Brougham", FIXED_MODERN, height, ANSI_CHARSET);
   } else if (priv.uiLanguageCode == UI_LANGUAGE_JAPANESE) {
     const bool proportional = (priv.sourceFlags & SOURCE_FLAG_JAPANESE_PROPORTIONAL) != 0;
-    info.lfDefaultFont = proportional ? MakeFont(kGothicProportional, VARIABLE_SWISS, 0, SHIFTJIS_CHARSET)
-                                      : MakeFont(kGothicFixed, FIXED_MODERN, 0, SHIFTJIS_CHARSET);
+    info.lfDefaultFont = proportional ? MakeFont(GOTHIC_PROPORTIONAL, VARIABLE_SWISS, 0, SHIFTJIS_CHARSET)
+                                      : MakeFont(GOTHIC_FIXED, FIXED_MODERN, 0, SHIFTJIS_CHARSET);
     info.lfAnsiVarFont = MakeFont(u"System", VARIABLE_SWISS, 0, SHIFTJIS_CHARSET);
     info.lfAnsiFixFont = MakeFont(u"System", FIXED_MODERN, 0, SHIFTJIS_CHARSET);
   }
@@ -210,6 +210,6 @@ bool FillDevInfo(DeviceRecord* device, DEVINFO& info) {
 
 // The side of the pattern's cell; the super cell is as large as the largest.
 USHORT DitherCellSize(ULONG patternSize) {
-  constexpr USHORT kCells[] = {2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 16, 16, 16, 16};
-  return patternSize < std::size(kCells) ? kCells[patternSize] : kCells[PATTERN_SIZE_DEFAULT];
+  constexpr USHORT CELLS[] = {2, 2, 4, 4, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 16, 16, 16, 16};
+  return patternSize < std::size(CELLS) ? CELLS[patternSize] : CELLS[PATTERN_SIZE_DEFAULT];
 }

@@ -18,7 +18,7 @@ PFN Entry(Function* function) {
 }
 
 // The engine's table, in the order the engine is given it.
-DRVFN kEntryPoints[] = {
+DRVFN ENTRY_POINTS[] = {
     {INDEX_DrvEnablePDEV, Entry(DrvEnablePDEV)},
     {INDEX_DrvResetPDEV, Entry(DrvResetPDEV)},
     {INDEX_DrvCompletePDEV, Entry(DrvCompletePDEV)},
@@ -48,7 +48,7 @@ DRVFN kEntryPoints[] = {
     {INDEX_DrvDitherColor, Entry(DrvDitherColor)},
     {INDEX_DrvQueryAdvanceWidths, Entry(DrvQueryAdvanceWidths)},
 };
-static_assert(sizeof kEntryPoints / sizeof kEntryPoints[0] == 28);
+static_assert(sizeof ENTRY_POINTS / sizeof ENTRY_POINTS[0] == 28);
 
 constexpr ULONG MINIMUM_ENGINE_VERSION = DDI_DRIVER_VERSION_NT4;
 
@@ -103,8 +103,8 @@ BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
     return FALSE;
   }
   pded->iDriverVersion = DDI_DRIVER_VERSION_NT4;
-  pded->c = sizeof kEntryPoints / sizeof kEntryPoints[0];
-  pded->pdrvfn = kEntryPoints;
+  pded->c = sizeof ENTRY_POINTS / sizeof ENTRY_POINTS[0];
+  pded->pdrvfn = ENTRY_POINTS;
 
   EnabledState& state = Enabled();
   std::lock_guard<std::mutex> guard(state.mutex);

@@ -11,7 +11,7 @@ using Word = RowWord;
 constexpr Word ALL_SET = ~Word{0};
 
 // Every byte with its bits in reverse order.
-constexpr std::array<BYTE, 256> kReversedBits = [] {
+constexpr std::array<BYTE, 256> REVERSED_BITS = [] {
   std::array<BYTE, 256> table{};
   for (unsigned value = 0; value < 256; ++value) {
     unsigned reversed = 0;
@@ -68,8 +68,8 @@ void MirrorRows(const SURFOBJ& band) {
     for (DWORD left = 0, right = width; left < right;) {
       --right;
       const BYTE leftByte = row[left];
-      row[left] = kReversedBits[row[right]];
-      row[right] = kReversedBits[leftByte];
+      row[left] = REVERSED_BITS[row[right]];
+      row[right] = REVERSED_BITS[leftByte];
       ++left;
     }
   }

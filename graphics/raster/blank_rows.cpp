@@ -16,7 +16,7 @@ constexpr DWORD WARM_UP_LENGTH = 4104;
 constexpr DWORD WARM_UP_ROW_LIMIT = 4096;
 constexpr BYTE WARM_UP_END[3] = {'@', 'R', 0x01};
 
-constexpr std::array<BYTE, 4096> kBlankBytes = [] {
+constexpr std::array<BYTE, 4096> BLANK_BYTES = [] {
   std::array<BYTE, 4096> bytes{};
   bytes.fill(BLANK_ROW_RECORD);
   return bytes;
@@ -25,8 +25,8 @@ constexpr std::array<BYTE, 4096> kBlankBytes = [] {
 // `count` bytes of 0xFF.
 void WriteBlankBytes(DeviceRecord* device, DWORD count) {
   while (count > 0) {
-    const DWORD piece = std::min<DWORD>(count, kBlankBytes.size());
-    WriteBytes(device, kBlankBytes.data(), piece);
+    const DWORD piece = std::min<DWORD>(count, BLANK_BYTES.size());
+    WriteBytes(device, BLANK_BYTES.data(), piece);
     count -= piece;
   }
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kThreads = 8;
-constexpr int kRounds = 6;
+constexpr int THREADS = 8;
+constexpr int ROUNDS = 6;
 
 // Portrait for even threads, landscape for odd ones, so that devices of
 // different settings are made side by side.
@@ -46,16 +46,16 @@ TEST(DeviceConcurrencyTest, EightDevicesEnabledAndDisabledAtOnce) {
     }
   }
 
-  std::latch start(kThreads);
+  std::latch start(THREADS);
   std::atomic<int> mismatches{0};
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
+  for (int t = 0; t < THREADS; ++t) {
     threads.emplace_back([&, t] {
       const TestPrinter& printer = *printers[t / 2 % 2];
       const DEVMODEW settings = Settings(t);
       start.arrive_and_wait();
-      for (int round = 0; round < kRounds; ++round) {
+      for (int round = 0; round < ROUNDS; ++round) {
         try {
           EnabledDevice device(driver, printer.Handle(), printer.Name().c_str(), &settings);
           if (std::memcmp(&device.GdiInfo(), &expected[t / 2 % 2][t % 2], sizeof(GDIINFO)) != 0) ++mismatches;

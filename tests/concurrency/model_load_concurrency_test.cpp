@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kThreads = 8;
-constexpr int kRounds = 40;
+constexpr int THREADS = 8;
+constexpr int ROUNDS = 40;
 
 std::string Describe(const fs::path& model, ModelLoadForm form) {
   ModelData* loaded = LoadModelData(model.u16string().c_str(), form);
@@ -47,20 +47,20 @@ TEST(ModelLoadConcurrency, EightThreadsGetTheModelWhileOneRewritesTheCompiledFil
   ASSERT_EQ(Describe(model, MODEL_LOAD_USER_INTERFACE), expected);
   ASSERT_TRUE(fs::exists(folder / "BITTERN.BPD"));
 
-  std::vector<int> wrong(kThreads, 0);
-  std::latch start(kThreads);
+  std::vector<int> wrong(THREADS, 0);
+  std::latch start(THREADS);
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
+  for (int t = 0; t < THREADS; ++t) {
     threads.emplace_back([&, t] {
       start.arrive_and_wait();
       ModelLoadForm form = t == 0 ? MODEL_LOAD_USER_INTERFACE : MODEL_LOAD_GRAPHICS;
-      for (int round = 0; round < kRounds; ++round) {
+      for (int round = 0; round < ROUNDS; ++round) {
         if (Describe(model, form) != expected) ++wrong[t];
       }
     });
   }
   for (std::thread& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
+  for (int t = 0; t < THREADS; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
   // The writes left the compiled file whole and nothing else behind.
   EXPECT_EQ(Describe(model, MODEL_LOAD_GRAPHICS), expected);
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2);

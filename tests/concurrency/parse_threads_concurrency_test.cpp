@@ -13,12 +13,12 @@ namespace {
 // Handled marks belong to one parse: if two parses shared them, one thread's
 // NickName would make the other's look repeated and be ignored.
 TEST(ParseConcurrency, TwoParsesAtOnceDoNotSeeEachOthersHandledMarks) {
-  constexpr int kRounds = 200;
+  constexpr int ROUNDS = 200;
   auto parseMany = [](const std::string& name, int* wrong) {
     std::filesystem::path path = TemporaryStateEnvironment::Directory() / (name + ".ppd");
     std::ofstream(path) << "*NickName: \"" << name << "\"\n*LanguageLevel: \"" << name.size()
                         << "\"\n*DefaultPageSize: " << name << "\n";
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < ROUNDS; ++round) {
       ParseContext* context = ParseModelFile(path.u16string().c_str());
       const FeatureRecord* pageSize =
           context != nullptr ? context->header.predefinedFeatures[FEATURE_PAGE_SIZE] : nullptr;

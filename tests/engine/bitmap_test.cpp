@@ -16,14 +16,14 @@ struct FormatCase {
   LONG stride;  // rows hold whole 32-bit words
 };
 
-constexpr FormatCase kFormats[] = {
+constexpr FormatCase FORMATS[] = {
     {BMF_1BPP, 1, 4},   {BMF_1BPP, 32, 4},  {BMF_1BPP, 33, 8},  {BMF_4BPP, 8, 4},   {BMF_4BPP, 9, 8},
     {BMF_8BPP, 4, 4},   {BMF_8BPP, 5, 8},   {BMF_16BPP, 3, 8},  {BMF_24BPP, 4, 12}, {BMF_24BPP, 5, 16},
     {BMF_32BPP, 3, 12}, {BMF_1BPP, 5100, 640},
 };
 
 TEST(Bitmaps, FormatsStridesAndBothOrientations) {
-  for (const FormatCase& c : kFormats) {
+  for (const FormatCase& c : FORMATS) {
     for (const FLONG flags : {BMF_TOPDOWN, FLONG{0}}) {
       SCOPED_TRACE(testing::Message() << "format " << c.format << " width " << c.width << " flags " << flags);
       const LONG height = 7;

@@ -11,7 +11,7 @@ struct EraseCase {
   ULONG color;  // a colour index that uses every bit of the format
 };
 
-constexpr EraseCase kCases[] = {
+constexpr EraseCase CASES[] = {
     {BMF_1BPP, 1}, {BMF_4BPP, 0xA}, {BMF_8BPP, 0x5C}, {BMF_16BPP, 0xBEEF}, {BMF_24BPP, 0x123456}, {BMF_32BPP, 0x89ABCDEF},
 };
 
@@ -31,7 +31,7 @@ void ExpectPixels(const SURFOBJ& so, Expected expected) {
 TEST(Erase, FillsTheRectangleInEveryFormatAndOrientation) {
   // 21 pixels a row puts both ends of the rectangles inside bytes for 1 and 4 bits.
   const RECTL rectangles[] = {{3, 1, 17, 4}, {0, 0, 21, 5}, {9, 2, 10, 3}, {1, 0, 6, 5}, {-5, -5, 100, 2}, {17, 3, 40, 9}};
-  for (const EraseCase& c : kCases) {
+  for (const EraseCase& c : CASES) {
     for (const FLONG flags : {BMF_TOPDOWN, FLONG{0}}) {
       for (const RECTL& r : rectangles) {
         SCOPED_TRACE(testing::Message() << "format " << c.format << " flags " << flags << " rectangle " << r.left

@@ -30,8 +30,8 @@ TEST(LocalTime, IsTheKernelsLocalTime) {
   EXPECT_LE(Ticks(asSystem), Ticks(after));
   // The weekday belongs to the date (0 Sunday); 1 January 2023 was a Sunday.
   const SYSTEMTIME sunday = {2023, 1, 0, 1, 0, 0, 0, 0};
-  const ULONGLONG kTicksPerDay = 864000000000ull;
-  EXPECT_EQ((Ticks(asSystem) - Ticks(sunday)) / kTicksPerDay % 7, now.usWeekday);
+  const ULONGLONG TICKS_PER_DAY = 864000000000ull;
+  EXPECT_EQ((Ticks(asSystem) - Ticks(sunday)) / TICKS_PER_DAY % 7, now.usWeekday);
   EngQueryLocalTime(nullptr);
 }
 

@@ -8,8 +8,8 @@
 
 // Bits per pixel of a bitmap format.
 inline ULONG PixelBits(ULONG format) {
-  constexpr ULONG kBits[] = {0, 1, 4, 8, 16, 24, 32};
-  return format < std::size(kBits) ? kBits[format] : 0;
+  constexpr ULONG BITS[] = {0, 1, 4, 8, 16, 24, 32};
+  return format < std::size(BITS) ? BITS[format] : 0;
 }
 
 // The first byte of row y, through pvScan0 and lDelta as a driver addresses it.

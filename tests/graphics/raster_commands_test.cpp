@@ -37,7 +37,7 @@ TEST_P(RasterCommandTest, WritesTheBytes) {
   EXPECT_EQ(device.Pending(), GetParam().expected);
 }
 
-const BYTE kAbc[] = {'a', 'b', 'c'};
+const BYTE ABC[] = {'a', 'b', 'c'};
 
 INSTANTIATE_TEST_SUITE_P(
     Commands, RasterCommandTest,
@@ -87,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Esc("*p100Y") + Esc("*p+20Y")},
         CommandCase{"transfer_announces_method_once",
                     [](DeviceRecord* d) {
-                      WriteRasterTransfer(d, 2, 3, kAbc);
-                      WriteRasterTransfer(d, 2, 3, kAbc);
-                      WriteRasterTransfer(d, 0, 1, kAbc);
+                      WriteRasterTransfer(d, 2, 3, ABC);
+                      WriteRasterTransfer(d, 2, 3, ABC);
+                      WriteRasterTransfer(d, 0, 1, ABC);
                       EndRasterGraphics(d);
                       EndRasterGraphics(d);
-                      WriteRasterTransfer(d, 0, 2, kAbc);
+                      WriteRasterTransfer(d, 0, 2, ABC);
                     },
                     Esc("*r1A") + Esc("*b2m3Wabc") + Esc("*b3Wabc") + Esc("*b0m1Wa") + Esc("*rB") + Esc("*r1A") +
                         Esc("*b2Wab")}),

@@ -107,7 +107,7 @@ TEST_P(MethodRoundTripTest, PageDecodesBackToTheBands) {
   ExpectPage(expected, at.firstRow, at.firstBit, at.lineBits, decoded.pages[0]);
 }
 
-const RoundTripCase kRoundTrips[] = {
+const RoundTripCase ROUND_TRIPS[] = {
     {"m1028_text_3_bands", Method::M1028, 600, {600, false, false, 3}, PageContent::Text},
     {"m1028_halftone_rotated", Method::M1028, 600, {600, true, false, 2}, PageContent::Halftone},
     {"m1028_unbanded_rotated", Method::M1028, 300, {300, true, false, 0}, PageContent::Text, 1000, 700},
@@ -136,7 +136,7 @@ const RoundTripCase kRoundTrips[] = {
      PAGE_FLAG_PROCESSOR_TURN},
     {"m1200_black", Method::M1200, 1200, {1200, false, false, 1}, PageContent::Black, 9600, 300},
 };
-INSTANTIATE_TEST_SUITE_P(Pages, MethodRoundTripTest, testing::ValuesIn(kRoundTrips),
+INSTANTIATE_TEST_SUITE_P(Pages, MethodRoundTripTest, testing::ValuesIn(ROUND_TRIPS),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
 
 // The page as the sheet shows it, printer row by printer row from the top: a
@@ -207,7 +207,7 @@ TEST_P(BandOrderTest, BandsPrintAsTheTurnedPage) {
 constexpr BYTE TURNED = PAGE_FLAG_PROCESSOR_TURN;
 constexpr BYTE BOTH_TURNS = PAGE_FLAG_TURN | PAGE_FLAG_PROCESSOR_TURN;
 
-const BandOrderCase kBandOrders[] = {
+const BandOrderCase BAND_ORDERS[] = {
     {"m1028_bottom_up", Method::M1028, 600, false, true, TURNED},
     {"m1028_upside_down", Method::M1028, 600, false, true, BOTH_TURNS},
     {"m1028_landscape_mirrored", Method::M1028, 600, true, false, PAGE_FLAG_TURN},
@@ -225,7 +225,7 @@ const BandOrderCase kBandOrders[] = {
     {"m1200_landscape_mirrored", Method::M1200, 1200, true, false, PAGE_FLAG_TURN},
     {"m1200_landscape_mirrored_bottom_up", Method::M1200, 1200, true, true, TURNED},
 };
-INSTANTIATE_TEST_SUITE_P(Pages, BandOrderTest, testing::ValuesIn(kBandOrders),
+INSTANTIATE_TEST_SUITE_P(Pages, BandOrderTest, testing::ValuesIn(BAND_ORDERS),
                          [](const testing::TestParamInfo<BandOrderCase>& info) { return info.param.name; });
 
 using MethodEdgeTest = RasterMethodsTest;

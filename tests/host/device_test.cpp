@@ -13,13 +13,13 @@
 
 namespace {
 
-const std::filesystem::path kBittern = SourcePath("models/BITTERN.PPD");
-const std::filesystem::path kLargeModel = SourcePath("tests/fixtures/graphics/A3-1200.PPD");
+const std::filesystem::path BITTERN_MODEL = SourcePath("models/BITTERN.PPD");
+const std::filesystem::path LARGE_MODEL = SourcePath("tests/fixtures/graphics/A3-1200.PPD");
 
 std::u16string Text(const WCHAR* text) { return std::u16string(text); }
 
 TEST_F(DeviceTest, ALetterPageAt600Dpi) {
-  TestPrinter printer(kBittern);
+  TestPrinter printer(BITTERN_MODEL);
   auto device = Enable(printer);
   const GDIINFO& gdi = device->GdiInfo();
   EXPECT_EQ(gdi.ulVersion, 0x400u);
@@ -78,8 +78,8 @@ TEST_F(DeviceTest, ALetterPageAt600Dpi) {
 }
 
 TEST_F(DeviceTest, PrinterFontsGiveTheDefaultFontsAndTheFontCount) {
-  TestPrinter printer(kBittern);
-  SettingsRecord settings = ModelDefaults(kBittern, printer.Name().c_str());
+  TestPrinter printer(BITTERN_MODEL);
+  SettingsRecord settings = ModelDefaults(BITTERN_MODEL, printer.Name().c_str());
   settings.priv.privFlags |= PRIV_FLAG_PRINTER_FONTS;
   auto device = Enable(printer, &settings.dm);
   const DEVINFO& dev = device->DevInfo();
@@ -95,7 +95,7 @@ TEST_F(DeviceTest, PrinterFontsGiveTheDefaultFontsAndTheFontCount) {
 }
 
 TEST_F(DeviceTest, GdiInfoIsCopiedUpTo320BytesAndNoFurther) {
-  TestPrinter printer(kBittern);
+  TestPrinter printer(BITTERN_MODEL);
   auto enable = driver_->Entry<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
   auto disable = driver_->Entry<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
   for (ULONG size : {400u, 100u}) {
@@ -114,7 +114,7 @@ TEST_F(DeviceTest, GdiInfoIsCopiedUpTo320BytesAndNoFurther) {
 }
 
 TEST_F(DeviceTest, ALandscapePageIsTurned) {
-  TestPrinter printer(kBittern);
+  TestPrinter printer(BITTERN_MODEL);
   struct Case {
     bool minus90;
     PaperArea area;
@@ -124,7 +124,7 @@ TEST_F(DeviceTest, ALandscapePageIsTurned) {
   // way or the other.
   for (const Case& c : {Case{false, {4608, 3072, 198144, 152064}, {150, 150}},
                         Case{true, {4608, 4608, 198144, 153600}, {150, 100}}}) {
-    SettingsRecord settings = ModelDefaults(kBittern, printer.Name().c_str());
+    SettingsRecord settings = ModelDefaults(BITTERN_MODEL, printer.Name().c_str());
     settings.dm.dmOrientation = DMORIENT_LANDSCAPE;
     settings.dm.dmFields |= DM_ORIENTATION;
     if (c.minus90) settings.priv.privFlags |= PRIV_FLAG_LANDSCAPE_MINUS90;
@@ -146,7 +146,7 @@ TEST_F(DeviceTest, ALandscapePageIsTurned) {
 }
 
 TEST_F(DeviceTest, AnA3JobBecomesAFitToPaperJobOnItsTargetPaper) {
-  TestPrinter printer(kLargeModel);
+  TestPrinter printer(LARGE_MODEL);
   DEVMODEW settings = PublicSettings();
   settings.dmPaperSize = 8;
   settings.dmFields = DM_PAPERSIZE;
@@ -170,7 +170,7 @@ TEST_F(DeviceTest, AnA3JobBecomesAFitToPaperJobOnItsTargetPaper) {
 }
 
 TEST_F(DeviceTest, A1200DpiDuplexJobOnADuplexUnitModelRunsAt600Dpi) {
-  TestPrinter printer(kLargeModel);
+  TestPrinter printer(LARGE_MODEL);
   struct Case {
     SHORT duplex;
     LONG dpi;
@@ -197,7 +197,7 @@ TEST_F(DeviceTest, EntryPointsRefuseWhatIsNotADevice) {
   driver_->Entry<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV)(nullptr);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
 
-  TestPrinter printer(kBittern);
+  TestPrinter printer(BITTERN_MODEL);
   auto device = Enable(printer);
   auto reset = driver_->Entry<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
   SetLastError(0);
@@ -207,7 +207,7 @@ TEST_F(DeviceTest, EntryPointsRefuseWhatIsNotADevice) {
 }
 
 TEST_F(DeviceTest, ADeviceNeedsAnInstalledPrinter) {
-  TestPrinter printer(kBittern);
+  TestPrinter printer(BITTERN_MODEL);
   HANDLE closed = nullptr;
   std::u16string name = printer.Name();
   ASSERT_TRUE(OpenPrinterW(name.data(), &closed, nullptr));
@@ -232,7 +232,7 @@ class ResetTest : public DeviceTest {
     return driver_->Entry<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV)(oldDevice_->Handle(), newDevice.Handle());
   }
 
-  TestPrinter printer_{kBittern};
+  TestPrinter printer_{BITTERN_MODEL};
   std::unique_ptr<EnabledDevice> oldDevice_;
 };
 
@@ -291,7 +291,7 @@ TEST_F(ResetTest, WithoutAnOpenDocumentNothingIsCarried) {
 }
 
 TEST_F(DeviceTest, AnEnableThatRunsOutOfMemoryAnywhereFailsCleanly) {
-  TestPrinter printer(kBittern);
+  TestPrinter printer(BITTERN_MODEL);
   auto enable = driver_->Entry<PFN_DrvEnablePDEV>(INDEX_DrvEnablePDEV);
   auto disable = driver_->Entry<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV);
   std::u16string name = printer.Name();

@@ -63,14 +63,14 @@ TEST(ReadCompiledModel, TakesOnlyFilesWhoseSizeWordIsTheirSize) {
   EXPECT_EQ(ModelBlock(ReadCompiledModel(u"/nonexistent/x.BPD")), nullptr);
 }
 
-const std::string kVersion1 = "*FileVersion: \"1.0\"\n";
+const std::string VERSION1 = "*FileVersion: \"1.0\"\n";
 
 std::string Nick(const ModelBlock& model) {
   return model != nullptr && model->header.nickName != nullptr ? model->header.nickName : "(none)";
 }
 
 // A model file in a folder of its own, with its nick name and version.
-fs::path WriteModel(const std::string& name, const std::string& nick, const std::string& version = kVersion1) {
+fs::path WriteModel(const std::string& name, const std::string& nick, const std::string& version = VERSION1) {
   fs::path folder = TemporaryStateEnvironment::Directory() / "models";
   fs::create_directories(folder);
   return WriteStateFile("models/" + name, version + "*NickName: \"" + nick + "\"\n*PageSize A4: \"x\"\n");

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kModel =
+const std::string MODEL_FILE =
     "*FileVersion: \"1.0\"\n*NickName: \"Compiled\"\n"
     "*PageSize A4/A4 paper: \"a4\"\n*PageSize Letter: \"l\"\n"
     "*MediaType Plain: \"0\"\n*MediaType Thick: \"1\"\n"
@@ -52,7 +52,7 @@ struct Damage {
   std::function<void(Bytes&)> apply;
 };
 
-const Damage kDamages[] = {
+const Damage DAMAGES[] = {
     {"SizeWordOneLess", [](Bytes& b) { b.Set<DWORD>(0, static_cast<DWORD>(b.data.size() - 1)); }},
     {"OtherFormatVersion", [](Bytes& b) { b.Set<WORD>(offsetof(ModelHeader, formatVersion), 2); }},
     {"OffsetPastTheEnd", [](Bytes& b) { b.Set<std::uint64_t>(offsetof(ModelHeader, nickName), b.data.size() + 8); }},
@@ -110,7 +110,7 @@ const Damage kDamages[] = {
 class CorruptCompiledModelTest : public testing::TestWithParam<Damage> {};
 
 TEST_P(CorruptCompiledModelTest, IsRefusedAndTheTextParsed) {
-  fs::path model = WriteStateFile("C.PPD", kModel);
+  fs::path model = WriteStateFile("C.PPD", MODEL_FILE);
   ASSERT_NE(Load(model, MODEL_LOAD_USER_INTERFACE), nullptr);
   Bytes bytes{ReadWholeFile(CompiledPath(model))};
   ASSERT_GT(bytes.data.size(), 504u);
@@ -132,7 +132,7 @@ TEST_P(CorruptCompiledModelTest, IsRefusedAndTheTextParsed) {
   EXPECT_STREQ(loaded->header.nickName, "Parsed");
 }
 
-INSTANTIATE_TEST_SUITE_P(CompiledModel, CorruptCompiledModelTest, testing::ValuesIn(kDamages),
+INSTANTIATE_TEST_SUITE_P(CompiledModel, CorruptCompiledModelTest, testing::ValuesIn(DAMAGES),
                          [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST(ResidentFonts, NumbersFollowTableOrderWithBroughamBoldAndItalicExchanged) {
   for (const Case& c : cases) EXPECT_EQ(ResidentFontNumber(c.name), c.number) << c.name;
 }
 
-const ModelCase kListCases[] = {
+const ModelCase LIST_CASES[] = {
     {"FontsOfTheResidentTableOnceEach",
      "*Font Arial: Standard \"(001.000)\" Standard ROM\n*Font Helvetica: Standard \"(1)\" ROM\n"
      "*Font Brougham12-Bold: \"quoted value\"\n*Font Arial: Later\n*Font: \"no option\"\n",
@@ -87,6 +87,6 @@ const ModelCase kListCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Lists, ModelCaseTest, testing::ValuesIn(kListCases), ModelCaseName);
+INSTANTIATE_TEST_SUITE_P(Lists, ModelCaseTest, testing::ValuesIn(LIST_CASES), ModelCaseName);
 
 }  // namespace

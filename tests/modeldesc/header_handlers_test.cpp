@@ -6,7 +6,7 @@
 
 namespace {
 
-const ModelCase kHeaderCases[] = {
+const ModelCase HEADER_CASES[] = {
     {"InitialValues", "*% nothing but a comment\n",
      [](const ParseContext& c) {
        const ModelHeader& h = c.header;
@@ -160,6 +160,6 @@ const ModelCase kHeaderCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Header, ModelCaseTest, testing::ValuesIn(kHeaderCases), ModelCaseName);
+INSTANTIATE_TEST_SUITE_P(Header, ModelCaseTest, testing::ValuesIn(HEADER_CASES), ModelCaseName);
 
 }  // namespace

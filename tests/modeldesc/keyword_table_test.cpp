@@ -15,13 +15,13 @@ namespace {
 TEST(KeywordTable, EveryKeywordIsFoundAtItsRow) {
   std::set<std::string> seen;
   for (int row = 0; row < static_cast<int>(KEYWORD_COUNT); ++row) {
-    const char* keyword = kKeywordTable[row].keyword;
+    const char* keyword = KEYWORD_TABLE[row].keyword;
     ASSERT_NE(keyword, nullptr) << row;
     EXPECT_TRUE(seen.insert(keyword).second) << keyword << " twice";
     EXPECT_EQ(FindKeyword(keyword), row) << keyword;
   }
-  EXPECT_STREQ(kKeywordTable[0].keyword, "Include");
-  EXPECT_STREQ(kKeywordTable[KEYWORD_COUNT - 1].keyword, "PrintRateLetter");
+  EXPECT_STREQ(KEYWORD_TABLE[0].keyword, "Include");
+  EXPECT_STREQ(KEYWORD_TABLE[KEYWORD_COUNT - 1].keyword, "PrintRateLetter");
 }
 
 TEST(KeywordTable, LookupIsExact) {
@@ -47,8 +47,8 @@ TEST(KeywordTable, RowsThatNamePredefinedFeatures) {
   for (const Case& c : cases) {
     int row = FindKeyword(c.keyword);
     ASSERT_GE(row, 0) << c.keyword;
-    EXPECT_EQ(kKeywordTable[row].syntaxClass, c.syntaxClass) << c.keyword;
-    EXPECT_EQ(kKeywordTable[row].featureIndex, c.featureIndex) << c.keyword;
+    EXPECT_EQ(KEYWORD_TABLE[row].syntaxClass, c.syntaxClass) << c.keyword;
+    EXPECT_EQ(KEYWORD_TABLE[row].featureIndex, c.featureIndex) << c.keyword;
   }
 }
 
@@ -83,7 +83,7 @@ TEST(KeywordTable, SyntaxClasses) {
   }
 }
 
-const ModelCase kDispatchCases[] = {
+const ModelCase DISPATCH_CASES[] = {
     {"SingleValuedKeywordsKeepTheFirstGoodOne",
      "*LanguageLevel: \"2\"\n*LanguageLevel: \"3\"\n*FreeVM: \"x\"\n*FreeVM: \"100\"\n"
      "*FreeVM: \"200\"\n",
@@ -111,6 +111,6 @@ const ModelCase kDispatchCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Dispatch, ModelCaseTest, testing::ValuesIn(kDispatchCases), ModelCaseName);
+INSTANTIATE_TEST_SUITE_P(Dispatch, ModelCaseTest, testing::ValuesIn(DISPATCH_CASES), ModelCaseName);
 
 }  // namespace

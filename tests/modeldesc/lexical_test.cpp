@@ -12,7 +12,7 @@ TEST(CharClasses, ByteTable) {
   const Case cases[] = {{'0', 0x8F}, {'9', 0x8F}, {'a', 0x4F}, {'F', 0x4F}, {'G', 0x0F},  {'*', 0x0F},
                         {'~', 0x0F}, {'/', 0x0B}, {':', 0x01}, {' ', 0x19}, {'\t', 0x19}, {'\n', 0x21},
                         {'\r', 0x21}, {0x00, 0}, {0x01, 0},  {0x7F, 0},  {0x80, 0},   {0xFF, 0}};
-  for (const Case& c : cases) EXPECT_EQ(kModelCharClass[c.byte], c.classes) << "byte " << c.byte;
+  for (const Case& c : cases) EXPECT_EQ(MODEL_CHAR_CLASS[c.byte], c.classes) << "byte " << c.byte;
 }
 
 TEST(ParseFixed, Table) {

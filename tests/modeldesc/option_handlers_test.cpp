@@ -21,7 +21,7 @@ const MemoryOptionRecord* Memory(const ParseContext& c, const char* name) {
 
 constexpr Fixed Points(int points) { return static_cast<Fixed>(points) * 256; }
 
-const ModelCase kOptionCases[] = {
+const ModelCase OPTION_CASES[] = {
     {"PageSizeWithItsStatements",
      "*PageSize Letter/US Letter: \"<1B>&l2A\"\n*PageSize Letter: \"second\"\n"
      "*PageRegion Letter: \"region\"\n*PageSizeL Letter: \"landscape\"\n"
@@ -157,6 +157,6 @@ const ModelCase kOptionCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Options, ModelCaseTest, testing::ValuesIn(kOptionCases), ModelCaseName);
+INSTANTIATE_TEST_SUITE_P(Options, ModelCaseTest, testing::ValuesIn(OPTION_CASES), ModelCaseName);
 
 }  // namespace

@@ -118,20 +118,20 @@ TEST_P(PackedDefaultTest, BecomesANumber) {
   EXPECT_EQ(feature->packedDefault, GetParam().packed);
 }
 
-const std::string kResolutions = "*Resolution 300dpi: \"3\"\n*Resolution 600dpi: \"6\"\n";
-const std::string kPages = "*PageSize A4: \"a\"\n*PageSize Letter: \"l\"\n";
+const std::string RESOLUTIONS = "*Resolution 300dpi: \"3\"\n*Resolution 600dpi: \"6\"\n";
+const std::string PAGES = "*PageSize A4: \"a\"\n*PageSize Letter: \"l\"\n";
 
 INSTANTIATE_TEST_SUITE_P(
     PackModelData, PackedDefaultTest,
-    testing::Values(DefaultCase{"DpiFromTheDefaultName", kResolutions + "*DefaultResolution: 600dpi\n", 5, 600},
-                    DefaultCase{"WordsGive300", kResolutions + "*DefaultResolution: High\n", 5, 300},
-                    DefaultCase{"NegativeGives300", kResolutions + "*DefaultResolution: -600dpi\n", 5, 300},
-                    DefaultCase{"FirstOptionWithoutDefault", "*Resolution 1200dpi: \"x\"\n" + kResolutions, 5, 1200},
+    testing::Values(DefaultCase{"DpiFromTheDefaultName", RESOLUTIONS + "*DefaultResolution: 600dpi\n", 5, 600},
+                    DefaultCase{"WordsGive300", RESOLUTIONS + "*DefaultResolution: High\n", 5, 300},
+                    DefaultCase{"NegativeGives300", RESOLUTIONS + "*DefaultResolution: -600dpi\n", 5, 300},
+                    DefaultCase{"FirstOptionWithoutDefault", "*Resolution 1200dpi: \"x\"\n" + RESOLUTIONS, 5, 1200},
                     DefaultCase{"DefaultWithoutOptions", "*DefaultJCLResolution: 600dpi\n", 5, 600},
-                    DefaultCase{"PositionOfTheDefault", kPages + "*DefaultPageSize: Letter\n", 0, 1},
-                    DefaultCase{"NamingNoOptionGives0", kPages + "*DefaultPageSize: Legal\n", 0, 0},
-                    DefaultCase{"TrailingBlankMatchesNothing", kPages + "*DefaultPageSize: Letter \n", 0, 0},
-                    DefaultCase{"NoDefaultGives0", kPages, 0, 0}),
+                    DefaultCase{"PositionOfTheDefault", PAGES + "*DefaultPageSize: Letter\n", 0, 1},
+                    DefaultCase{"NamingNoOptionGives0", PAGES + "*DefaultPageSize: Legal\n", 0, 0},
+                    DefaultCase{"TrailingBlankMatchesNothing", PAGES + "*DefaultPageSize: Letter \n", 0, 0},
+                    DefaultCase{"NoDefaultGives0", PAGES, 0, 0}),
     [](const testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
 
 struct PaperCase {

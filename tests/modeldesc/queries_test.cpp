@@ -47,7 +47,7 @@ TEST(ModelQueries, ListElementsAndTheSleepList) {
   EXPECT_EQ(SleepListElement(*Model("*PageSize A4: \"x\"\n"), 0), 1);
 }
 
-const std::string kChoices =
+const std::string CHOICES =
     "*PageSize A4: \"a\"\n*PageSize Letter: \"l\"\n"
     "*Duplex None: \"\"\n*Duplex DuplexNoTumble: \"\"\n*Duplex Nonesuch: \"\"\n"
     "*MediaType Plain: \"0\"\n*MediaType Thick: \"2\"\n*MediaType False: \"9\"\n"
@@ -57,7 +57,7 @@ const std::string kChoices =
     "*UIConstraints: *Gone *PageSize A4\n";
 
 TEST(ModelQueries, OffOptionsAreNoneAndFalseExactly) {
-  ModelBlock model = Model(kChoices);  // features: PageSize 0, Duplex 1, MediaType 2, Resolution 3
+  ModelBlock model = Model(CHOICES);  // features: PageSize 0, Duplex 1, MediaType 2, Resolution 3
   EXPECT_FALSE(IsOffOption(*model, 1, 2));  // Nonesuch
   EXPECT_TRUE(IsOffOption(*model, 1, 0));   // None
   EXPECT_TRUE(IsOffOption(*model, 2, 2));   // False
@@ -69,7 +69,7 @@ TEST(ModelQueries, OffOptionsAreNoneAndFalseExactly) {
 }
 
 TEST(ModelQueries, ConstraintsForAnyOptionSpareOffOptions) {
-  ModelBlock model = Model(kChoices);
+  ModelBlock model = Model(CHOICES);
   EXPECT_TRUE(IsConstrained(*model, 1, 1, 0, 0));   // DuplexNoTumble excludes A4
   EXPECT_TRUE(IsConstrained(*model, 1, 2, 0, 0));   // Nonesuch is not off
   EXPECT_FALSE(IsConstrained(*model, 1, 0, 0, 0));  // None is off: "any" does not fire
@@ -81,7 +81,7 @@ TEST(ModelQueries, ConstraintsForAnyOptionSpareOffOptions) {
 }
 
 TEST(ModelQueries, DocumentDefaultsLeaveTheResolutionOut) {
-  ModelBlock model = Model(kChoices);
+  ModelBlock model = Model(CHOICES);
   std::vector<BYTE> defaults(4, 0xAA);
   EXPECT_EQ(DocumentDefaults(*model, defaults), 4);
   EXPECT_EQ(defaults, (std::vector<BYTE>{1, 0, 1, 255}));
@@ -91,7 +91,7 @@ TEST(ModelQueries, DocumentDefaultsLeaveTheResolutionOut) {
 }
 
 TEST(ModelQueries, DefaultOptionNumbersReadTheDefaultsInvocation) {
-  ModelBlock model = Model(kChoices + "*DefaultHRC: On\n");
+  ModelBlock model = Model(CHOICES + "*DefaultHRC: On\n");
   EXPECT_EQ(DefaultOptionNumber(*model, FEATURE_MEDIA_TYPE), 2);
   EXPECT_EQ(DefaultOptionNumber(*model, FEATURE_HRC), 0);  // a default without options
   EXPECT_EQ(DefaultOptionNumber(*model, FEATURE_TTMODE), -1);
@@ -208,7 +208,7 @@ struct ShippedFacts {
   DWORD defaultResolution;
 };
 
-const ShippedFacts kShipped[] = {
+const ShippedFacts SHIPPED[] = {
     {"BITTERN.PPD", "Corvane Bittern", 600}, {"DUNLIN.PPD", "Corvane Dunlin", 300},
     {"GANNET.PPD", "Corvane Gannet", 600},   {"HARRIER.PPD", "Corvane Harrier", 600},
     {"PXGB1.PPD", "PXGX12B1 Mono Laser", 600},
@@ -216,7 +216,7 @@ const ShippedFacts kShipped[] = {
 
 TEST(ShippedModels, EachIsInTheFactTable) {
   std::vector<std::string> listed;
-  for (const ShippedFacts& facts : kShipped) listed.push_back(facts.file);
+  for (const ShippedFacts& facts : SHIPPED) listed.push_back(facts.file);
   for (const auto& file : ShippedModelFiles()) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), file.filename().string()), listed.end()) << file;
   }
@@ -266,7 +266,7 @@ TEST_P(ShippedModelQueriesTest, AgreeWithTheModel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(ModelQueries, ShippedModelQueriesTest, testing::ValuesIn(kShipped),
+INSTANTIATE_TEST_SUITE_P(ModelQueries, ShippedModelQueriesTest, testing::ValuesIn(SHIPPED),
                          [](const testing::TestParamInfo<ShippedFacts>& info) {
                            std::string name = info.param.file;
                            return name.substr(0, name.find('.'));

@@ -159,9 +159,9 @@ TEST(ReadStatement, ValueOf5000BytesIsReadWhole) {
 // A 50 MB quoted value: read in time linear in its size and with a buffer
 // within twice its length.
 TEST(ReadStatement, HugeValueStaysLinear) {
-  constexpr std::size_t kSize = 50u << 20;
+  constexpr std::size_t FILE_SIZE = 50u << 20;
   std::string file = "*Big: \"";
-  file.append(kSize, 'x');
+  file.append(FILE_SIZE, 'x');
   file += "\"\n";
   std::u16string name = WriteModelFile(file);
   file.clear();
@@ -171,10 +171,10 @@ TEST(ReadStatement, HugeValueStaysLinear) {
   ASSERT_NE(reader, nullptr);
   ASSERT_NE(statement, nullptr);
   EXPECT_EQ(ReadStatement(*statement, *reader), PARSE_OK);
-  EXPECT_EQ(statement->valueLength, kSize);
-  EXPECT_LE(statement->valueCapacity, 2 * kSize);
-  EXPECT_EQ(statement->value[kSize], '\0');
-  EXPECT_EQ(statement->value[kSize - 1], 'x');
+  EXPECT_EQ(statement->valueLength, FILE_SIZE);
+  EXPECT_LE(statement->valueCapacity, 2 * FILE_SIZE);
+  EXPECT_EQ(statement->value[FILE_SIZE], '\0');
+  EXPECT_EQ(statement->value[FILE_SIZE - 1], 'x');
   EXPECT_EQ(ReadStatement(*statement, *reader), PARSE_END_OF_FILE);
   FreeStatement(statement);
   CloseModelReader(reader);

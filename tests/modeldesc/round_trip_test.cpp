@@ -48,7 +48,7 @@ void ExpectHeaderFacts(const ModelHeader& parsed, const ModelData& packed) {
   for (std::size_t i = 0; i < PREDEFINED_FEATURE_COUNT; ++i) {
     pointers.push_back(offsetof(ModelHeader, predefinedFeatures) + i * sizeof(void*));
   }
-  for (const char* ModelHeader::*field : kHeaderStrings) {
+  for (const char* ModelHeader::*field : HEADER_STRINGS) {
     pointers.push_back(static_cast<std::size_t>(reinterpret_cast<const char*>(&(parsed.*field)) -
                                                 reinterpret_cast<const char*>(&parsed)));
     ExpectSameText(parsed.*field, header.*field, "header string");

@@ -9,7 +9,7 @@ const FeatureRecord* Predefined(const ParseContext& c, WORD index) {
   return c.header.predefinedFeatures[index];
 }
 
-const ModelCase kBlockCases[] = {
+const ModelCase BLOCK_CASES[] = {
     {"FirstDefaultWinsAndIsKeptAsWritten",
      "*DefaultPageSize: A4 \n*DefaultPageSize: Letter\n*DefaultResolution: 600dpi\n",
      [](const ParseContext& c) {
@@ -151,6 +151,6 @@ const ModelCase kBlockCases[] = {
      }},
 };
 
-INSTANTIATE_TEST_SUITE_P(Blocks, ModelCaseTest, testing::ValuesIn(kBlockCases), ModelCaseName);
+INSTANTIATE_TEST_SUITE_P(Blocks, ModelCaseTest, testing::ValuesIn(BLOCK_CASES), ModelCaseName);
 
 }  // namespace

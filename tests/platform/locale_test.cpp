@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char16_t kInternational[] = u"Control Panel\\International";
+constexpr char16_t INTERNATIONAL[] = u"Control Panel\\International";
 
 // The user's international settings and $PXDRV_COUNTRY, cleared before and after each test.
 class LocaleTest : public testing::Test {
@@ -17,12 +17,12 @@ class LocaleTest : public testing::Test {
   void SetUp() override { Clear(); }
   void TearDown() override { Clear(); }
   static void Clear() {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kInternational);
+    RegDeleteTreeW(HKEY_CURRENT_USER, INTERNATIONAL);
     unsetenv("PXDRV_COUNTRY");
   }
   static void SetUserValue(const char16_t* name, const std::u16string& text, DWORD type = REG_SZ) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kInternational, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, INTERNATIONAL, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),
               ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueExW(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr DWORD kPathSize = 1024;
+constexpr DWORD PATH_SIZE = 1024;
 
 struct MappingCase {
   std::u16string windowsPath;
@@ -78,8 +78,8 @@ TEST(Paths, HostPathNeedsRoomForTheNul) {
 }
 
 TEST(Paths, StandardFoldersExist) {
-  WCHAR temp[kPathSize];
-  ASSERT_GT(GetTempPathW(kPathSize, temp), 0u);
+  WCHAR temp[PATH_SIZE];
+  ASSERT_GT(GetTempPathW(PATH_SIZE, temp), 0u);
   for (const std::u16string& folder :
        {std::u16string(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"), std::u16string(u"C:\\Windows\\SysWOW64"),
         std::u16string(temp)}) {
@@ -112,8 +112,8 @@ TEST(Paths, DirectoryGettersAnswerTheWindowsWay) {
   }
   WCHAR temp[8];
   DWORD needed = GetTempPathW(8, temp);
-  WCHAR full[kPathSize];
-  EXPECT_EQ(GetTempPathW(kPathSize, full) + 1, needed);
+  WCHAR full[PATH_SIZE];
+  EXPECT_EQ(GetTempPathW(PATH_SIZE, full) + 1, needed);
 }
 
 TEST(Paths, UserAndComputerNames) {
@@ -127,8 +127,8 @@ TEST(Paths, UserAndComputerNames) {
   ASSERT_TRUE(GetUserNameW(name, &size));
   EXPECT_EQ(size, needed);
   EXPECT_EQ(std::u16string(name).size() + 1, size);
-  WCHAR temp[kPathSize];
-  GetTempPathW(kPathSize, temp);
+  WCHAR temp[PATH_SIZE];
+  GetTempPathW(PATH_SIZE, temp);
   EXPECT_EQ(std::u16string(temp).find(std::u16string(u"\\") + name + u"\\"), 8u);
 
   size = 256;

@@ -119,21 +119,21 @@ TEST(ApplyAccessories, TraysFollowTheAccessories) {
     WORD accessories;
     unsigned present;  // bit n: entry n exists
   };
-  constexpr unsigned kTray1 = 1u << 0;
-  constexpr unsigned kMp = 1u << 11;
+  constexpr unsigned TRAY1_BIT = 1u << 0;
+  constexpr unsigned MP_TRAY_BIT = 1u << 11;
   const Case cases[] = {
-      {97, 0x0001, kTray1 | kMp | 1u << 1},
-      {97, 0x0000, kTray1 | kMp},
-      {97, 0x0006, kTray1 | kMp},                          // other bits add no tray
-      {1, 0x0005, kTray1 | kMp | 1u << 1 | 1u << 3},       // trays 2 and 4
-      {1, 0x0010, kTray1 | kMp | 0x70},                    // tower feeder of 3 trays
-      {1, 0x0040, kTray1 | kMp | 0x1F0},                   // of 5
-      {1, 0x0090, kTray1 | kMp | 0x7F0},                   // of 7 (the largest wins)
-      {2, 0x0001, kTray1 | 1u << 2},                       // tray 3 only, no MP tray
-      {2, 0x0002, kTray1 | 1u << 2 | 1u << 3},             // trays 3 and 4
-      {2, 0x0006, kTray1 | 1u << 2 | 1u << 3},             // the lowest bit counts
-      {2, 0x0004, kTray1 | 1u << 2},
-      {2, 0x0008, kTray1 | kMp},
+      {97, 0x0001, TRAY1_BIT | MP_TRAY_BIT | 1u << 1},
+      {97, 0x0000, TRAY1_BIT | MP_TRAY_BIT},
+      {97, 0x0006, TRAY1_BIT | MP_TRAY_BIT},                          // other bits add no tray
+      {1, 0x0005, TRAY1_BIT | MP_TRAY_BIT | 1u << 1 | 1u << 3},       // trays 2 and 4
+      {1, 0x0010, TRAY1_BIT | MP_TRAY_BIT | 0x70},                    // tower feeder of 3 trays
+      {1, 0x0040, TRAY1_BIT | MP_TRAY_BIT | 0x1F0},                   // of 5
+      {1, 0x0090, TRAY1_BIT | MP_TRAY_BIT | 0x7F0},                   // of 7 (the largest wins)
+      {2, 0x0001, TRAY1_BIT | 1u << 2},                       // tray 3 only, no MP tray
+      {2, 0x0002, TRAY1_BIT | 1u << 2 | 1u << 3},             // trays 3 and 4
+      {2, 0x0006, TRAY1_BIT | 1u << 2 | 1u << 3},             // the lowest bit counts
+      {2, 0x0004, TRAY1_BIT | 1u << 2},
+      {2, 0x0008, TRAY1_BIT | MP_TRAY_BIT},
   };
   for (const Case& c : cases) {
     SettingsRecord record = Record(c.model);

@@ -29,7 +29,7 @@ using RecordPtr = std::unique_ptr<PrinterData, FreeRecord>;
 
 // Standard memory 24576 KB free (installable feature 0); the default of the
 // lower tray excludes the feeder's, so the feeder's default gives way.
-const std::string kOptions = R"(*SuggestedJobTimeout: "30"
+const std::string OPTIONS = R"(*SuggestedJobTimeout: "30"
 *SuggestedWaitTimeout: "300"
 *DefaultLanguage: Deutsch
 *OpenGroup: InstallableOptions/Options Installed
@@ -74,7 +74,7 @@ class CountrySetting {
 
 class PrinterDataRecordTest : public PrinterDataTest {
  protected:
-  void SetUp() override { Install(PrinterModelText("Corvane Bittern", kOptions)); }
+  void SetUp() override { Install(PrinterModelText("Corvane Bittern", OPTIONS)); }
   RecordPtr Read(SettingsForm form = SETTINGS_FORM_GRAPHICS) {
     return RecordPtr(ReadPrinterData(printer_, model_.get(), form));
   }
@@ -353,7 +353,7 @@ class ModelDefaultsFileTest : public PrinterDataTest {
 }  // namespace
 
 TEST_F(ModelDefaultsFileTest, ValuesOfTheFileAreStored) {
-  Install(PrinterModelText("Corvane Bittern", kOptions));
+  Install(PrinterModelText("Corvane Bittern", OPTIONS));
   WriteDefaultsFile("Accessories=x1f\r\nPrinterMemory=64\r\nSupportDesk=0\r\nWebUpdate=2\r\n");
   ASSERT_TRUE(Write());
   EXPECT_EQ(Dword(DEFAULT_ACCESSORIES_VALUE), 31u);
@@ -371,13 +371,13 @@ TEST_F(ModelDefaultsFileTest, ValuesOfTheFileAreStored) {
 }
 
 TEST_F(ModelDefaultsFileTest, TheStoredDefaultRecordIsUsed) {
-  const ModelPtr model = LoadModelText(PrinterModelText("Corvane Bittern", kOptions), "STOREDDEF.PPD");
+  const ModelPtr model = LoadModelText(PrinterModelText("Corvane Bittern", OPTIONS), "STOREDDEF.PPD");
   SettingsRecord defaults;
   ASSERT_TRUE(MakeDefaultSettings(&defaults, u"Office", model.get(), false));
   defaults.priv.trayPaper[0][0] = 9;
   defaults.priv.installedMemoryMB = 48;
   defaults.priv.trayPaper[1][0] = 5;  // tray 2 is there with paper 5
-  Install(PrinterModelText("Corvane Bittern", kOptions), &defaults.dm);
+  Install(PrinterModelText("Corvane Bittern", OPTIONS), &defaults.dm);
   WriteDefaultsFile("Accessories=0x3,x2\r\nSupportDesk=1\r\n");
   ASSERT_TRUE(Write());
   EXPECT_EQ(Dword(DEFAULT_ACCESSORIES_VALUE), 0x20003u);
@@ -391,7 +391,7 @@ TEST_F(ModelDefaultsFileTest, TheStoredDefaultRecordIsUsed) {
 }
 
 TEST_F(ModelDefaultsFileTest, AMissingFileChangesNothing) {
-  Install(PrinterModelText("Corvane Bittern", kOptions));
+  Install(PrinterModelText("Corvane Bittern", OPTIONS));
   SetDword(SUPPORT_DESK_VALUE, 5);
   ASSERT_TRUE(Write());
   for (const char16_t* name : {DEFAULT_ACCESSORIES_VALUE, ACCESSORIES_VALUE, MEMORY_VALUE, DEFAULT_MEMORY_VALUE,

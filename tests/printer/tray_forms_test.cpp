@@ -43,7 +43,7 @@ std::vector<BYTE> Table(const std::vector<Entry>& entries, bool current = true) 
   return bytes;
 }
 
-const std::vector<Entry> kEntries = {
+const std::vector<Entry> ENTRIES = {
     {u"Tray 1", u"A4", u"A4", 1},
     {u"Manual Feed", u"Envelope #10", u"", 0},
     {u"Tray 2", u"Letter", u"Letter LEF", 0x100},
@@ -82,11 +82,11 @@ class TrayFormTest : public PrinterDataTest {
 
 TEST_F(TrayFormTest, WrittenTablesReadBack) {
   EXPECT_FALSE(Read().has_value());
-  const std::vector<BYTE> table = Table(kEntries);
+  const std::vector<BYTE> table = Table(ENTRIES);
   ASSERT_TRUE(WriteTrayFormTable(printer_, table.data(), static_cast<DWORD>(table.size())));
   EXPECT_EQ(Dword(TRAY_FORM_SIZE_VALUE), table.size());
   EXPECT_EQ(Value(TRAY_FORM_TABLE_VALUE), table);
-  EXPECT_EQ(Read(), kEntries);
+  EXPECT_EQ(Read(), ENTRIES);
 
   const std::vector<BYTE> empty = Table({});
   ASSERT_EQ(empty, (std::vector<BYTE>{4, 0, 0, 0}));
@@ -95,7 +95,7 @@ TEST_F(TrayFormTest, WrittenTablesReadBack) {
 }
 
 TEST_F(TrayFormTest, MalformedTablesAreRefused) {
-  const std::vector<BYTE> good = Table(kEntries);
+  const std::vector<BYTE> good = Table(ENTRIES);
   const DWORD size = static_cast<DWORD>(good.size());
   auto withSizeWord = [](std::vector<BYTE> bytes, DWORD word) {
     bytes[0] = static_cast<BYTE>(word);
@@ -106,7 +106,7 @@ TEST_F(TrayFormTest, MalformedTablesAreRefused) {
     return withSizeWord(std::vector<BYTE>(good.begin(), good.begin() + length), static_cast<DWORD>(length));
   };
   // The first entry without its in-use word, then the final empty string.
-  std::vector<BYTE> noInUse = Table({kEntries[0]});
+  std::vector<BYTE> noInUse = Table({ENTRIES[0]});
   noInUse.erase(noInUse.end() - 4, noInUse.end() - 2);
   noInUse = withSizeWord(noInUse, static_cast<DWORD>(noInUse.size()));
   std::vector<BYTE> trailing = good;
@@ -147,7 +147,7 @@ TEST_F(TrayFormTest, MalformedTablesAreRefused) {
   DeletePrinterDataW(printer_, const_cast<LPWSTR>(TRAY_FORM_SIZE_VALUE));
   EXPECT_FALSE(Read().has_value());
   Store(good, size);
-  EXPECT_EQ(Read(), kEntries);
+  EXPECT_EQ(Read(), ENTRIES);
 
   // A cursor never walks past a table it is given, sound or not.
   const std::vector<BYTE> broken = cut(size - 3);
@@ -156,12 +156,12 @@ TEST_F(TrayFormTest, MalformedTablesAreRefused) {
 }
 
 TEST_F(TrayFormTest, OldTablesAreConverted) {
-  const std::vector<BYTE> old = Table(kEntries, false);
+  const std::vector<BYTE> old = Table(ENTRIES, false);
   Store(old, static_cast<DWORD>(old.size()));
   ASSERT_TRUE(UpgradeTrayFormTable(printer_));
-  std::vector<Entry> notInUse = kEntries;
+  std::vector<Entry> notInUse = ENTRIES;
   for (Entry& e : notInUse) e.inUse = 0;
-  EXPECT_EQ(Dword(TRAY_FORM_SIZE_VALUE), old.size() + 2 + 2 * kEntries.size());
+  EXPECT_EQ(Dword(TRAY_FORM_SIZE_VALUE), old.size() + 2 + 2 * ENTRIES.size());
   EXPECT_EQ(Value(TRAY_FORM_TABLE_VALUE), Table(notInUse));
   EXPECT_EQ(Read(), notInUse);
 
@@ -170,7 +170,7 @@ TEST_F(TrayFormTest, OldTablesAreConverted) {
   EXPECT_EQ(Value(TRAY_FORM_TABLE_VALUE), Table(notInUse));
 
   // An odd byte at the end of an old table is not part of it.
-  std::vector<BYTE> odd = Table({kEntries[0]}, false);
+  std::vector<BYTE> odd = Table({ENTRIES[0]}, false);
   odd.push_back(0x55);
   Store(odd, static_cast<DWORD>(odd.size()));
   ASSERT_TRUE(UpgradeTrayFormTable(printer_));
@@ -191,12 +191,12 @@ TEST_F(TrayFormTest, WhatCannotBeConverted) {
     const char* what;
     std::vector<BYTE> table;
   };
-  std::vector<BYTE> unterminated = Table(kEntries, false);
+  std::vector<BYTE> unterminated = Table(ENTRIES, false);
   unterminated.resize(unterminated.size() - 2);
-  std::vector<BYTE> trailing = Table(kEntries, false);
+  std::vector<BYTE> trailing = Table(ENTRIES, false);
   trailing.insert(trailing.end(), {'x', 0, 0, 0});
   // The three strings of an entry, without the empty string that ends the table.
-  std::vector<BYTE> cutEntry = Table(kEntries, false);
+  std::vector<BYTE> cutEntry = Table(ENTRIES, false);
   cutEntry.resize(cutEntry.size() - 8);
   const Case cases[] = {
       {"no final empty string", unterminated},

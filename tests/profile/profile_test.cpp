@@ -38,7 +38,7 @@ class ProfileTest : public testing::Test {
   std::u16string file_;
 };
 
-const char kSample[] =
+const char SAMPLE[] =
     "; a comment\r\n"
     "orphan=before any section\r\n"
     "[Default Setting]\r\n"
@@ -59,7 +59,7 @@ const char kSample[] =
 }  // namespace
 
 TEST_F(ProfileTest, ValuesAndDefaults) {
-  Write(kSample);
+  Write(SAMPLE);
   struct Case {
     const char16_t* section;
     const char16_t* key;
@@ -88,7 +88,7 @@ TEST_F(ProfileTest, ValuesAndDefaults) {
 }
 
 TEST_F(ProfileTest, ListsAndTruncation) {
-  Write(kSample);
+  Write(SAMPLE);
   DWORD count = 0;
   std::u16string sections = Get(nullptr, nullptr, nullptr, 64, &count);
   EXPECT_EQ(sections.substr(0, count + 1), std::u16string(u"Default Setting\0MACROS\0\0", 24));

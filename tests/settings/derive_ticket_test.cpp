@@ -39,7 +39,7 @@ struct Foreground {
   ~Foreground() { PxSetForegroundClassName(nullptr); }
 };
 
-constexpr WORD kAccessory3 = 1u << 3;
+constexpr WORD ACCESSORY3 = 1u << 3;
 
 }  // namespace
 
@@ -58,9 +58,9 @@ TEST(DeriveTicket, SourceRules) {
   const Case cases[] = {
       {2, DMBIN_UPPER, DMPAPER_LETTER, 0, 0, true, 1},
       {2, DMBIN_MANUAL, DMPAPER_LETTER, 0, 0, false, 4},
-      {2, DMBIN_AUTO, DMPAPER_LETTER, kAccessory3, 0, false, 1},
-      {2, DMBIN_AUTO, DMPAPER_LETTER, kAccessory3, -1, true, 1},
-      {2, DMBIN_AUTO, DMPAPER_USER, kAccessory3, -1, false, 1},
+      {2, DMBIN_AUTO, DMPAPER_LETTER, ACCESSORY3, 0, false, 1},
+      {2, DMBIN_AUTO, DMPAPER_LETTER, ACCESSORY3, -1, true, 1},
+      {2, DMBIN_AUTO, DMPAPER_USER, ACCESSORY3, -1, false, 1},
       {2, 258, DMPAPER_USER, 0, 0, true, 258},
       {97, DMBIN_AUTO, DMPAPER_LETTER, 0, 0, true, 258},
       {97, DMBIN_UPPER, DMPAPER_LETTER, 0, 0, false, 1},

@@ -43,8 +43,8 @@ std::vector<Leaf> AllLeaves() {
   return leaves;
 }
 
-constexpr DWORD kPriv = SETTINGS_PUBLIC_SIZE;
-constexpr DWORD kTicket = kPriv + 0x63C;
+constexpr DWORD PRIVATE_OFFSET = SETTINGS_PUBLIC_SIZE;
+constexpr DWORD TICKET_OFFSET = PRIVATE_OFFSET + 0x63C;
 
 }  // namespace
 
@@ -88,19 +88,19 @@ TEST(FindSettingsField, ResolvesNamesElementsAndMembers) {
   const Case cases[] = {
       {"dmCopies", 86, 2},
       {"dmFormName", 102, 64},
-      {"holdMode", kPriv + 0x1C4, 2},
-      {"featureOptions", kPriv + 0x78, 64},
-      {"featureOptions[5]", kPriv + 0x78 + 5, 1},
-      {"trayPaper", kPriv + 0x410, 96},
-      {"trayPaper[3]", kPriv + 0x410 + 24, 8},
-      {"trayPaper[11][1]", kPriv + 0x410 + 92, 4},
-      {"stampFont.lfFaceName", kPriv + 0x114 + 28, 64},
-      {"halftoneInfo.ColorInfo.Blue.y", kPriv + 0x568 + 12 + 24 + 4, 4},
-      {"halftoneInfo.ColorInfo.MagentaInYellowDye", kPriv + 0x568 + 12 + 116, 4},
-      {"ticketPagesPerSheet", kTicket + 72, 4},
-      {"stampNames[18]", kTicket + 432 + 108, 6},
-      {"overlayFont.lfEscapement", kTicket + 140 + 8, 4},
-      {"languageMonitorName", kTicket + 1004, 20},
+      {"holdMode", PRIVATE_OFFSET + 0x1C4, 2},
+      {"featureOptions", PRIVATE_OFFSET + 0x78, 64},
+      {"featureOptions[5]", PRIVATE_OFFSET + 0x78 + 5, 1},
+      {"trayPaper", PRIVATE_OFFSET + 0x410, 96},
+      {"trayPaper[3]", PRIVATE_OFFSET + 0x410 + 24, 8},
+      {"trayPaper[11][1]", PRIVATE_OFFSET + 0x410 + 92, 4},
+      {"stampFont.lfFaceName", PRIVATE_OFFSET + 0x114 + 28, 64},
+      {"halftoneInfo.ColorInfo.Blue.y", PRIVATE_OFFSET + 0x568 + 12 + 24 + 4, 4},
+      {"halftoneInfo.ColorInfo.MagentaInYellowDye", PRIVATE_OFFSET + 0x568 + 12 + 116, 4},
+      {"ticketPagesPerSheet", TICKET_OFFSET + 72, 4},
+      {"stampNames[18]", TICKET_OFFSET + 432 + 108, 6},
+      {"overlayFont.lfEscapement", TICKET_OFFSET + 140 + 8, 4},
+      {"languageMonitorName", TICKET_OFFSET + 1004, 20},
   };
   for (const Case& c : cases) {
     FieldSlot slot{};

@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr LONG kPoint = 256;  // model units
+constexpr LONG POINT_UNITS = 256;  // model units
 
 // Page sizes with margins and measures that are exact in model units.
-const std::string kPageSizes =
+const std::string PAGE_SIZES =
     "*ImageableArea Tabloid: \"18 12 774 1212 0 0\"\n"
     "*ImageableArea Letter: \"18 12 594 774 0 0\"\n"
     "*ImageableArea A4: \"18 12 577.25 823.5 16.75 0\"\n"
@@ -27,7 +27,7 @@ const std::string kPageSizes =
 
 // No Paper feature: the page size names say which paper they are. Tabloid is
 // not in the family's table, so it counts as Letter, and comes first.
-const std::string kByName =
+const std::string BY_NAME =
     "*PPD-Adobe: \"4.3\"\n"
     "*NickName: \"Corvane Bittern\"\n"
     "*PrinterCaps: \"32768\"\n"
@@ -36,12 +36,12 @@ const std::string kByName =
     "*PageSize Letter: \"&l2A\"\n"
     "*PageSize A4: \"&l26A\"\n"
     "*PageSize User: \"&l101A\"\n" +
-    kPageSizes;
+    PAGE_SIZES;
 
 // A Paper feature: its invocations say which paper each page size is. "Big" is
 // paper 9 although its name is not in the table, and "A4" is paper 11 although
 // the table has it as 9; "Ghost" names no page size.
-const std::string kByPaperFeature =
+const std::string BY_PAPER_FEATURE =
     "*PPD-Adobe: \"4.3\"\n"
     "*NickName: \"Corvane Bittern\"\n"
     "*PrinterCaps: \"32768\"\n"
@@ -50,7 +50,7 @@ const std::string kByPaperFeature =
     "*PageSize A4: \"&l26A\"\n"
     "*PageSize Big: \"&l27A\"\n"
     "*PageSize User: \"&l101A\"\n" +
-    kPageSizes +
+    PAGE_SIZES +
     "*Paper Letter/Letter: \"1\"\n"
     "*Paper Big/Big Sheet: \"9\"\n"
     "*Paper A4/A4: \"11\"\n"
@@ -75,18 +75,18 @@ std::u16string Text(const WCHAR* text) { return text; }
 TEST(Paper, UnitConversions) {
   EXPECT_EQ(TenthsMillimetreToModelUnits(2159), 156672);        // 612 points
   EXPECT_EQ(TenthsMillimetreToModelUnits(2794), 202752);        // 792 points
-  EXPECT_EQ(TenthsMillimetreToModelUnits(2100), 594 * kPoint);  // 826 hundredths, 594.72 points
+  EXPECT_EQ(TenthsMillimetreToModelUnits(2100), 594 * POINT_UNITS);  // 826 hundredths, 594.72 points
   EXPECT_EQ(TenthsMillimetreToModelUnits(0), 0);
-  EXPECT_EQ(TenthsMillimetreToModelUnits(65535), 18576 * kPoint);
-  EXPECT_EQ(ModelUnitsToTenthsMillimetre(612 * kPoint), 2159);
+  EXPECT_EQ(TenthsMillimetreToModelUnits(65535), 18576 * POINT_UNITS);
+  EXPECT_EQ(ModelUnitsToTenthsMillimetre(612 * POINT_UNITS), 2159);
   EXPECT_EQ(ModelUnitsToTenthsMillimetre(152384), 2099);  // 595.25 points: 209990 micrometres
   EXPECT_EQ(ModelUnitsToTenthsMillimetre(0x7FFFFFFF), 29593144);  // no overflow
 }
 
 // Which option each paper number finds, with and without a Paper feature.
 TEST(FindPaper, PaperNumbers) {
-  const ModelPtr byName = LoadModelText(kByName, "BYNAME.PPD");
-  const ModelPtr byPaper = LoadModelText(kByPaperFeature, "BYPAPER.PPD");
+  const ModelPtr byName = LoadModelText(BY_NAME, "BYNAME.PPD");
+  const ModelPtr byPaper = LoadModelText(BY_PAPER_FEATURE, "BYPAPER.PPD");
   ASSERT_NE(byName, nullptr);
   ASSERT_NE(byPaper, nullptr);
   struct Case {
@@ -121,8 +121,8 @@ TEST(FindPaper, PaperNumbers) {
     EXPECT_EQ(paper.paperKind, PAPER_KIND_PAGE_SIZE);
     EXPECT_EQ(Text(record.dm.dmFormName), c.name);
     if (c.width != 0) {
-      EXPECT_EQ(paper.paperWidth, c.width * kPoint);
-      EXPECT_EQ(paper.paperHeight, c.height * kPoint);
+      EXPECT_EQ(paper.paperWidth, c.width * POINT_UNITS);
+      EXPECT_EQ(paper.paperHeight, c.height * POINT_UNITS);
     }
   }
   // A4's measures, which are not whole points.
@@ -136,8 +136,8 @@ TEST(FindPaper, PaperNumbers) {
 // Paper 256 is measured by the record's own custom size; only a Paper feature
 // can name it, by its first option of invocation 256.
 TEST(FindPaper, UserDefinedPaper) {
-  const ModelPtr byName = LoadModelText(kByName, "BYNAME.PPD");
-  const ModelPtr byPaper = LoadModelText(kByPaperFeature, "BYPAPER.PPD");
+  const ModelPtr byName = LoadModelText(BY_NAME, "BYNAME.PPD");
+  const ModelPtr byPaper = LoadModelText(BY_PAPER_FEATURE, "BYPAPER.PPD");
   ASSERT_NE(byName, nullptr);
   ASSERT_NE(byPaper, nullptr);
   for (const ModelData* model : {byName.get(), byPaper.get()}) {
@@ -157,7 +157,7 @@ TEST(FindPaper, UserDefinedPaper) {
 
 // Without DM_PAPERSIZE a record names no paper, whatever its number.
 TEST(FindPaper, NeedsThePaperSizeField) {
-  const ModelPtr model = LoadModelText(kByName, "BYNAME.PPD");
+  const ModelPtr model = LoadModelText(BY_NAME, "BYNAME.PPD");
   ASSERT_NE(model, nullptr);
   for (SHORT size : {DMPAPER_LETTER, DMPAPER_USER}) {
     SettingsRecord record = RecordFor(*model, size);
@@ -195,7 +195,7 @@ TEST(FindPageSizeOption, TranslationOrNameInListOrder) {
 // The geometry of a page size is the model's; a user-defined paper keeps its
 // measures and takes the margins of the model's user-defined size.
 TEST(FillPaperGeometry, PageSizeAndUserDefined) {
-  const ModelPtr model = LoadModelText(kByPaperFeature, "BYPAPER.PPD");
+  const ModelPtr model = LoadModelText(BY_PAPER_FEATURE, "BYPAPER.PPD");
   ASSERT_NE(model, nullptr);
 
   SettingsRecord record = RecordFor(*model, 11);
@@ -206,8 +206,8 @@ TEST(FillPaperGeometry, PageSizeAndUserDefined) {
   ASSERT_TRUE(FillPaperGeometry(model.get(), &paper, &geometry));
   EXPECT_EQ(Text(geometry.paperName), u"A4");
   EXPECT_STREQ(geometry.optionName, "A4");
-  EXPECT_EQ(geometry.imageableArea.lowerLeftX, 18 * kPoint);
-  EXPECT_EQ(geometry.imageableArea.lowerLeftY, 12 * kPoint);
+  EXPECT_EQ(geometry.imageableArea.lowerLeftX, 18 * POINT_UNITS);
+  EXPECT_EQ(geometry.imageableArea.lowerLeftY, 12 * POINT_UNITS);
   EXPECT_EQ(geometry.imageableArea.upperRightX, 147776);  // 577.25 points
   EXPECT_EQ(geometry.imageableArea.upperRightY, 210816);  // 823.5 points
   EXPECT_EQ(geometry.rasterOffsetX, 4288);                // 16.75 points
@@ -223,12 +223,12 @@ TEST(FillPaperGeometry, PageSizeAndUserDefined) {
   ASSERT_TRUE(FillPaperGeometry(model.get(), &user, &geometry));
   EXPECT_EQ(Text(geometry.paperName), u"User");
   EXPECT_STREQ(geometry.optionName, "User");
-  EXPECT_EQ(geometry.imageableArea.lowerLeftX, 18 * kPoint);
-  EXPECT_EQ(geometry.imageableArea.lowerLeftY, 12 * kPoint);
-  EXPECT_EQ(geometry.imageableArea.upperRightX, (612 - 18) * kPoint);
-  EXPECT_EQ(geometry.imageableArea.upperRightY, (792 - 12) * kPoint);
+  EXPECT_EQ(geometry.imageableArea.lowerLeftX, 18 * POINT_UNITS);
+  EXPECT_EQ(geometry.imageableArea.lowerLeftY, 12 * POINT_UNITS);
+  EXPECT_EQ(geometry.imageableArea.upperRightX, (612 - 18) * POINT_UNITS);
+  EXPECT_EQ(geometry.imageableArea.upperRightY, (792 - 12) * POINT_UNITS);
   EXPECT_EQ(geometry.rasterOffsetX, 0);  // 612 - 612 points
-  EXPECT_EQ(geometry.rasterOffsetY, (1152 - 792) * kPoint);
+  EXPECT_EQ(geometry.rasterOffsetY, (1152 - 792) * POINT_UNITS);
   EXPECT_EQ(geometry.paperWidth, 156672);
   EXPECT_EQ(geometry.paperHeight, 202752);
   EXPECT_EQ(geometry.turned, 0);
@@ -238,7 +238,7 @@ TEST(FillPaperGeometry, PageSizeAndUserDefined) {
 // Without a page size of the paper's name there is no geometry, and the
 // caller's fallback paper applies: the geometry is left alone.
 TEST(FillPaperGeometry, NoPageSizeOfTheName) {
-  const ModelPtr model = LoadModelText(kByPaperFeature, "BYPAPER.PPD");
+  const ModelPtr model = LoadModelText(BY_PAPER_FEATURE, "BYPAPER.PPD");
   const ModelPtr noPageSizes = LoadModelText("*PPD-Adobe: \"4.3\"\n", "EMPTY.PPD");
   ASSERT_NE(model, nullptr);
   ASSERT_NE(noPageSizes, nullptr);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr size_t kPriv = SETTINGS_PUBLIC_SIZE;
+constexpr size_t PRIVATE_OFFSET = SETTINGS_PUBLIC_SIZE;
 
 // A record that passes the check: sizes, signature, and zeros everywhere else.
 std::unique_ptr<SettingsRecord> SoundRecord() {
@@ -28,18 +28,18 @@ BYTE* Bytes(SettingsRecord* record) { return reinterpret_cast<BYTE*>(record); }
 // of the three fonts.
 std::vector<StringEnd> ExpectedEnds() {
   std::vector<StringEnd> ends{{62, 2}};
-  for (WORD offset : {0x10E, 0x2C6, 0x3C6, 0x408}) ends.push_back({WORD(kPriv + offset), 2});
-  ends.push_back({WORD(kPriv + 0x4A5), 1});
+  for (WORD offset : {0x10E, 0x2C6, 0x3C6, 0x408}) ends.push_back({WORD(PRIVATE_OFFSET + offset), 2});
+  ends.push_back({WORD(PRIVATE_OFFSET + 0x4A5), 1});
   for (WORD offset : {0x4C4, 0x4E4, 0x504, 0x524, 0x544, 0x564, 0x61A, 0x63A, 0x67A}) {
-    ends.push_back({WORD(kPriv + offset), 2});
+    ends.push_back({WORD(PRIVATE_OFFSET + offset), 2});
   }
-  for (WORD offset : {0x6BB, 0x77F}) ends.push_back({WORD(kPriv + offset), 1});
-  for (WORD offset = 0x7F1; offset <= 0x85D; offset += 6) ends.push_back({WORD(kPriv + offset), 1});
-  for (WORD offset : {0x912, 0xA12}) ends.push_back({WORD(kPriv + offset), 2});
-  ends.push_back({WORD(kPriv + 0xA3B), 1});
+  for (WORD offset : {0x6BB, 0x77F}) ends.push_back({WORD(PRIVATE_OFFSET + offset), 1});
+  for (WORD offset = 0x7F1; offset <= 0x85D; offset += 6) ends.push_back({WORD(PRIVATE_OFFSET + offset), 1});
+  for (WORD offset : {0x912, 0xA12}) ends.push_back({WORD(PRIVATE_OFFSET + offset), 2});
+  ends.push_back({WORD(PRIVATE_OFFSET + 0xA3B), 1});
   // face names of stampFont, overlayFont and ticketStampFont
   for (WORD offset : {0x114 + 90, 0x63C + 140 + 90, 0x63C + 328 + 90}) {
-    ends.push_back({WORD(kPriv + offset), 2});
+    ends.push_back({WORD(PRIVATE_OFFSET + offset), 2});
   }
   return ends;
 }

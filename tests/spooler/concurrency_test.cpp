@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr int kValuesPerProcess = 200;
-constexpr DWORD kBigSize = 1u << 20;
+constexpr int VALUES_PER_PROCESS = 200;
+constexpr DWORD BIG_SIZE = 1u << 20;
 
 std::u16string ValueName(int process, int index) {
   return Wide("P" + std::to_string(process) + "_" + std::to_string(index));
@@ -41,7 +41,7 @@ TEST_F(PrinterTest, TwoProcessesAddingValuesLoseNothing) {
     return [this, process] {
       HANDLE printer = Open();
       if (printer == nullptr) return false;
-      for (int i = 0; i < kValuesPerProcess; ++i) {
+      for (int i = 0; i < VALUES_PER_PROCESS; ++i) {
         DWORD value = static_cast<DWORD>(process * 1000 + i);
         std::u16string name = ValueName(process, i);
         if (SetPrinterDataW(printer, name.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4) != ERROR_SUCCESS) {
@@ -63,7 +63,7 @@ TEST_F(PrinterTest, TwoProcessesAddingValuesLoseNothing) {
   ASSERT_TRUE(ExitedCleanly(second));
 
   for (int process = 1; process <= 2; ++process) {
-    for (int i = 0; i < kValuesPerProcess; ++i) {
+    for (int i = 0; i < VALUES_PER_PROCESS; ++i) {
       DWORD value = 0;
       DWORD needed = 0;
       std::u16string name = ValueName(process, i);
@@ -78,20 +78,20 @@ TEST_F(PrinterTest, TwoProcessesAddingValuesLoseNothing) {
   ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Shared"), nullptr, reinterpret_cast<LPBYTE>(&shared), 4,
                             &needed),
             ERROR_SUCCESS);
-  EXPECT_TRUE(shared == 1000 + kValuesPerProcess - 1 || shared == 2000 + kValuesPerProcess - 1) << shared;
+  EXPECT_TRUE(shared == 1000 + VALUES_PER_PROCESS - 1 || shared == 2000 + VALUES_PER_PROCESS - 1) << shared;
 }
 
 TEST_F(PrinterTest, AKilledWriterLeavesTheOldOrTheNewValue) {
-  std::vector<BYTE> big(kBigSize, 0);
-  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Big"), REG_BINARY, big.data(), kBigSize), ERROR_SUCCESS);
+  std::vector<BYTE> big(BIG_SIZE, 0);
+  ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Big"), REG_BINARY, big.data(), BIG_SIZE), ERROR_SUCCESS);
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   pid_t child = Spawn([&] {
     HANDLE printer = Open();
-    std::vector<BYTE> value(kBigSize);
+    std::vector<BYTE> value(BIG_SIZE);
     for (BYTE round = 1;; ++round) {
       std::fill(value.begin(), value.end(), round);
-      if (SetPrinterDataW(printer, const_cast<LPWSTR>(u"Big"), REG_BINARY, value.data(), kBigSize) != ERROR_SUCCESS) {
+      if (SetPrinterDataW(printer, const_cast<LPWSTR>(u"Big"), REG_BINARY, value.data(), BIG_SIZE) != ERROR_SUCCESS) {
         return false;
       }
       if (round == 3) (void)!write(ready[1], "r", 1);
@@ -106,12 +106,12 @@ TEST_F(PrinterTest, AKilledWriterLeavesTheOldOrTheNewValue) {
   close(ready[0]);
   close(ready[1]);
 
-  std::vector<BYTE> stored(kBigSize + 1);
+  std::vector<BYTE> stored(BIG_SIZE + 1);
   DWORD needed = 0;
-  ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Big"), nullptr, stored.data(), kBigSize + 1, &needed),
+  ASSERT_EQ(GetPrinterDataW(printer_, const_cast<LPWSTR>(u"Big"), nullptr, stored.data(), BIG_SIZE + 1, &needed),
             ERROR_SUCCESS);
-  ASSERT_EQ(needed, kBigSize);
+  ASSERT_EQ(needed, BIG_SIZE);
   EXPECT_GE(stored[0], 3) << "the child's writes were kept";
-  EXPECT_EQ(std::count(stored.begin(), stored.begin() + kBigSize, stored[0]), static_cast<long>(kBigSize))
+  EXPECT_EQ(std::count(stored.begin(), stored.begin() + BIG_SIZE, stored[0]), static_cast<long>(BIG_SIZE))
       << "one write, whole";
 }

@@ -18,11 +18,11 @@ struct DotRect {
 };
 
 // Two rectangles, in points from the paper's corner, and the same at 600 dpi.
-const char* kScript = R"({"pages": [{"items": [{"rect": [72, 72, 144, 72]}, {"rect": [300, 500, 100, 200]}]}]})";
-const DotRect kDrawn[] = {{600, 600, 1800, 1200}, {2500, 4167, 3333, 5833}};
+const char* SCRIPT = R"({"pages": [{"items": [{"rect": [72, 72, 144, 72]}, {"rect": [300, 500, 100, 200]}]}]})";
+const DotRect DRAWN[] = {{600, 600, 1800, 1200}, {2500, 4167, 3333, 5833}};
 
 bool Drawn(std::int64_t x, std::int64_t y) {
-  for (const DotRect& r : kDrawn) {
+  for (const DotRect& r : DRAWN) {
     if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
   }
   return false;
@@ -33,7 +33,7 @@ class PrintedPage : public testing::Test {
   void SetUp() override {
     folder_ = TemporaryStateEnvironment::Directory() / "printed";
     fs::create_directories(folder_);
-    std::ofstream(folder_ / "page.json") << kScript;
+    std::ofstream(folder_ / "page.json") << SCRIPT;
     const PxdrvRun print = RunPxdrv("print --quiet " + ShellQuote((folder_ / "page.json").string()) + " -o " +
                                     ShellQuote(Prn()));
     ASSERT_EQ(print.exitCode, 0) << print.err;
@@ -49,7 +49,7 @@ class PrintedPageOf : public testing::TestWithParam<const char*> {};
 TEST_P(PrintedPageOf, RendersBackToTheDrawnPage) {
   const fs::path folder = TemporaryStateEnvironment::Directory() / ("printed-" + std::string(GetParam()));
   fs::create_directories(folder);
-  std::ofstream(folder / "page.json") << kScript;
+  std::ofstream(folder / "page.json") << SCRIPT;
   const std::string model = *GetParam() == 0 ? "" : " --model " + ShellQuote(SourcePath(std::string("models/") + GetParam() + ".PPD"));
   const PxdrvRun print = RunPxdrv("print --quiet" + model + " " + ShellQuote((folder / "page.json").string()) + " -o " +
                                   ShellQuote((folder / "page.prn").string()));
@@ -69,7 +69,7 @@ TEST_P(PrintedPageOf, RendersBackToTheDrawnPage) {
     for (std::int64_t x = 0; x < sheet.width && left == sheet.width; ++x) {
       if (sheet.Black(x, 900)) left = x;
     }
-    const std::int64_t dx = left - kDrawn[0].x0;
+    const std::int64_t dx = left - DRAWN[0].x0;
     EXPECT_LE(std::abs(dx), 7);
     std::size_t wrong = 0;
     for (std::int64_t y = 0; y < sheet.height; ++y) {

@@ -8,11 +8,11 @@
 
 namespace {
 
-constexpr int kDpi = 600;
-constexpr double kFrame = 1000;  // dots, square
+constexpr int DPI = 600;
+constexpr double FRAME = 1000;  // dots, square
 
 // The initialisation and picture frame the driver sends: user units are dots, y up.
-const std::string kDriverSetup =
+const std::string DRIVER_SETUP =
     "INWU0PW0,0PW0,1UL1,60,40UL2,12.5,12.5,12.5,12.5,12.5,12.5,12.5,12.5UL3,40,25,10,25"
     "UL4,35,15,10,15,10,15LT0,10,1LTLA1,4,2,1SP1TR0IP0,0,1016,1016SC0,600,0,600;";
 
@@ -32,11 +32,11 @@ std::string Pe(long value, bool sevenBit = false) {
 
 struct Plot {
   Sheet sheet = *MakeSheet(1200, 1200);
-  HpglPlotter plotter{sheet, {{100, 100}, kFrame, kFrame, kDpi / 1016.0}};
+  HpglPlotter plotter{sheet, {{100, 100}, FRAME, FRAME, DPI / 1016.0}};
   StreamDiagnostics diagnostics;
 
   explicit Plot(bool driverSetup = true) {
-    if (driverSetup) Run(kDriverSetup);
+    if (driverSetup) Run(DRIVER_SETUP);
   }
   Plot& Run(std::string_view hpgl) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(hpgl.data());
@@ -108,11 +108,11 @@ TEST(StreamDrawHpgl, EncodedPolylineNumbers) {
     SheetPoint pen;
   };
   const Case cases[] = {
-      {"PE=<" + Pe(32) + Pe(1) + ";", {32, kFrame - 1}},
-      {"PE=<" + Pe(100) + Pe(200) + "<" + Pe(-5) + Pe(7) + ";", {95, kFrame - 207}},
-      {"PE>" + Pe(2) + "=<" + Pe(400) + Pe(40) + ";", {100, kFrame - 10}},
-      {"PE7=<" + Pe(3000, true) + Pe(-2, true) + ";", {3000, kFrame + 2}},
-      {"PE:" + Pe(0) + "=<" + Pe(10) + Pe(10) + ";", {10, kFrame - 10}},
+      {"PE=<" + Pe(32) + Pe(1) + ";", {32, FRAME - 1}},
+      {"PE=<" + Pe(100) + Pe(200) + "<" + Pe(-5) + Pe(7) + ";", {95, FRAME - 207}},
+      {"PE>" + Pe(2) + "=<" + Pe(400) + Pe(40) + ";", {100, FRAME - 10}},
+      {"PE7=<" + Pe(3000, true) + Pe(-2, true) + ";", {3000, FRAME + 2}},
+      {"PE:" + Pe(0) + "=<" + Pe(10) + Pe(10) + ";", {10, FRAME - 10}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pe);
@@ -128,7 +128,7 @@ TEST(StreamDrawHpgl, EncodedPolylineNumbers) {
 // The driver's polygon: a pen-up move to the first point, PM, one relative
 // polyline with device deltas (y negated), PM2.
 std::string DriverPolygon(std::vector<std::pair<long, long>> points) {
-  std::string out = "PE=<" + Pe(points[0].first) + Pe(static_cast<long>(kFrame) - points[0].second) +
+  std::string out = "PE=<" + Pe(points[0].first) + Pe(static_cast<long>(FRAME) - points[0].second) +
                     ";PMPE";
   for (std::size_t i = 1; i < points.size(); ++i)
     out += Pe(points[i].first - points[i - 1].first) + Pe(points[i - 1].second - points[i].second);
@@ -210,7 +210,7 @@ TEST(StreamDrawHpgl, RectanglesCirclesArcsAndBeziers) {
   // The fill covers x 100..199, y 100..149; the edge runs through the dots
   // at x 100 and 200, y 100 and 150: one more column and one more row.
   EXPECT_EQ(plot.sheet.CountBlack(), 5000u + 51u + 100u);
-  EXPECT_TRUE(plot.Black(200, kFrame - 150) && plot.Black(100, kFrame - 100));
+  EXPECT_TRUE(plot.Black(200, FRAME - 150) && plot.Black(100, FRAME - 100));
   EXPECT_NEAR(plot.Pen().x, 100, 1e-9);  // the pen stays where it was
 
   Plot disc;
@@ -225,7 +225,7 @@ TEST(StreamDrawHpgl, RectanglesCirclesArcsAndBeziers) {
   Plot arc;
   arc.Run("PA600,500;PD;AA500,500,90;PU;");
   EXPECT_NEAR(arc.Pen().x, 500, 1e-6);
-  EXPECT_NEAR(arc.Pen().y, kFrame - 600, 1e-6);
+  EXPECT_NEAR(arc.Pen().y, FRAME - 600, 1e-6);
   EXPECT_NEAR(static_cast<double>(arc.sheet.CountBlack()), std::numbers::pi * 50, 10);
 
   // The driver's relative Bezier group: a straight cubic from (100, 500) to (400, 500).
@@ -246,11 +246,11 @@ TEST(StreamDrawHpgl, ScalingRotationAndPatterns) {
   // Rotated 90 degrees: the origin is the frame's lower right corner, x up.
   Plot rotated(false);
   rotated.Run("IN;RO90;PA0,0;");
-  EXPECT_NEAR(rotated.Pen().x, kFrame, 1e-6);
-  EXPECT_NEAR(rotated.Pen().y, kFrame, 1e-6);
+  EXPECT_NEAR(rotated.Pen().x, FRAME, 1e-6);
+  EXPECT_NEAR(rotated.Pen().y, FRAME, 1e-6);
   rotated.Run("PA1016,0;");  // one inch along x: 600 dots up
-  EXPECT_NEAR(rotated.Pen().x, kFrame, 1e-6);
-  EXPECT_NEAR(rotated.Pen().y, kFrame - 600, 1e-6);
+  EXPECT_NEAR(rotated.Pen().x, FRAME, 1e-6);
+  EXPECT_NEAR(rotated.Pen().y, FRAME - 600, 1e-6);
 
   Plot checker;
   checker.Run("RF8,2,2,1,0,0,1FT11,8;PA0,0;RA64,64;");
@@ -317,7 +317,7 @@ TEST(StreamDrawHpgl, LongPolylinesDrawAsOneStroke) {
   for (int i = 0; i < 3000; ++i) {
     const int x = 10 + (i * 7) % 900, y = 100 + (i % 2) * 30 + (i / 128) * 35;
     hpgl += (i ? "," : "") + std::to_string(x) + "," + std::to_string(y);
-    points.push_back({100 + x + 0.5, 100 + kFrame - y + 0.5});
+    points.push_back({100 + x + 0.5, 100 + FRAME - y + 0.5});
   }
   Plot plot;
   plot.Run(hpgl + ";PU;");
@@ -331,8 +331,8 @@ TEST(StreamDrawHpgl, StateSurvivesLeavingAndReenteringWithinThePage) {
   Plot plot;
   plot.Run("PW0.8467,1;PA100,100;");
   plot.Run("PD200,100;PU;");  // a second HP-GL/2 block: same pen, same scaling
-  EXPECT_TRUE(plot.Black(150, kFrame - 100 - 9));
-  EXPECT_FALSE(plot.Black(150, kFrame - 100 - 11));
+  EXPECT_TRUE(plot.Black(150, FRAME - 100 - 9));
+  EXPECT_FALSE(plot.Black(150, FRAME - 100 - 11));
   EXPECT_NEAR(plot.Pen().x, 200, 1e-9);
 }
 

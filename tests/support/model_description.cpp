@@ -11,11 +11,11 @@ std::string RecordBytes(const void* record, std::size_t size, std::vector<std::s
   std::vector<unsigned char> bytes(size);
   std::memcpy(bytes.data(), record, size);
   for (std::size_t offset : pointers) std::memset(bytes.data() + offset, 0, sizeof(void*));
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX_DIGITS[] = "0123456789abcdef";
   std::string text;
   for (unsigned char byte : bytes) {
-    text += kHex[byte >> 4];
-    text += kHex[byte & 0xF];
+    text += HEX_DIGITS[byte >> 4];
+    text += HEX_DIGITS[byte & 0xF];
   }
   return text;
 }
@@ -33,7 +33,7 @@ std::string DescribeModel(const ModelData& model) {
     headerPointers.push_back(offsetof(ModelHeader, predefinedFeatures) + i * sizeof(void*));
   }
   std::ostringstream out;
-  for (const char* ModelHeader::*field : kHeaderStrings) {
+  for (const char* ModelHeader::*field : HEADER_STRINGS) {
     headerPointers.push_back(static_cast<std::size_t>(reinterpret_cast<const char*>(&(header.*field)) -
                                                       reinterpret_cast<const char*>(&header)));
     out << "string " << Quoted(header.*field) << "\n";

@@ -11,7 +11,7 @@
 
 namespace {
 
-const std::string kModel = ShellQuote(SourcePath("models/BITTERN.PPD").string());
+const std::string MODEL_FILE = ShellQuote(SourcePath("models/BITTERN.PPD").string());
 
 nlohmann::json DeviceInfo(const std::string& arguments) {
   PxdrvRun run = RunPxdrv("device info " + arguments);
@@ -21,7 +21,7 @@ nlohmann::json DeviceInfo(const std::string& arguments) {
 }
 
 TEST(DeviceCommandsTest, AModelOnATemporaryPrinter) {
-  const nlohmann::json info = DeviceInfo("--model " + kModel);
+  const nlohmann::json info = DeviceInfo("--model " + MODEL_FILE);
   EXPECT_EQ(info["gdiInfo"]["ulVersion"], 0x400);
   EXPECT_EQ(info["gdiInfo"]["ulHorzSize"], -203200);
   EXPECT_EQ(info["gdiInfo"]["ulHorzRes"], 4800);
@@ -39,7 +39,7 @@ TEST(DeviceCommandsTest, AModelOnATemporaryPrinter) {
 
 TEST(DeviceCommandsTest, SettingsGivenByNameReachTheDevice) {
   const nlohmann::json info =
-      DeviceInfo("--model " + kModel + " --set dmOrientation=2 --set dmScale=50 --set privFlags=0x2280");
+      DeviceInfo("--model " + MODEL_FILE + " --set dmOrientation=2 --set dmScale=50 --set privFlags=0x2280");
   EXPECT_EQ(info["rotateBands"], 1);
   EXPECT_EQ(info["paperGeometry"]["turned"], 1);
   EXPECT_EQ(info["paperGeometry"]["paperWidth"], 202752);
@@ -55,7 +55,7 @@ TEST(DeviceCommandsTest, SettingsGivenByNameReachTheDevice) {
 
 TEST(DeviceCommandsTest, AnInstalledPrinter) {
   const std::string state = ShellQuote((TemporaryStateEnvironment::Directory() / "device-info").string());
-  PxdrvRun add = RunPxdrv("printer add Office --model " + kModel + " --state " + state);
+  PxdrvRun add = RunPxdrv("printer add Office --model " + MODEL_FILE + " --state " + state);
   ASSERT_EQ(add.exitCode, 0) << add.err;
   const nlohmann::json info = DeviceInfo("--printer Office --set dmPaperSize=9 --state " + state);
   EXPECT_EQ(info["paperGeometry"]["paperName"], "A4");
@@ -69,12 +69,12 @@ TEST(DeviceCommandsTest, BadRequestsAreRefusedInOneLine) {
     std::string message;
   };
   for (const Case& c : {Case{"", 2, "give either --printer NAME or --model FILE"},
-                        Case{"--printer A --model " + kModel, 2, "give either --printer NAME or --model FILE"},
+                        Case{"--printer A --model " + MODEL_FILE, 2, "give either --printer NAME or --model FILE"},
                         Case{"--printer Nobody", 2, "no such printer"},
                         Case{"--model /nonexistent.ppd", 1, "no such file"},
-                        Case{"--model " + kModel + " --set dmNothing=1", 2, "dmNothing"},
+                        Case{"--model " + MODEL_FILE + " --set dmNothing=1", 2, "dmNothing"},
                         // One assignment a --set: a second word is not taken silently.
-                        Case{"--model " + kModel + " --set dmScale=50 dmOrientation=2", 2, "dmOrientation=2"}}) {
+                        Case{"--model " + MODEL_FILE + " --set dmScale=50 dmOrientation=2", 2, "dmOrientation=2"}}) {
     PxdrvRun run = RunPxdrv("device info " + c.arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << c.arguments << ": " << run.err;

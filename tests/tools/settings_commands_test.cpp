@@ -54,8 +54,8 @@ std::int64_t Number(const std::vector<BYTE>& bytes, size_t offset, size_t width)
   return value;
 }
 
-constexpr size_t kPriv = 220;
-constexpr size_t kTicket = kPriv + 0x63C;
+constexpr size_t PRIVATE_OFFSET = 220;
+constexpr size_t TICKET_OFFSET = PRIVATE_OFFSET + 0x63C;
 
 }  // namespace
 
@@ -139,22 +139,22 @@ TEST(SettingsSetCommand, WritesTheNamedFields) {
   const std::vector<BYTE> bytes = ReadBytes(out);
   ASSERT_EQ(bytes.size(), 2848u);
   EXPECT_EQ(Number(bytes, 86, 2), 12);
-  EXPECT_EQ(Number(bytes, kPriv + 0x1C4, 2), 0x101);
-  EXPECT_EQ(Number(bytes, kPriv + 0x186, 2), 0xFFFE);
-  EXPECT_EQ(Number(bytes, kPriv + 0x410 + 24, 4), 9);
-  EXPECT_EQ(Number(bytes, kPriv + 0x410 + 28, 4), 0xFFFFFFFF);
-  EXPECT_EQ(Number(bytes, kPriv + 0x410 + 92, 4), 7);
-  EXPECT_EQ(Number(bytes, kPriv + 0x78, 1), 1);
-  EXPECT_EQ(Number(bytes, kPriv + 0x79, 1), 2);
-  EXPECT_EQ(Number(bytes, kPriv + 0x7D, 1), 255);
-  EXPECT_EQ(Number(bytes, kTicket + 72, 4), 4);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x1C4, 2), 0x101);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x186, 2), 0xFFFE);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x410 + 24, 4), 9);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x410 + 28, 4), 0xFFFFFFFF);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x410 + 92, 4), 7);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x78, 1), 1);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x79, 1), 2);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x7D, 1), 255);
+  EXPECT_EQ(Number(bytes, TICKET_OFFSET + 72, 4), 4);
   const std::u16string device = u"B\u00FCro 3";
   EXPECT_EQ(std::memcmp(bytes.data(), device.data(), device.size() * 2), 0);
   EXPECT_EQ(Number(bytes, device.size() * 2, 2), 0);
-  EXPECT_EQ(std::memcmp(bytes.data() + kPriv + 0x114 + 28, u"Arial", 12), 0);
-  EXPECT_EQ(std::memcmp(bytes.data() + kTicket + 96, "Entwurf \xE9", 10), 0);  // code page 1252
-  EXPECT_EQ(std::memcmp(bytes.data() + kTicket + 432 + 12, "Tue", 4), 0);
-  EXPECT_EQ(Number(bytes, kPriv + 0x0C, 2), 0xFF0A);
+  EXPECT_EQ(std::memcmp(bytes.data() + PRIVATE_OFFSET + 0x114 + 28, u"Arial", 12), 0);
+  EXPECT_EQ(std::memcmp(bytes.data() + TICKET_OFFSET + 96, "Entwurf \xE9", 10), 0);  // code page 1252
+  EXPECT_EQ(std::memcmp(bytes.data() + TICKET_OFFSET + 432 + 12, "Tue", 4), 0);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x0C, 2), 0xFF0A);
 }
 
 // Every refusal is one line on stderr, exit code 2, and no output file.
@@ -210,10 +210,10 @@ TEST(SettingsDefaultsCommand, WritesTheDefaultRecord) {
   EXPECT_EQ(Number(bytes, 64, 2), 0x401);
   EXPECT_EQ(Number(bytes, 68, 2), 220);
   EXPECT_EQ(Number(bytes, 78, 2), 9);  // A4
-  EXPECT_EQ(std::memcmp(bytes.data() + kPriv + 4, "PRIV", 4), 0);
-  EXPECT_EQ(Number(bytes, kPriv + 0x470, 2), 0x0761);
-  EXPECT_EQ(std::memcmp(bytes.data() + kTicket + 1028, "EOSC", 4), 0);
-  EXPECT_EQ(Number(bytes, kPriv + 0x110, 4), 0);  // the graphics library's stamp flags
+  EXPECT_EQ(std::memcmp(bytes.data() + PRIVATE_OFFSET + 4, "PRIV", 4), 0);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x470, 2), 0x0761);
+  EXPECT_EQ(std::memcmp(bytes.data() + TICKET_OFFSET + 1028, "EOSC", 4), 0);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x110, 4), 0);  // the graphics library's stamp flags
   run = RunPxdrv("settings show " + ShellQuote(out.string()));
   EXPECT_EQ(run.exitCode, 0) << run.err;
 
@@ -222,8 +222,8 @@ TEST(SettingsDefaultsCommand, WritesTheDefaultRecord) {
   bytes = ReadBytes(out);
   EXPECT_EQ(Number(bytes, 78, 2), 1);  // Letter
   EXPECT_EQ(Number(bytes, 0, 2), 0);   // no device name
-  EXPECT_EQ(Number(bytes, kPriv + 0x110, 4), 6);
-  EXPECT_EQ(std::memcmp(bytes.data() + kPriv + 0x114 + 28, u"Arial", 12), 0);
+  EXPECT_EQ(Number(bytes, PRIVATE_OFFSET + 0x110, 4), 6);
+  EXPECT_EQ(std::memcmp(bytes.data() + PRIVATE_OFFSET + 0x114 + 28, u"Arial", 12), 0);
 }
 
 TEST(SettingsDefaultsCommand, RefusesBadInputAndWritesNothing) {

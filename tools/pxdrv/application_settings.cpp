@@ -19,7 +19,7 @@ struct PublicBit {
   DWORD bit;
 };
 #define PUBLIC_BIT(member, bit) {offsetof(DEVMODEW, member), sizeof(DEVMODEW::member), bit}
-constexpr PublicBit kPublicBits[] = {
+constexpr PublicBit PUBLIC_BITS[] = {
     PUBLIC_BIT(dmOrientation, DM_ORIENTATION),   PUBLIC_BIT(dmPaperSize, DM_PAPERSIZE),
     PUBLIC_BIT(dmPaperLength, DM_PAPERLENGTH),   PUBLIC_BIT(dmPaperWidth, DM_PAPERWIDTH),
     PUBLIC_BIT(dmScale, DM_SCALE),               PUBLIC_BIT(dmCopies, DM_COPIES),
@@ -57,7 +57,7 @@ void ApplyApplicationSetting(SettingsRecord& record, const std::string& assignme
   ApplySetting(std::span<BYTE>(reinterpret_cast<BYTE*>(&record), sizeof record), assignment);
   FieldSlot slot{};
   if (!FindSettingsField(std::string_view(assignment).substr(0, assignment.find('=')), &slot)) return;
-  for (const PublicBit& member : kPublicBits) {
+  for (const PublicBit& member : PUBLIC_BITS) {
     if (slot.offset >= member.offset && slot.offset < member.offset + member.size) record.dm.dmFields |= member.bit;
   }
 }

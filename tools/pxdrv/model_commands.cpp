@@ -16,7 +16,7 @@ namespace {
 // A JSON string of raw bytes. Bytes outside printable ASCII become \u00XX of
 // the byte itself, so any file gives valid JSON whatever its encoding.
 void AppendJsonString(std::string& out, std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
   out += '"';
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
@@ -27,8 +27,8 @@ void AppendJsonString(std::string& out, std::string_view bytes) {
       out += c;
     } else {
       out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0x0F];
+      out += HEX_DIGITS[byte >> 4];
+      out += HEX_DIGITS[byte & 0x0F];
     }
   }
   out += '"';

@@ -7,7 +7,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr const char* kCustomParamNames[CUSTOM_PARAM_COUNT] = {"Width", "Height", "WidthOffset",
+constexpr const char* CUSTOM_PARAM_NAMES[CUSTOM_PARAM_COUNT] = {"Width", "Height", "WidthOffset",
                                                                "HeightOffset", "Orientation"};
 
 std::string Utf8FromUtf16(const WCHAR* text) {
@@ -120,7 +120,7 @@ json CustomParamsJson(const ModelHeader& header) {
   json params = json::array();
   for (std::size_t i = 0; i < CUSTOM_PARAM_COUNT; ++i) {
     const CustomParam& param = header.customParams[i];
-    params.push_back({{"name", kCustomParamNames[i]},
+    params.push_back({{"name", CUSTOM_PARAM_NAMES[i]},
                       {"order", param.order},
                       {"type", param.type},
                       {"minimum", FixedNumber(param.minimum)},

@@ -5,7 +5,7 @@
 #include <array>
 
 namespace {
-constexpr const char* kDefaultModel = "BITTERN.PPD";
+constexpr const char* DEFAULT_MODEL = "BITTERN.PPD";
 
 std::filesystem::path ProgramDirectory() {
   std::array<char, 4096> buffer{};
@@ -22,4 +22,4 @@ std::filesystem::path ModelsDirectory() {
   return std::filesystem::path(PXDRV_SOURCE_DIR) / "models";
 }
 
-std::filesystem::path DefaultModelPath() { return ModelsDirectory() / kDefaultModel; }
+std::filesystem::path DefaultModelPath() { return ModelsDirectory() / DEFAULT_MODEL; }

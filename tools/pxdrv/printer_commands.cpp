@@ -25,7 +25,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr char kHex[] = "0123456789abcdef";
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
 
 void WriteStdout(const std::string& text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
@@ -53,8 +53,8 @@ std::u16string Wide(const std::string& text, const char* what) {
 std::string Hex(const BYTE* data, std::size_t size) {
   std::string text;
   for (std::size_t i = 0; i < size; ++i) {
-    text += kHex[data[i] >> 4];
-    text += kHex[data[i] & 15];
+    text += HEX_DIGITS[data[i] >> 4];
+    text += HEX_DIGITS[data[i] & 15];
   }
   return text;
 }

@@ -16,7 +16,7 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-constexpr char kHex[] = "0123456789abcdef";
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
 
 // ---- text conversions ----------------------------------------------------------
 
@@ -86,8 +86,8 @@ json SlotJson(const BYTE* record, const FieldSlot& slot) {
     case FieldType::Bytes: {
       std::string hex;
       for (WORD i = 0; i < field.size; ++i) {
-        hex += kHex[record[slot.offset + i] >> 4];
-        hex += kHex[record[slot.offset + i] & 0xF];
+        hex += HEX_DIGITS[record[slot.offset + i] >> 4];
+        hex += HEX_DIGITS[record[slot.offset + i] & 0xF];
       }
       return hex;
     }
@@ -143,7 +143,7 @@ const char* TypeName(FieldType type) {
 
 // Stands for any number too large for every field, so that it is reported as
 // out of range rather than as no number at all.
-constexpr std::int64_t kHuge = std::int64_t{1} << 40;
+constexpr std::int64_t HUGE = std::int64_t{1} << 40;
 
 // A decimal or 0x-hexadecimal integer, with an optional minus sign.
 std::optional<std::int64_t> ParseNumber(std::string_view text) {
@@ -165,16 +165,16 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
     return std::nullopt;
   }
   const std::int64_t value =
-      error != std::errc() || magnitude > kHuge ? kHuge : static_cast<std::int64_t>(magnitude);
+      error != std::errc() || magnitude > HUGE ? HUGE : static_cast<std::int64_t>(magnitude);
   return negative ? -value : value;
 }
 
 // The number of a JSON value: an integer, or a text that ParseNumber reads.
 std::optional<std::int64_t> JsonNumber(const json& value) {
   if (value.is_number_unsigned()) {
-    return std::min<std::uint64_t>(value.get<std::uint64_t>(), kHuge);
+    return std::min<std::uint64_t>(value.get<std::uint64_t>(), HUGE);
   }
-  if (value.is_number_integer()) return std::max<std::int64_t>(value.get<std::int64_t>(), -kHuge);
+  if (value.is_number_integer()) return std::max<std::int64_t>(value.get<std::int64_t>(), -HUGE);
   if (value.is_string()) return ParseNumber(value.get<std::string>());
   return std::nullopt;
 }

@@ -665,8 +665,8 @@ class JobReader {
     List("HBP", token.offset, name, value, args.size());
     switch (token.letter) {
       case 'L': {
-        constexpr int kDpi[] = {600, 0, 0, 0, 0, 300, 0, 0, 0, 0, 150, 0, 0, 0, 0, 1200};
-        const int dpi = args[0] < 16 ? kDpi[args[0]] : 0;
+        constexpr int DPI[] = {600, 0, 0, 0, 0, 300, 0, 0, 0, 0, 150, 0, 0, 0, 0, 1200};
+        const int dpi = args[0] < 16 ? DPI[args[0]] : 0;
         if (dpi == 0) {
           Diagnose(token.offset, "@L resolution code " + std::to_string(args[0]) + "; expected 0, 5, 10 or 15");
         } else {

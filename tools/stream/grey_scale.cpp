@@ -9,7 +9,7 @@ std::optional<GreyImage> ScaleToGrey(const Sheet& sheet, int sheetDpi, int dpi) 
   GreyImage image;
   image.width = static_cast<std::int64_t>(std::llround(static_cast<double>(sheet.width) / scale));
   image.height = static_cast<std::int64_t>(std::llround(static_cast<double>(sheet.height) / scale));
-  if (image.width <= 0 || image.height <= 0 || image.width > kMaxSheetDots || image.height > kMaxSheetDots) return std::nullopt;
+  if (image.width <= 0 || image.height <= 0 || image.width > MAX_SHEET_DOTS || image.height > MAX_SHEET_DOTS) return std::nullopt;
   image.grey.assign(static_cast<std::size_t>(image.width * image.height), 255);
   // Black coverage per output pixel, with fractional weights at the edges of
   // each output pixel's area on the sheet.

@@ -13,20 +13,20 @@ namespace {
 
 using Contour = std::vector<SheetPoint>;
 
-constexpr double kMmPerInch = 25.4;
-constexpr double kPluPerInch = 1016;
-constexpr double kDefaultPenMm = 0.35;
-constexpr double kDefaultPenRelative = 0.1;  // percent of the P1-P2 diagonal
-constexpr int kPens = 256;
-constexpr std::size_t kMaxPolygonPoints = 1 << 20;  // the printer's polygon buffer is finite
-constexpr std::size_t kStrokePiece = 1024;          // points stroked at a time
-constexpr std::size_t kMaxDashes = 100000;          // per polyline; beyond, drawn solid
-constexpr std::size_t kMaxDiagnostics = 64;
-constexpr double kPositionLimit = 1e9;  // plotter units; keeps runaway moves finite
+constexpr double MM_PER_INCH = 25.4;
+constexpr double PLU_PER_INCH = 1016;
+constexpr double DEFAULT_PEN_MM = 0.35;
+constexpr double DEFAULT_PEN_RELATIVE = 0.1;  // percent of the P1-P2 diagonal
+constexpr int PENS = 256;
+constexpr std::size_t MAX_POLYGON_POINTS = 1 << 20;  // the printer's polygon buffer is finite
+constexpr std::size_t STROKE_PIECE = 1024;          // points stroked at a time
+constexpr std::size_t MAX_DASHES = 100000;          // per polyline; beyond, drawn solid
+constexpr std::size_t MAX_DIAGNOSTICS = 64;
+constexpr double POSITION_LIMIT = 1e9;  // plotter units; keeps runaway moves finite
 
 double Finite(double value) {
-  if (!std::isfinite(value)) return std::isnan(value) ? 0 : std::copysign(kPositionLimit, value);
-  return std::clamp(value, -kPositionLimit, kPositionLimit);
+  if (!std::isfinite(value)) return std::isnan(value) ? 0 : std::copysign(POSITION_LIMIT, value);
+  return std::clamp(value, -POSITION_LIMIT, POSITION_LIMIT);
 }
 
 // How a stroke or a fill colours the dots it covers.
@@ -44,7 +44,7 @@ struct RasterPattern {
 };
 
 // 8 x 8 ordered dither thresholds, so shades come out as even screens.
-constexpr std::array<int, 64> kBayer = {
+constexpr std::array<int, 64> BAYER_8X8 = {
     0,  32, 8,  40, 2,  34, 10, 42, 48, 16, 56, 24, 50, 18, 58, 26, 12, 44, 4,  36, 14, 46,
     6,  38, 60, 28, 52, 20, 62, 30, 54, 22, 3,  35, 11, 43, 1,  33, 9,  41, 51, 19, 59, 27,
     49, 17, 57, 25, 15, 47, 7,  39, 13, 45, 5,  37, 63, 31, 55, 23, 61, 29, 53, 21};
@@ -67,8 +67,8 @@ struct HpglState {
   bool absolute = true;
   int pen = 1;
   int pens = 2;
-  std::array<double, kPens> penWidth{};  // mm or percent, as the width unit says
-  std::array<double, kPens> penLightness{};  // 0 black .. 100 white
+  std::array<double, PENS> penWidth{};  // mm or percent, as the width unit says
+  std::array<double, PENS> penLightness{};  // 0 black .. 100 white
   bool relativeWidth = false;
   Paint stroke;
   bool transparent = true;
@@ -94,7 +94,7 @@ namespace {
 
 double DotsPerPlu(const HpglState& s) {
   const double value = s.frame.dotsPerPlu;
-  return std::isfinite(value) && value > 0 && value < 100 ? value : 300.0 / kPluPerInch;
+  return std::isfinite(value) && value > 0 && value < 100 ? value : 300.0 / PLU_PER_INCH;
 }
 
 // The picture frame in dots on the sheet; the sheet itself when none was given.
@@ -139,7 +139,7 @@ double Diagonal(const HpglState& s) { return std::hypot(s.p2x - s.p1x, s.p2y - s
 double PenWidthDots(const HpglState& s) {
   const double width = s.penWidth[static_cast<std::size_t>(s.pen)];
   const double dots = s.relativeWidth ? width / 100 * Diagonal(s) * DotsPerPlu(s)
-                                      : width / kMmPerInch * DotsPerPlu(s) * kPluPerInch;
+                                      : width / MM_PER_INCH * DotsPerPlu(s) * PLU_PER_INCH;
   // The printer draws whole dots: the driver's widths, cut to four decimals
   // of a millimetre, come out a hair below the dots they were made from.
   return std::clamp(std::isfinite(dots) ? std::round(dots) : 1.0, 1.0, 20000.0);
@@ -154,7 +154,7 @@ void DefaultScalingPoints(HpglState& s, const Sheet& sheet) {
 }
 
 void ResetPenWidths(HpglState& s) {
-  s.penWidth.fill(s.relativeWidth ? kDefaultPenRelative : kDefaultPenMm);
+  s.penWidth.fill(s.relativeWidth ? DEFAULT_PEN_RELATIVE : DEFAULT_PEN_MM);
 }
 
 void SetLineDefaults(HpglState& s) {
@@ -267,7 +267,7 @@ class Plotter {
     } else if (m == "RO") {
       Rotate(n);
     } else if (m == "NP") {
-      s_.pens = n.empty() ? 2 : std::clamp(static_cast<int>(Finite(n[0])), 2, kPens);
+      s_.pens = n.empty() ? 2 : std::clamp(static_cast<int>(Finite(n[0])), 2, PENS);
     } else if (m == "PC") {
       PenColour(n);
     }
@@ -285,14 +285,14 @@ class Plotter {
  private:
   // Reports on the instruction being run; Run sets it before anything can fail.
   void Report(const std::string& message) {
-    if (s_.reported >= kMaxDiagnostics) return;
+    if (s_.reported >= MAX_DIAGNOSTICS) return;
     ++s_.reported;
     out_.push_back({in_->offset, in_->mnemonic + ": " + message});
   }
 
   int PenIndex(double value) {
     const double pen = Finite(value);
-    if (pen < 0 || pen >= kPens) {
+    if (pen < 0 || pen >= PENS) {
       Report("pen " + std::to_string(static_cast<long long>(pen)) + " is outside 0 to 255");
       return 1;
     }
@@ -341,7 +341,7 @@ class Plotter {
     s_.run.push_back(to);
     // Dashes are stroked one by one anyway; a solid line is cut into pieces
     // so that its outline never holds more than a piece's joins.
-    if (s_.run.size() > kStrokePiece && s_.lineType == 0 && !s_.dotsOnly) StrokePiece();
+    if (s_.run.size() > STROKE_PIECE && s_.lineType == 0 && !s_.dotsOnly) StrokePiece();
   }
 
   void MoveUser(double x, double y, bool down, bool absolute) {
@@ -396,7 +396,7 @@ class Plotter {
     const int type = std::abs(s_.lineType);
     if (type <= 8 && !s_.userLineTypes[static_cast<std::size_t>(type)].empty())
       return s_.userLineTypes[static_cast<std::size_t>(type)];
-    static const std::array<std::vector<double>, 9> kDefaults = {{
+    static const std::array<std::vector<double>, 9> DEFAULTS = {{
         {},
         {0, 100},
         {50, 50},
@@ -407,7 +407,7 @@ class Plotter {
         {70, 10, 0, 10, 0, 10},
         {50, 10, 0, 10, 10, 10, 0, 10},
     }};
-    return type <= 8 ? kDefaults[static_cast<std::size_t>(type)] : std::vector<double>{};
+    return type <= 8 ? DEFAULTS[static_cast<std::size_t>(type)] : std::vector<double>{};
   }
 
   // Dashes along the line (percentages of the pattern length), each its own stroke.
@@ -422,13 +422,13 @@ class Plotter {
     double total = 0;
     for (double part : pattern) total += std::max(part, 0.0);
     const double length = s_.patternInMm
-                              ? s_.patternLength / kMmPerInch * kPluPerInch * DotsPerPlu(s_)
+                              ? s_.patternLength / MM_PER_INCH * PLU_PER_INCH * DotsPerPlu(s_)
                               : s_.patternLength / 100 * Diagonal(s_) * DotsPerPlu(s_);
     double lineLength = 0;
     for (std::size_t i = 1; i < path.size(); ++i)
       lineLength += std::hypot(path[i].x - path[i - 1].x, path[i].y - path[i - 1].y);
     if (pattern.empty() || total <= 0 || !(length >= 1) ||
-        lineLength / length * static_cast<double>(pattern.size()) > kMaxDashes) {
+        lineLength / length * static_cast<double>(pattern.size()) > MAX_DASHES) {
       StrokeWith(line, closed, style);
       return;
     }
@@ -500,7 +500,7 @@ class Plotter {
       case Paint::Shade: {
         if (paint.blackPercent >= 100) return true;
         if (paint.blackPercent <= 0) return false;
-        const int threshold = kBayer[static_cast<std::size_t>((y & 7) * 8 + (x & 7))];
+        const int threshold = BAYER_8X8[static_cast<std::size_t>((y & 7) * 8 + (x & 7))];
         return threshold < paint.blackPercent * 64 / 100;
       }
       case Paint::Hatch:
@@ -604,7 +604,7 @@ class Plotter {
   }
 
   void SetPenWidth(const std::vector<double>& n) {
-    const double width = n.empty() ? (s_.relativeWidth ? kDefaultPenRelative : kDefaultPenMm)
+    const double width = n.empty() ? (s_.relativeWidth ? DEFAULT_PEN_RELATIVE : DEFAULT_PEN_MM)
                                    : std::clamp(Finite(n[0]), 0.0, 1000.0);
     if (n.size() > 1)
       s_.penWidth[static_cast<std::size_t>(PenIndex(n[1]))] = width;
@@ -652,15 +652,15 @@ class Plotter {
       const int kind = static_cast<int>(Finite(n[i]));
       const double value = Finite(n[i + 1]);
       if (kind == 1) {
-        static constexpr LineCap kCaps[] = {LineCap::Butt, LineCap::Butt, LineCap::Square,
+        static constexpr LineCap CAPS[] = {LineCap::Butt, LineCap::Butt, LineCap::Square,
                                             LineCap::Triangle, LineCap::Round};
-        s_.style.cap = value >= 1 && value <= 4 ? kCaps[static_cast<int>(value)] : LineCap::Butt;
+        s_.style.cap = value >= 1 && value <= 4 ? CAPS[static_cast<int>(value)] : LineCap::Butt;
       } else if (kind == 2) {
-        static constexpr LineJoin kJoins[] = {LineJoin::Miter, LineJoin::Miter,
+        static constexpr LineJoin JOINS[] = {LineJoin::Miter, LineJoin::Miter,
                                               LineJoin::MiterBevel, LineJoin::Triangle,
                                               LineJoin::Round, LineJoin::Bevel, LineJoin::None};
         s_.style.join =
-            value >= 1 && value <= 6 ? kJoins[static_cast<int>(value)] : LineJoin::Miter;
+            value >= 1 && value <= 6 ? JOINS[static_cast<int>(value)] : LineJoin::Miter;
       } else if (kind == 3) {
         s_.style.miterLimit = std::max(value, 1.0);
       } else {
@@ -818,7 +818,7 @@ class Plotter {
   }
 
   void AddPolygonPoint(SheetPoint point, bool startsContour) {
-    if (s_.polygonPoints >= kMaxPolygonPoints) {
+    if (s_.polygonPoints >= MAX_POLYGON_POINTS) {
       if (!s_.polygonFull) Report("polygon buffer full; further points dropped");
       s_.polygonFull = true;
       return;

@@ -11,8 +11,8 @@
 namespace {
 
 // A block of nothing but garbage still yields a short report.
-constexpr std::size_t kMaxDiagnostics = 64;
-constexpr std::uint8_t kDefaultLabelTerminator = 0x03;
+constexpr std::size_t MAX_DIAGNOSTICS = 64;
+constexpr std::uint8_t DEFAULT_LABEL_TERMINATOR = 0x03;
 
 bool IsLetter(std::uint8_t byte) { return std::isalpha(byte) != 0 && byte < 0x80; }
 bool IsSeparator(std::uint8_t byte) {
@@ -61,7 +61,7 @@ class Reader {
 
  private:
   void Report(std::size_t at, std::string message) {
-    if (reported_ >= kMaxDiagnostics) {
+    if (reported_ >= MAX_DIAGNOSTICS) {
       ++suppressed_;
       return;
     }
@@ -105,7 +105,7 @@ class Reader {
   }
 
   void ReadLabelTerminator(HpglInstruction& instruction) {
-    labelTerminator_ = kDefaultLabelTerminator;
+    labelTerminator_ = DEFAULT_LABEL_TERMINATOR;
     if (at_ < bytes_.size() && bytes_[at_] != ';') {
       labelTerminator_ = bytes_[at_++];
       instruction.text.push_back(static_cast<char>(labelTerminator_));
@@ -180,7 +180,7 @@ class Reader {
   StreamDiagnostics& out_;
   std::size_t at_ = 0;
   std::size_t reported_ = 0, suppressed_ = 0;
-  std::uint8_t labelTerminator_ = kDefaultLabelTerminator;
+  std::uint8_t labelTerminator_ = DEFAULT_LABEL_TERMINATOR;
 };
 
 }  // namespace

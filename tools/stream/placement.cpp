@@ -17,7 +17,7 @@ struct PaperEntry {
 
 constexpr double MM = 1 / 25.4;
 
-constexpr std::array<PaperEntry, 11> kPapers = {{
+constexpr std::array<PaperEntry, 11> PAPERS = {{
     {2, 1, "Letter", 8.5, 11},
     {3, 5, "Legal", 8.5, 14},
     {1, 7, "Executive", 7.25, 10.5},
@@ -63,7 +63,7 @@ void DrawBits(Sheet& sheet, std::int64_t x, std::int64_t y, Step step, const std
 }  // namespace
 
 PaperSize PaperFor(int code, bool hostBased) {
-  for (const PaperEntry& paper : kPapers) {
+  for (const PaperEntry& paper : PAPERS) {
     if ((hostBased ? paper.hostCode : paper.pclCode) == code) return {paper.name, paper.width, paper.height};
   }
   return {"Letter", 8.5, 11};

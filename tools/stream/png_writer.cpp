@@ -78,9 +78,9 @@ bool WriteAtomically(const std::string& path, const PngImage& image, std::string
 }
 
 bool CheckSize(std::int64_t width, std::int64_t height, std::string& error) {
-  if (width <= 0 || height <= 0 || width > kMaxSheetDots || height > kMaxSheetDots) {
+  if (width <= 0 || height <= 0 || width > MAX_SHEET_DOTS || height > MAX_SHEET_DOTS) {
     error = "image size " + std::to_string(width) + " x " + std::to_string(height) +
-            " is outside 1 to " + std::to_string(kMaxSheetDots) + " dots";
+            " is outside 1 to " + std::to_string(MAX_SHEET_DOTS) + " dots";
     return false;
   }
   return true;

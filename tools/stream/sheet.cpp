@@ -8,7 +8,7 @@ namespace {
 
 // Coordinates beyond this are cut before any arithmetic, so that absurd input
 // neither overflows nor turns into NaN on its way to a row number.
-constexpr double kCoordinateLimit = 1e7;
+constexpr double COORDINATE_LIMIT = 1e7;
 
 bool OnSheet(const Sheet& sheet, std::int64_t x, std::int64_t y) {
   return x >= 0 && y >= 0 && x < sheet.width && y < sheet.height;
@@ -66,7 +66,7 @@ std::vector<SheetPoint> ClipAgainst(const std::vector<SheetPoint>& polygon, Insi
 SheetPoint Tame(SheetPoint point) {
   auto tame = [](double v) {
     if (std::isnan(v)) return 0.0;
-    return std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+    return std::clamp(v, -COORDINATE_LIMIT, COORDINATE_LIMIT);
   };
   return {tame(point.x), tame(point.y)};
 }
@@ -101,7 +101,7 @@ std::size_t Sheet::CountBlack() const {
 }
 
 std::optional<Sheet> MakeSheet(std::int64_t width, std::int64_t height) {
-  if (width <= 0 || height <= 0 || width > kMaxSheetDots || height > kMaxSheetDots)
+  if (width <= 0 || height <= 0 || width > MAX_SHEET_DOTS || height > MAX_SHEET_DOTS)
     return std::nullopt;
   Sheet sheet;
   sheet.width = width;

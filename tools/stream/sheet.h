@@ -10,7 +10,7 @@
 #include <vector>
 
 // The largest sheet side in dots; a bigger request is refused, not allocated.
-inline constexpr std::int64_t kMaxSheetDots = 20000;
+inline constexpr std::int64_t MAX_SHEET_DOTS = 20000;
 
 struct SheetPoint {
   double x;

@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr std::size_t kBitmapHeader = 64;
-constexpr std::size_t kResolutionHeader = 68;
-constexpr std::size_t kFormat15Header = 72;
-constexpr std::size_t kFormat16Header = 88;
-constexpr std::size_t kCharacterDescriptor = 16;  // format 4, with its two-byte start
-constexpr int kMaxGlyphSide = 16384;               // dots of a bitmap character
-constexpr std::size_t kMaxTables = 64;
+constexpr std::size_t BITMAP_HEADER = 64;
+constexpr std::size_t RESOLUTION_HEADER = 68;
+constexpr std::size_t FORMAT15_HEADER = 72;
+constexpr std::size_t FORMAT16_HEADER = 88;
+constexpr std::size_t CHARACTER_DESCRIPTOR = 16;  // format 4, with its two-byte start
+constexpr int MAX_GLYPH_SIDE = 16384;               // dots of a bitmap character
+constexpr std::size_t MAX_TABLES = 64;
 
 bool Scalable(int format) { return format == 15 || format == 16; }
 
@@ -32,7 +32,7 @@ bool ReadGlobalTables(std::span<const std::uint8_t> segment, std::size_t offset,
     return false;
   }
   const std::size_t count = ReadU16(segment, 4);
-  if (count > kMaxTables || 12 + count * 16 > segment.size()) {
+  if (count > MAX_TABLES || 12 + count * 16 > segment.size()) {
     Report(out, offset, "GT segment names " + std::to_string(count) +
                             " tables, more than its directory can hold");
     return false;
@@ -125,10 +125,10 @@ bool SoftFontStore::DefineFont(std::uint32_t id, std::span<const std::uint8_t> h
   const int format = header[2];
   std::size_t minimum = 0;
   switch (format) {
-    case 0: minimum = kBitmapHeader; break;
-    case 20: minimum = kResolutionHeader; break;
-    case 15: minimum = kFormat15Header; break;
-    case 16: minimum = kFormat16Header; break;
+    case 0: minimum = BITMAP_HEADER; break;
+    case 20: minimum = RESOLUTION_HEADER; break;
+    case 15: minimum = FORMAT15_HEADER; break;
+    case 16: minimum = FORMAT16_HEADER; break;
     default:
       Report(diagnostics, offset + 2,
              "font header format " + std::to_string(format) +
@@ -142,10 +142,10 @@ bool SoftFontStore::DefineFont(std::uint32_t id, std::span<const std::uint8_t> h
                                     std::to_string(minimum) + " expected");
     return false;
   }
-  if (header.size() > kMaxSoftFontBytes) {
+  if (header.size() > MAX_SOFT_FONT_BYTES) {
     Report(diagnostics, offset, "font header of " + std::to_string(header.size()) +
                                     " bytes is above the limit of " +
-                                    std::to_string(kMaxSoftFontBytes));
+                                    std::to_string(MAX_SOFT_FONT_BYTES));
     return false;
   }
   StoredFont font;
@@ -167,7 +167,7 @@ bool SoftFontStore::DefineFont(std::uint32_t id, std::span<const std::uint8_t> h
       !ReadSegments(header, size, format, offset, summary, font.tables, diagnostics))
     return false;
   Forget(id);
-  if (fonts_.size() >= kMaxSoftFonts || totalBytes_ + header.size() > kMaxSoftStoreBytes) {
+  if (fonts_.size() >= MAX_SOFT_FONTS || totalBytes_ + header.size() > MAX_SOFT_STORE_BYTES) {
     Report(diagnostics, offset, "soft font store is full; font " + std::to_string(id) + " refused");
     return false;
   }
@@ -197,10 +197,10 @@ bool SoftFontStore::DefineCharacter(std::uint32_t id, std::uint32_t code,
   const int format = data[0];
   const bool continuation = data[1] != 0;
   auto room = [&](std::size_t bytes) {
-    if (font.bytes + bytes <= kMaxSoftFontBytes && totalBytes_ + bytes <= kMaxSoftStoreBytes)
+    if (font.bytes + bytes <= MAX_SOFT_FONT_BYTES && totalBytes_ + bytes <= MAX_SOFT_STORE_BYTES)
       return true;
     Report(diagnostics, offset, "font " + std::to_string(id) + " would exceed the limit of " +
-                                    std::to_string(kMaxSoftFontBytes) + " bytes");
+                                    std::to_string(MAX_SOFT_FONT_BYTES) + " bytes");
     return false;
   };
   if (continuation) {
@@ -229,7 +229,7 @@ bool SoftFontStore::DefineCharacter(std::uint32_t id, std::uint32_t code,
       Report(diagnostics, offset, "bitmap character for TrueType font " + std::to_string(id));
       return false;
     }
-    if (data.size() < kCharacterDescriptor || data[2] < 14) {
+    if (data.size() < CHARACTER_DESCRIPTOR || data[2] < 14) {
       Report(diagnostics, offset, "bitmap character descriptor needs 16 bytes, found " +
                                       std::to_string(data.size()));
       return false;
@@ -243,11 +243,11 @@ bool SoftFontStore::DefineCharacter(std::uint32_t id, std::uint32_t code,
                                           " is not 1 (bitmap) or 2 (compressed)");
       return false;
     }
-    if (summary.width > kMaxGlyphSide || summary.height > kMaxGlyphSide) {
+    if (summary.width > MAX_GLYPH_SIDE || summary.height > MAX_GLYPH_SIDE) {
       Report(diagnostics, offset + 10, "bitmap character of " + std::to_string(summary.width) +
                                            " x " + std::to_string(summary.height) +
                                            " dots is above the limit of " +
-                                           std::to_string(kMaxGlyphSide));
+                                           std::to_string(MAX_GLYPH_SIDE));
       return false;
     }
   } else if (format == 15) {

@@ -16,9 +16,9 @@
 #include "stream/sheet.h"
 
 // Limits on what a download may make the store hold.
-inline constexpr std::size_t kMaxSoftFontBytes = 8u << 20;    // one font, header and characters
-inline constexpr std::size_t kMaxSoftStoreBytes = 64u << 20;  // all fonts together
-inline constexpr std::size_t kMaxSoftFonts = 4096;
+inline constexpr std::size_t MAX_SOFT_FONT_BYTES = 8u << 20;    // one font, header and characters
+inline constexpr std::size_t MAX_SOFT_STORE_BYTES = 64u << 20;  // all fonts together
+inline constexpr std::size_t MAX_SOFT_FONTS = 4096;
 
 // Pitch and height are in dots for bitmap fonts (the header's quarter dots);
 // a scalable font's pitch is in font units, as its header gives it.

@@ -28,8 +28,8 @@ inline std::string TagText(std::span<const std::uint8_t> bytes) {
     if (byte >= 0x20 && byte < 0x7F) {
       text.push_back(static_cast<char>(byte));
     } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      text += std::string("\\x") + kHex[byte >> 4] + kHex[byte & 15];
+      static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
+      text += std::string("\\x") + HEX_DIGITS[byte >> 4] + HEX_DIGITS[byte & 15];
     }
   }
   return text;

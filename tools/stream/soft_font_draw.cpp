@@ -27,11 +27,11 @@ struct SoftFontFace {
 
 namespace {
 
-constexpr int kMaxCompositeDepth = 8;
-constexpr double kMaxEmDots = 10000;
+constexpr int MAX_COMPOSITE_DEPTH = 8;
+constexpr double MAX_EM_DOTS = 10000;
 // A rasterised glyph beyond these is a hostile outline rather than a letter.
-constexpr std::int64_t kMaxGlyphSide = 8192;
-constexpr std::int64_t kMaxGlyphArea = std::int64_t{1} << 24;
+constexpr std::int64_t MAX_GLYPH_SIDE = 8192;
+constexpr std::int64_t MAX_GLYPH_AREA = std::int64_t{1} << 24;
 
 void PutU16(std::vector<std::uint8_t>& out, std::size_t at, std::uint32_t value) {
   out[at] = static_cast<std::uint8_t>(value >> 8);
@@ -129,7 +129,7 @@ std::string CheckComponents(const SoftFontStore::StoredFont& font, std::uint16_t
   if (found == font.glyphs.end()) return "";
   const std::span<const std::uint8_t> glyph = found->second;
   if (glyph.size() < 10 || ReadS16(glyph, 0) >= 0) return "";
-  if (depth > kMaxCompositeDepth) return "composite glyphs nest deeper than 8";
+  if (depth > MAX_COMPOSITE_DEPTH) return "composite glyphs nest deeper than 8";
   open.insert(index);
   std::size_t at = 10;
   for (;;) {
@@ -311,7 +311,7 @@ std::optional<double> SoftFontStore::DrawCharacter(Sheet& sheet, std::uint32_t i
     report(font.face->error);
     return std::nullopt;
   }
-  const double em = std::clamp(std::isfinite(heightDots) ? heightDots : 0.0, 1.0, kMaxEmDots);
+  const double em = std::clamp(std::isfinite(heightDots) ? heightDots : 0.0, 1.0, MAX_EM_DOTS);
   if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(em * 64), 72, 72) != 0 ||
       FT_Load_Glyph(face, character.glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) {
     report("glyph " + std::to_string(character.glyph) + " cannot be loaded");
@@ -324,8 +324,8 @@ std::optional<double> SoftFontStore::DrawCharacter(Sheet& sheet, std::uint32_t i
   FT_Outline_Get_CBox(&slot->outline, &box);
   const std::int64_t boxWidth = (box.xMax - box.xMin) / 64 + 1;
   const std::int64_t boxHeight = (box.yMax - box.yMin) / 64 + 1;
-  if (boxWidth > kMaxGlyphSide || boxHeight > kMaxGlyphSide ||
-      boxWidth * boxHeight > kMaxGlyphArea) {
+  if (boxWidth > MAX_GLYPH_SIDE || boxHeight > MAX_GLYPH_SIDE ||
+      boxWidth * boxHeight > MAX_GLYPH_AREA) {
     report("glyph " + std::to_string(character.glyph) + " of " + std::to_string(boxWidth) + " x " +
            std::to_string(boxHeight) + " dots is above the drawing limit");
     return advance;

@@ -15,11 +15,11 @@ constexpr std::int64_t LARGEST_VALUE = 1'000'000'000'000;
 constexpr std::size_t PJL_LINE_LIMIT = 1 << 16;
 
 // Commands whose value counts the data bytes that follow them.
-constexpr std::array<std::string_view, 11> kDataCommands = {"*bW", "*cW", "*gW", "*mW", "*vW", "(sW",
+constexpr std::array<std::string_view, 11> DATA_COMMANDS = {"*bW", "*cW", "*gW", "*mW", "*vW", "(sW",
                                                             ")sW", "(fW", "&pX", "*oW", "&nW"};
 
 bool IsDataCommand(const std::string& key) {
-  return std::find(kDataCommands.begin(), kDataCommands.end(), key) != kDataCommands.end();
+  return std::find(DATA_COMMANDS.begin(), DATA_COMMANDS.end(), key) != DATA_COMMANDS.end();
 }
 
 bool IsDigit(std::uint8_t byte) { return byte >= '0' && byte <= '9'; }

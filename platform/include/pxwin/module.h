@@ -61,7 +61,7 @@ struct PX_RESOURCE_TABLE {
 };
 
 // Defined by a module that has resources, e.g.
-//   PXWIN_EXPORT_RESOURCES const PX_RESOURCE_TABLE PxModuleResources = {n, kEntries};
+//   PXWIN_EXPORT_RESOURCES const PX_RESOURCE_TABLE PxModuleResources = {n, ENTRIES};
 #define PXWIN_EXPORT_RESOURCES extern "C" PXWIN_EXPORT
 
 constexpr DWORD RT_CURSOR_ID = 1;

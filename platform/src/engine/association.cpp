@@ -9,7 +9,7 @@ struct HDEV__ {
 
 namespace {
 
-constexpr FLONG kKnownHooks = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_PLGBLT | HOOK_TEXTOUT | HOOK_PAINT |
+constexpr FLONG KNOWN_HOOKS = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_PLGBLT | HOOK_TEXTOUT | HOOK_PAINT |
                               HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_LINETO |
                               HOOK_COPYBITS | HOOK_MOVEPANNING | HOOK_SYNCHRONIZE | HOOK_STRETCHBLTROP |
                               HOOK_SYNCHRONIZEACCESS | HOOK_TRANSPARENTBLT | HOOK_ALPHABLEND | HOOK_GRADIENTFILL;
@@ -76,7 +76,7 @@ PXWINAPI BOOL PxDeleteEngineDevice(HDEV hdev) {
 }
 
 PXWINAPI BOOL EngAssociateSurface(HSURF hsurf, HDEV hdev, FLONG flHooks) {
-  if ((flHooks & ~kKnownHooks) != 0) {
+  if ((flHooks & ~KNOWN_HOOKS) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

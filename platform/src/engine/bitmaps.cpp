@@ -10,7 +10,7 @@ namespace {
 
 std::atomic<SIZE_T> g_allocationLimit{0};
 
-constexpr FLONG kKnownFlags =
+constexpr FLONG KNOWN_FLAGS =
     BMF_TOPDOWN | BMF_NOZEROINIT | BMF_DONTCACHE | BMF_USERMEM | BMF_KMSECTION | BMF_NOTSYSMEM | BMF_WINDOW_BLT;
 
 // The row stride in bytes for a bitmap of `width` pixels, or 0 when lWidth is
@@ -38,7 +38,7 @@ ULONG FormatBitsPerPixel(ULONG format) {
 
 PXWINAPI HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID pvBits) {
   const ULONG bitsPerPixel = FormatBitsPerPixel(iFormat);
-  if (sizl.cx <= 0 || sizl.cy <= 0 || bitsPerPixel == 0 || (fl & ~kKnownFlags) != 0) {
+  if (sizl.cx <= 0 || sizl.cy <= 0 || bitsPerPixel == 0 || (fl & ~KNOWN_FLAGS) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }

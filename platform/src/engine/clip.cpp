@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr LONG kPlane = 0x3FFFFFFF;
-constexpr RECTL kWholePlane = {-kPlane, -kPlane, kPlane, kPlane};
+constexpr LONG PLANE = 0x3FFFFFFF;
+constexpr RECTL WHOLE_PLANE = {-PLANE, -PLANE, PLANE, PLANE};
 
 // Sets the CLIPOBJ fields the driver reads from the region.
 void Describe(ClipObject& clip) {
@@ -18,7 +18,7 @@ void Describe(ClipObject& clip) {
   if (clip.trivial) {
     clip.iDComplexity = DC_TRIVIAL;
     clip.iFComplexity = FC_RECT;
-    clip.rclBounds = kWholePlane;
+    clip.rclBounds = WHOLE_PLANE;
     return;
   }
   clip.rclBounds = clip.region.Bounds();

@@ -32,7 +32,7 @@ constexpr std::array<BYTE, 256> MakeScreen() {
 
 }  // namespace
 
-const std::array<BYTE, 256> kScreen = MakeScreen();
+const std::array<BYTE, 256> SCREEN = MakeScreen();
 
 std::array<BYTE, 256> AdjustedGreys(const COLORADJUSTMENT* adjustment) {
   std::array<BYTE, 256> greys{};

@@ -12,13 +12,13 @@ inline BYTE GreyOfColor(ULONG rgb) {
 }
 
 // The screen: 16 × 16 thresholds, row by row.
-extern const std::array<BYTE, 256> kScreen;
+extern const std::array<BYTE, 256> SCREEN;
 
 // The screen's threshold (1 ... 255) at a pixel, counted from the screen's
 // origin: a grey at least the threshold is white, so 0 is always black and
 // 255 always white, and a flat grey g comes out white in about g/255 of the
 // pixels.
-inline BYTE ScreenThreshold(LONG x, LONG y) { return kScreen[static_cast<size_t>((y & 15) * 16 + (x & 15))]; }
+inline BYTE ScreenThreshold(LONG x, LONG y) { return SCREEN[static_cast<size_t>((y & 15) * 16 + (x & 15))]; }
 
 // The grey levels after a colour adjustment (none, or a record whose caSize
 // is not its size: no change): negative, reference black and white, contrast,

@@ -13,7 +13,7 @@ struct HPALETTE__ {
 
 namespace {
 
-constexpr ULONG kMostColors = 65536;
+constexpr ULONG MOST_COLORS = 65536;
 
 // The palettes alive; the caller holds EngineMutex().
 ObjectList<HPALETTE__>& Palettes() {
@@ -36,7 +36,7 @@ bool Describe(ULONG mode, ULONG count, const ULONG* colors, FLONG red, FLONG gre
   switch (mode) {
     case PAL_INDEXED:
       info = {mode, count, 0, 0, 0};
-      return count >= 1 && count <= kMostColors && colors != nullptr;
+      return count >= 1 && count <= MOST_COLORS && colors != nullptr;
     case PAL_BITFIELDS:
       info = {mode, 0, red, green, blue};
       return IsRun(red) && IsRun(green) && IsRun(blue) && (red & green) == 0 && (red & blue) == 0 &&

@@ -13,12 +13,12 @@
 namespace {
 
 // FreeType keeps point counts in shorts; stay well inside.
-constexpr size_t kMostPoints = 30000;
+constexpr size_t MOST_POINTS = 30000;
 // Coordinates beyond this (pixels) are pinned: far outside any surface, and
 // within what FreeType's rasteriser computes with.
-constexpr double kFarthest = 1 << 22;
+constexpr double FARTHEST = 1 << 22;
 // At least half of a pixel covered.
-constexpr int kHalfCoverage = 128;
+constexpr int HALF_COVERAGE = 128;
 
 // A FreeType library for the calling thread: FreeType objects are not shared
 // between threads.
@@ -32,19 +32,19 @@ FT_Library RasterLibrary() {
   return holder.library;
 }
 
-long ToFreeType(double pixels) { return std::lround(std::clamp(pixels, -kFarthest, kFarthest) * 64); }
+long ToFreeType(double pixels) { return std::lround(std::clamp(pixels, -FARTHEST, FARTHEST) * 64); }
 
 // Joins the runs FreeType reports into runs of half-covered pixels.
 struct RunCollector {
   const RunSink* sink;
-  static constexpr LONG kNoRow = std::numeric_limits<LONG>::min();
-  LONG y = kNoRow;
+  static constexpr LONG NO_ROW = std::numeric_limits<LONG>::min();
+  LONG y = NO_ROW;
   LONG start = 0;
   LONG end = 0;
 
   void Flush() {
-    if (y != kNoRow && start < end) (*sink)(y, start, end);
-    y = kNoRow;
+    if (y != NO_ROW && start < end) (*sink)(y, start, end);
+    y = NO_ROW;
   }
   void Add(LONG row, LONG x0, LONG x1) {
     if (row != y || x0 != end) {
@@ -59,7 +59,7 @@ struct RunCollector {
 void CollectSpans(int y, int count, const FT_Span* spans, void* user) {
   auto* collector = static_cast<RunCollector*>(user);
   for (int i = 0; i < count; ++i) {
-    if (spans[i].coverage < kHalfCoverage) continue;
+    if (spans[i].coverage < HALF_COVERAGE) continue;
     collector->Add(y, spans[i].x, spans[i].x + spans[i].len);
   }
 }
@@ -76,9 +76,9 @@ bool Render(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
   params.clip_box = {clip.left, clip.top, clip.right, clip.bottom};
   const FT_Error error = FT_Outline_Render(RasterLibrary(), &outline, &params);
   collector.Flush();
-  constexpr FT_Error kRasterOverflow = 0x62;
-  constexpr LONG kNarrowest = 16;
-  if (error == kRasterOverflow && clip.right - clip.left > kNarrowest) {
+  constexpr FT_Error RASTER_OVERFLOW = 0x62;
+  constexpr LONG NARROWEST = 16;
+  if (error == RASTER_OVERFLOW && clip.right - clip.left > NARROWEST) {
     const LONG middle = clip.left + (clip.right - clip.left) / 2;
     return Render(outline, {clip.left, clip.top, middle, clip.bottom}, sink) &&
            Render(outline, {middle, clip.top, clip.right, clip.bottom}, sink);
@@ -140,7 +140,7 @@ bool Outline::Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const {
   size_t contour = 0;
   while (contour < ends.size()) {
     size_t last = contour;
-    while (last + 1 < ends.size() && size_t(ends[last + 1]) + 1 - first <= kMostPoints) ++last;
+    while (last + 1 < ends.size() && size_t(ends[last + 1]) + 1 - first <= MOST_POINTS) ++last;
     if (size_t(ends[last]) + 1 - first > SHRT_MAX) return false;
     std::vector<FT_Vector> points;
     for (size_t i = first; i <= size_t(ends[last]); ++i) points.push_back({points_[i].x, points_[i].y});
@@ -164,22 +164,22 @@ bool Outline::Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const {
 
 Outline OutlineOfPath(const PathObject& path) {
   Outline outline;
-  constexpr double kUnit = 1.0 / 16;
+  constexpr double UNIT = 1.0 / 16;
   for (const PathChunk& chunk : path.chunks) {
     size_t first = 0;
     if (chunk.flags & PD_BEGINSUBPATH) {
-      outline.MoveTo(chunk.points[0].x * kUnit, chunk.points[0].y * kUnit);
+      outline.MoveTo(chunk.points[0].x * UNIT, chunk.points[0].y * UNIT);
       first = 1;
     }
     if (chunk.flags & PD_BEZIERS) {
       for (size_t i = first; i + 2 < chunk.points.size(); i += 3) {
         const POINTFIX* c = &chunk.points[i];
-        outline.CubicTo(c[0].x * kUnit, c[0].y * kUnit, c[1].x * kUnit, c[1].y * kUnit, c[2].x * kUnit,
-                        c[2].y * kUnit);
+        outline.CubicTo(c[0].x * UNIT, c[0].y * UNIT, c[1].x * UNIT, c[1].y * UNIT, c[2].x * UNIT,
+                        c[2].y * UNIT);
       }
     } else {
       for (size_t i = first; i < chunk.points.size(); ++i) {
-        outline.LineTo(chunk.points[i].x * kUnit, chunk.points[i].y * kUnit);
+        outline.LineTo(chunk.points[i].x * UNIT, chunk.points[i].y * UNIT);
       }
     }
     if (chunk.flags & PD_ENDSUBPATH) outline.EndContour();
@@ -322,16 +322,16 @@ bool StrokeFigures(const std::vector<FlatFigure>& figures, const StrokeStyle& st
     }
   }
   // Long pieces go to the stroker in parts it can export.
-  constexpr size_t kPartPoints = 2000;
+  constexpr size_t PART_POINTS = 2000;
   std::vector<Piece> parts;
   for (Piece& piece : pieces) {
-    if (piece.points.size() <= kPartPoints) {
+    if (piece.points.size() <= PART_POINTS) {
       parts.push_back(std::move(piece));
       continue;
     }
     if (piece.closed) piece.points.push_back(piece.points.front());
-    for (size_t start = 0; start + 1 < piece.points.size(); start += kPartPoints - 1) {
-      const size_t end = std::min(piece.points.size(), start + kPartPoints);
+    for (size_t start = 0; start + 1 < piece.points.size(); start += PART_POINTS - 1) {
+      const size_t end = std::min(piece.points.size(), start + PART_POINTS);
       parts.push_back({std::vector<FigurePoint>(piece.points.begin() + start, piece.points.begin() + end), false});
     }
   }
@@ -347,7 +347,7 @@ bool StrokeFigures(const std::vector<FlatFigure>& figures, const StrokeStyle& st
       ok = false;
       break;
     }
-    if (batch.PointCount() + one.PointCount() > kMostPoints && !batch.Empty()) {
+    if (batch.PointCount() + one.PointCount() > MOST_POINTS && !batch.Empty()) {
       if (!fill(batch)) {
         ok = false;
         break;

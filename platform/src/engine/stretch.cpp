@@ -57,9 +57,9 @@ class SourceColors {
     std::vector<ULONG>& row = rows_[static_cast<size_t>(y)];
     if (row.empty()) {
       // Rows are asked for in order; those far behind are dropped.
-      if (++cached_ > kMostRows) {
+      if (++cached_ > MOST_ROWS) {
         for (size_t r = 0; r < rows_.size(); ++r) {
-          if (std::abs(static_cast<LONG>(r) - y) > kMostRows / 2) std::vector<ULONG>().swap(rows_[r]);
+          if (std::abs(static_cast<LONG>(r) - y) > MOST_ROWS / 2) std::vector<ULONG>().swap(rows_[r]);
         }
         cached_ = 0;
         for (const auto& kept : rows_) cached_ += kept.empty() ? 0 : 1;
@@ -81,7 +81,7 @@ class SourceColors {
   XLATEOBJ* pxlo_;
   std::vector<ULONG> table_;
   std::vector<std::vector<ULONG>> rows_;
-  static constexpr LONG kMostRows = 512;
+  static constexpr LONG MOST_ROWS = 512;
   LONG cached_ = 0;
 };
 
@@ -121,7 +121,7 @@ class HalftoneWriter {
   // bytes at a time where it can; greys[x - first] is pixel x's grey.
   void ScreenRun(BYTE* row, LONG y, LONG x0, LONG x1, const ULONG* line, LONG first) const {
     auto greys = [&](LONG x) { return line[x - first]; };
-    const BYTE* thresholds = &kScreen[static_cast<size_t>(((y - origin_.y) & 15) * 16)];
+    const BYTE* thresholds = &SCREEN[static_cast<size_t>(((y - origin_.y) & 15) * 16)];
     const bool whiteIsOne = (white_ & 1) != 0;
     LONG x = x0;
     for (; x < x1 && (x & 7) != 0; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));

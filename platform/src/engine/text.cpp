@@ -135,8 +135,8 @@ void FillRect(const Region& area, const RECTL& rect, const Painter& painter) {
 
 PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace, const FD_XFORM* pxform) {
   // Glyphs larger than any page would be are no use and overflow on the way.
-  constexpr FLOATL kLargestEm = 1e5f;
-  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= kLargestEm; };
+  constexpr FLOATL LARGEST_EM = 1e5f;
+  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= LARGEST_EM; };
   if (pjFile == nullptr || cjFile == 0 || pxform == nullptr || !sane(pxform->eXX) || !sane(pxform->eXY) ||
       !sane(pxform->eYX) || !sane(pxform->eYY)) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -263,7 +263,7 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
   FontObject& font = *FontOf(pfo);
   StringObject& string = *StringOf(pstro);
   const RECTL reach = everywhere.Bounds();
-  constexpr size_t kBatchPoints = 20000;
+  constexpr size_t BATCH_POINTS = 20000;
   Outline batch;
   bool evenOdd = false;
   auto flush = [&]() {
@@ -277,7 +277,7 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
     if (everywhere.Empty() || !Meets(GlyphReach(font, string.exact[i]), reach)) continue;
     const GlyphShape* shape = ShapeOf(font, string.positions[i].hg);
     if (shape == nullptr || shape->points.empty()) continue;
-    if ((!batch.Empty() && shape->evenOdd != evenOdd) || batch.PointCount() + shape->points.size() > kBatchPoints) {
+    if ((!batch.Empty() && shape->evenOdd != evenOdd) || batch.PointCount() + shape->points.size() > BATCH_POINTS) {
       if (!flush()) return FALSE;
     }
     evenOdd = shape->evenOdd;

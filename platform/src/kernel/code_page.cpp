@@ -12,7 +12,7 @@ namespace {
 // Bytes 0x80 ... 0x9F of code page 1252. The five bytes the code page leaves
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) stand for the C1 control of the
 // same number, as Windows maps them; every other byte is its Latin-1 code point.
-constexpr char16_t kHighControls[32] = {
+constexpr char16_t HIGH_CONTROLS[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88-8F
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
@@ -21,14 +21,14 @@ constexpr char16_t kHighControls[32] = {
 
 // The code point of a code page 1252 byte.
 char16_t Decode1252(unsigned char byte) {
-  return byte >= 0x80 && byte <= 0x9F ? kHighControls[byte - 0x80] : byte;
+  return byte >= 0x80 && byte <= 0x9F ? HIGH_CONTROLS[byte - 0x80] : byte;
 }
 
 // The byte of a code point in code page 1252, or none.
 std::optional<unsigned char> Encode1252(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<unsigned char>(c);
   for (unsigned i = 0; i < 32; ++i) {
-    if (kHighControls[i] == c) return static_cast<unsigned char>(0x80 + i);
+    if (HIGH_CONTROLS[i] == c) return static_cast<unsigned char>(0x80 + i);
   }
   return std::nullopt;
 }

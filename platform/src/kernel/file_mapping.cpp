@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint64_t kAllocationGranularity = 0x10000;
+constexpr std::uint64_t ALLOCATION_GRANULARITY = 0x10000;
 
 struct MappingObject : KernelObject {
   std::shared_ptr<FileObject> file;  // keeps the file open, as the system's section does
@@ -88,7 +88,7 @@ PXWINAPI LPVOID MapViewOfFile(HANDLE mappingHandle, DWORD access, DWORD offsetHi
     return nullptr;
   }
   const std::uint64_t offset = Join(offsetHigh, offsetLow);
-  if (offset % kAllocationGranularity != 0) {
+  if (offset % ALLOCATION_GRANULARITY != 0) {
     SetLastError(ERROR_MAPPED_ALIGNMENT);
     return nullptr;
   }

@@ -48,15 +48,15 @@ std::u16string LocalAppDataDirectory() { return UserProfileDirectory() + u"\\App
 std::u16string TempDirectory() { return LocalAppDataDirectory() + u"\\Temp\\"; }
 
 PXWINAPI UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size) {
-  return CopyOut(kWindowsDirectory, buffer, size);
+  return CopyOut(WINDOWS_DIRECTORY, buffer, size);
 }
 
 PXWINAPI UINT GetSystemDirectoryW(LPWSTR buffer, UINT size) {
-  return CopyOut(kSystemDirectory, buffer, size);
+  return CopyOut(SYSTEM_DIRECTORY, buffer, size);
 }
 
 PXWINAPI UINT GetSystemWow64DirectoryW(LPWSTR buffer, UINT size) {
-  return CopyOut(kSystemWow64Directory, buffer, size);
+  return CopyOut(SYSTEM_WOW64_DIRECTORY, buffer, size);
 }
 
 PXWINAPI DWORD GetTempPathW(DWORD size, LPWSTR buffer) {

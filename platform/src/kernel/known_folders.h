@@ -3,10 +3,10 @@
 
 #include <string>
 
-inline constexpr char16_t kWindowsDirectory[] = u"C:\\Windows";
-inline constexpr char16_t kSystemDirectory[] = u"C:\\Windows\\System32";
-inline constexpr char16_t kSystemWow64Directory[] = u"C:\\Windows\\SysWOW64";
-inline constexpr char16_t kDriverDirectory[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
+inline constexpr char16_t WINDOWS_DIRECTORY[] = u"C:\\Windows";
+inline constexpr char16_t SYSTEM_DIRECTORY[] = u"C:\\Windows\\System32";
+inline constexpr char16_t SYSTEM_WOW64_DIRECTORY[] = u"C:\\Windows\\SysWOW64";
+inline constexpr char16_t DRIVER_DIRECTORY[] = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3";
 
 // The user's name as Windows shows it (the host login, with characters that a
 // Windows file name cannot hold replaced by '_').

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr char16_t kInternationalKey[] = u"Control Panel\\International";
+constexpr char16_t INTERNATIONAL_KEY[] = u"Control Panel\\International";
 
 // A REG_SZ value of the user's international settings; none when it is
 // missing, of another type or empty.
 std::optional<std::u16string> UserSetting(const char16_t* name) {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kInternationalKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, INTERNATIONAL_KEY, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   std::optional<std::u16string> text;

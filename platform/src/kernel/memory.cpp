@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr std::uint32_t kBlockMagic = 0x4B4D454Du;  // "MEMK"
-constexpr std::uint32_t kFreedMagic = 0x44454546u;  // "FEED"
+constexpr std::uint32_t BLOCK_MAGIC = 0x4B4D454Du;  // "MEMK"
+constexpr std::uint32_t FREED_MAGIC = 0x44454546u;  // "FEED"
 
 // Sits right before the caller's bytes; 16 bytes keep the caller's bytes
 // aligned as malloc's are.
@@ -25,8 +25,8 @@ thread_local LONG t_failureCountdown = -1;
 
 // A new block with its header, or none with the last error set.
 void* AllocateBlock(UINT flags, SIZE_T bytes) {
-  constexpr UINT kKnownFlags = LMEM_MOVEABLE | LMEM_ZEROINIT;
-  if ((flags & ~kKnownFlags) != 0) {
+  constexpr UINT KNOWN_FLAGS = LMEM_MOVEABLE | LMEM_ZEROINIT;
+  if ((flags & ~KNOWN_FLAGS) != 0) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
@@ -42,7 +42,7 @@ void* AllocateBlock(UINT flags, SIZE_T bytes) {
   }
   auto* header = static_cast<BlockHeader*>(memory);
   header->size = bytes;
-  header->magic = kBlockMagic;
+  header->magic = BLOCK_MAGIC;
   header->flags = flags;
   return header + 1;
 }
@@ -54,7 +54,7 @@ BlockHeader* LiveHeader(void* memory) {
     return nullptr;
   }
   BlockHeader* header = static_cast<BlockHeader*>(memory) - 1;
-  if (header->magic != kBlockMagic) {
+  if (header->magic != BLOCK_MAGIC) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
@@ -66,7 +66,7 @@ void* FreeBlock(void* memory) {
   if (memory == nullptr) return nullptr;
   BlockHeader* header = LiveHeader(memory);
   if (header == nullptr) return memory;
-  header->magic = kFreedMagic;
+  header->magic = FREED_MAGIC;
   std::free(header);
   return nullptr;
 }

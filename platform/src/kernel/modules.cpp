@@ -32,7 +32,7 @@ struct HMODULE__ {
 namespace {
 
 // Names the system's own libraries go by; the platform library stands in for them.
-constexpr std::array<std::string_view, 19> kSystemLibraries = {
+constexpr std::array<std::string_view, 19> SYSTEM_LIBRARIES = {
     "advapi32.dll", "comctl32.dll", "comdlg32.dll", "compstui.dll", "gdi32.dll",
     "hhctrl.ocx",   "htui.dll",     "kernel32.dll", "kernelbase.dll", "ntdll.dll",
     "ole32.dll",    "oleaut32.dll", "shell32.dll",  "shlwapi.dll",  "spoolss.dll",
@@ -82,7 +82,7 @@ std::optional<std::string> ResolveModuleFile(LPCWSTR name) {
   }
   std::string lower = Lower(base);
   if (lower.find('.') == std::string::npos) lower += ".dll";  // as Windows completes a bare name
-  if (std::find(kSystemLibraries.begin(), kSystemLibraries.end(), lower) != kSystemLibraries.end()) {
+  if (std::find(SYSTEM_LIBRARIES.begin(), SYSTEM_LIBRARIES.end(), lower) != SYSTEM_LIBRARIES.end()) {
     return PlatformLibraryPath();
   }
   if (lower.ends_with(".dll")) lower.resize(lower.size() - 4);

@@ -49,7 +49,7 @@ std::filesystem::path StandardFolder(const std::string& directory, std::u16strin
 void Prepare(const std::string& directory) {
   std::error_code ignored;  // a folder that cannot be made shows up as a failing file call
   for (const std::u16string& folder :
-       {std::u16string(kSystemWow64Directory), std::u16string(kDriverDirectory), AppDataDirectory(),
+       {std::u16string(SYSTEM_WOW64_DIRECTORY), std::u16string(DRIVER_DIRECTORY), AppDataDirectory(),
         TempDirectory()}) {
     std::filesystem::create_directories(StandardFolder(directory, folder), ignored);
   }

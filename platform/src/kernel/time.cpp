@@ -10,11 +10,11 @@
 namespace {
 
 // 100 ns intervals between 1601-01-01 and 1970-01-01.
-constexpr std::uint64_t kUnixEpochTicks = 116444736000000000ull;
-constexpr std::uint64_t kTicksPerSecond = 10000000ull;
-constexpr std::int64_t kDaysFrom1601To1970 = 134774;
+constexpr std::uint64_t UNIX_EPOCH_TICKS = 116444736000000000ull;
+constexpr std::uint64_t TICKS_PER_SECOND = 10000000ull;
+constexpr std::int64_t DAYS_FROM1601_TO1970 = 134774;
 // FILETIME values above this are refused, as Windows refuses them.
-constexpr std::uint64_t kLargestFileTime = 0x7FFFFFFFFFFFFFFFull;
+constexpr std::uint64_t LARGEST_FILE_TIME = 0x7FFFFFFFFFFFFFFFull;
 
 // The FILETIME as one 64-bit count.
 std::uint64_t Ticks(const FILETIME& time) {
@@ -60,8 +60,8 @@ bool IsLeapYear(unsigned year) { return (year % 4 == 0 && year % 100 != 0) || ye
 
 // The number of days of a month (1 ... 12).
 unsigned DaysInMonth(unsigned year, unsigned month) {
-  static constexpr unsigned kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+  static constexpr unsigned DAYS[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : DAYS[month - 1];
 }
 
 // The SYSTEMTIME of a host calendar time.
@@ -88,8 +88,8 @@ timespec Now() {
 }  // namespace
 
 FILETIME FileTimeFromUnix(std::int64_t seconds, std::int64_t nanoseconds) {
-  const std::int64_t ticks = seconds * static_cast<std::int64_t>(kTicksPerSecond) + nanoseconds / 100 +
-                             static_cast<std::int64_t>(kUnixEpochTicks);
+  const std::int64_t ticks = seconds * static_cast<std::int64_t>(TICKS_PER_SECOND) + nanoseconds / 100 +
+                             static_cast<std::int64_t>(UNIX_EPOCH_TICKS);
   return FromTicks(ticks < 0 ? 0 : static_cast<std::uint64_t>(ticks));
 }
 
@@ -130,15 +130,15 @@ PXWINAPI void Sleep(DWORD milliseconds) {
 }
 
 PXWINAPI BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
-  if (fileTime == nullptr || systemTime == nullptr || Ticks(*fileTime) > kLargestFileTime) {
+  if (fileTime == nullptr || systemTime == nullptr || Ticks(*fileTime) > LARGEST_FILE_TIME) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const std::uint64_t ticks = Ticks(*fileTime);
-  const std::uint64_t seconds = ticks / kTicksPerSecond;
+  const std::uint64_t seconds = ticks / TICKS_PER_SECOND;
   const auto days = static_cast<std::int64_t>(seconds / 86400);
   const std::uint64_t secondOfDay = seconds % 86400;
-  const CivilDate date = CivilFromDays(days - kDaysFrom1601To1970);
+  const CivilDate date = CivilFromDays(days - DAYS_FROM1601_TO1970);
   systemTime->wYear = static_cast<WORD>(date.year);
   systemTime->wMonth = static_cast<WORD>(date.month);
   systemTime->wDay = static_cast<WORD>(date.day);
@@ -146,7 +146,7 @@ PXWINAPI BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemT
   systemTime->wHour = static_cast<WORD>(secondOfDay / 3600);
   systemTime->wMinute = static_cast<WORD>(secondOfDay / 60 % 60);
   systemTime->wSecond = static_cast<WORD>(secondOfDay % 60);
-  systemTime->wMilliseconds = static_cast<WORD>(ticks % kTicksPerSecond / 10000);
+  systemTime->wMilliseconds = static_cast<WORD>(ticks % TICKS_PER_SECOND / 10000);
   return TRUE;
 }
 
@@ -163,10 +163,10 @@ PXWINAPI BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileT
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  const std::int64_t days = DaysFromCivil(t.wYear, t.wMonth, t.wDay) + kDaysFrom1601To1970;
+  const std::int64_t days = DaysFromCivil(t.wYear, t.wMonth, t.wDay) + DAYS_FROM1601_TO1970;
   const auto seconds = static_cast<std::uint64_t>(days) * 86400u + t.wHour * 3600u + t.wMinute * 60u + t.wSecond;
-  const std::uint64_t ticks = seconds * kTicksPerSecond + t.wMilliseconds * 10000ull;
-  if (ticks > kLargestFileTime) {
+  const std::uint64_t ticks = seconds * TICKS_PER_SECOND + t.wMilliseconds * 10000ull;
+  if (ticks > LARGEST_FILE_TIME) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }

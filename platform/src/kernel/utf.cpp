@@ -2,7 +2,7 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t REPLACEMENT = 0xFFFD;
 
 // Appends the UTF-8 form of a code point.
 void AppendUtf8(std::string& out, char32_t c) {
@@ -35,7 +35,7 @@ void AppendUtf16(std::u16string& out, char32_t c) {
 }
 
 // Decodes one UTF-8 sequence at text[i]; advances i past what was consumed.
-// Answers kReplacement with `bad` set for a malformed sequence (consuming the
+// Answers REPLACEMENT with `bad` set for a malformed sequence (consuming the
 // lead byte and any valid continuation bytes).
 char32_t DecodeUtf8(std::string_view text, std::size_t& i, bool& bad) {
   auto lead = static_cast<unsigned char>(text[i++]);
@@ -52,18 +52,18 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i, bool& bad) {
     extra = 3, c = lead & 0x07, minimum = 0x10000;
   } else {
     bad = true;
-    return kReplacement;
+    return REPLACEMENT;
   }
   for (int k = 0; k < extra; ++k) {
     if (i >= text.size() || (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
       bad = true;
-      return kReplacement;
+      return REPLACEMENT;
     }
     c = (c << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
   }
   if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
     bad = true;
-    return kReplacement;
+    return REPLACEMENT;
   }
   return c;
 }
@@ -81,7 +81,7 @@ bool Utf8FromUtf16(std::u16string_view text, std::string& out, bool strict) {
       ++i;
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       if (strict) return false;
-      c = kReplacement;
+      c = REPLACEMENT;
     }
     AppendUtf8(out, c);
   }

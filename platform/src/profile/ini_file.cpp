@@ -30,17 +30,17 @@ IniLine Classify(std::u16string text) {
   if (trimmed.front() == u'[') {
     std::size_t close = trimmed.rfind(u']');
     if (close != std::u16string::npos) {
-      line.kind = IniLine::kSection;
+      line.kind = IniLine::SECTION;
       line.name = Clean(std::u16string_view(trimmed).substr(1, close - 1));
     }
     return line;
   }
   std::size_t equals = trimmed.find(u'=');
   if (equals == std::u16string::npos || equals == 0) return line;
-  line.kind = IniLine::kKey;
+  line.kind = IniLine::KEY;
   line.name = Clean(std::u16string_view(trimmed).substr(0, equals));
   line.value = Clean(std::u16string_view(trimmed).substr(equals + 1));
-  if (line.name.empty()) line.kind = IniLine::kOther;
+  if (line.name.empty()) line.kind = IniLine::OTHER;
   return line;
 }
 
@@ -51,16 +51,16 @@ std::u16string Decode(const std::vector<BYTE>& bytes, IniEncoding& encoding) {
   };
   if (starts({0xFF, 0xFE}) || starts({0xFE, 0xFF})) {
     bool little = bytes[0] == 0xFF;
-    encoding = little ? IniEncoding::kUtf16Le : IniEncoding::kUtf16Be;
+    encoding = little ? IniEncoding::UTF16_LE : IniEncoding::UTF16_BE;
     for (std::size_t i = 2; i + 1 < bytes.size(); i += 2) {
       text.push_back(little ? static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8)
                             : static_cast<char16_t>(bytes[i] << 8 | bytes[i + 1]));
     }
   } else if (starts({0xEF, 0xBB, 0xBF})) {
-    encoding = IniEncoding::kUtf8;
+    encoding = IniEncoding::UTF8;
     Utf16FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()) + 3, bytes.size() - 3), text, false);
   } else {
-    encoding = IniEncoding::kAnsi;
+    encoding = IniEncoding::ANSI;
     if (!bytes.empty()) {
       const char* data = reinterpret_cast<const char*>(bytes.data());
       int size = static_cast<int>(bytes.size());
@@ -88,9 +88,9 @@ std::optional<std::pair<std::size_t, std::size_t>> FindSection(const IniDocument
                                                                std::u16string_view section) {
   const std::vector<IniLine>& lines = document.lines;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].kind != IniLine::kSection || !EqualsNoCase(lines[i].name, section)) continue;
+    if (lines[i].kind != IniLine::SECTION || !EqualsNoCase(lines[i].name, section)) continue;
     std::size_t end = i + 1;
-    while (end < lines.size() && lines[end].kind != IniLine::kSection) ++end;
+    while (end < lines.size() && lines[end].kind != IniLine::SECTION) ++end;
     return std::make_pair(i, end);
   }
   return std::nullopt;
@@ -134,17 +134,17 @@ std::vector<BYTE> SerializeIni(const IniDocument& document) {
     text += u"\r\n";
   }
   std::vector<BYTE> bytes;
-  if (document.encoding == IniEncoding::kAnsi) {
+  if (document.encoding == IniEncoding::ANSI) {
     if (std::optional<std::string> ansi = Ansi(text)) return std::vector<BYTE>(ansi->begin(), ansi->end());
   }
-  if (document.encoding == IniEncoding::kUtf8) {
+  if (document.encoding == IniEncoding::UTF8) {
     std::string utf8;
     Utf8FromUtf16(text, utf8, false);
     bytes = {0xEF, 0xBB, 0xBF};
     bytes.insert(bytes.end(), utf8.begin(), utf8.end());
     return bytes;
   }
-  bool little = document.encoding != IniEncoding::kUtf16Be;
+  bool little = document.encoding != IniEncoding::UTF16_BE;
   bytes = little ? std::vector<BYTE>{0xFF, 0xFE} : std::vector<BYTE>{0xFE, 0xFF};
   for (char16_t c : text) {
     BYTE low = static_cast<BYTE>(c & 0xFF);
@@ -158,7 +158,7 @@ std::vector<BYTE> SerializeIni(const IniDocument& document) {
 std::vector<std::u16string> IniSectionNames(const IniDocument& document) {
   std::vector<std::u16string> names;
   for (const IniLine& line : document.lines) {
-    if (line.kind == IniLine::kSection) AddOnce(names, line.name);
+    if (line.kind == IniLine::SECTION) AddOnce(names, line.name);
   }
   return names;
 }
@@ -168,7 +168,7 @@ std::optional<std::vector<std::u16string>> IniKeyNames(const IniDocument& docume
   if (!range) return std::nullopt;
   std::vector<std::u16string> names;
   for (std::size_t i = range->first + 1; i < range->second; ++i) {
-    if (document.lines[i].kind == IniLine::kKey) AddOnce(names, document.lines[i].name);
+    if (document.lines[i].kind == IniLine::KEY) AddOnce(names, document.lines[i].name);
   }
   return names;
 }
@@ -179,7 +179,7 @@ std::optional<std::u16string> IniValue(const IniDocument& document, std::u16stri
   if (!range) return std::nullopt;
   for (std::size_t i = range->first + 1; i < range->second; ++i) {
     const IniLine& line = document.lines[i];
-    if (line.kind == IniLine::kKey && EqualsNoCase(line.name, key)) return line.value;
+    if (line.kind == IniLine::KEY && EqualsNoCase(line.name, key)) return line.value;
   }
   return std::nullopt;
 }
@@ -197,7 +197,7 @@ void IniSetValue(IniDocument& document, std::u16string_view section, std::u16str
   std::size_t insertAt = range->first + 1;
   for (std::size_t i = range->first + 1; i < range->second; ++i) {
     IniLine& line = lines[i];
-    if (line.kind == IniLine::kKey && EqualsNoCase(line.name, key)) {
+    if (line.kind == IniLine::KEY && EqualsNoCase(line.name, key)) {
       // The key keeps the spelling it has in the file.
       line = KeyLine(line.name, value);
       return;
@@ -215,7 +215,7 @@ bool IniDeleteKey(IniDocument& document, std::u16string_view section, std::u16st
   auto first = document.lines.begin() + static_cast<std::ptrdiff_t>(range->first + 1);
   auto last = document.lines.begin() + static_cast<std::ptrdiff_t>(range->second);
   auto kept = std::remove_if(first, last, [&](const IniLine& line) {
-    return line.kind == IniLine::kKey && EqualsNoCase(line.name, key);
+    return line.kind == IniLine::KEY && EqualsNoCase(line.name, key);
   });
   if (kept == last) return false;
   document.lines.erase(kept, last);

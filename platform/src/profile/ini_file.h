@@ -10,18 +10,18 @@
 
 #include "pxwin/types.h"
 
-enum class IniEncoding { kAnsi, kUtf8, kUtf16Le, kUtf16Be };
+enum class IniEncoding { ANSI, UTF8, UTF16_LE, UTF16_BE };
 
 struct IniLine {
-  enum Kind { kOther, kSection, kKey };
-  Kind kind = kOther;
+  enum Kind { OTHER, SECTION, KEY };
+  Kind kind = OTHER;
   std::u16string text;   // the line without its line break
   std::u16string name;   // section or key name, blanks removed
   std::u16string value;  // key value, blanks removed
 };
 
 struct IniDocument {
-  IniEncoding encoding = IniEncoding::kAnsi;
+  IniEncoding encoding = IniEncoding::ANSI;
   std::vector<IniLine> lines;
 };
 

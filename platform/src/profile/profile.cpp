@@ -19,7 +19,7 @@
 namespace {
 
 // Larger files are not INI files; they read as empty and are not rewritten.
-constexpr off_t kMaxFileSize = 32 << 20;
+constexpr off_t MAX_FILE_SIZE = 32 << 20;
 
 struct ProfileFile {
   std::string path;  // host path
@@ -32,7 +32,7 @@ ProfileFile Locate(LPCWSTR fileName) {
   ProfileFile file;
   // A bare name is a file of the Windows directory.
   if (name.find_first_of(u"\\/") == std::u16string::npos) {
-    name = std::u16string(kWindowsDirectory) + u"\\" + name;
+    name = std::u16string(WINDOWS_DIRECTORY) + u"\\" + name;
     file.inWindowsDirectory = true;
   }
   std::optional<std::string> host = HostPathFromWindows(name.c_str());
@@ -50,7 +50,7 @@ std::optional<std::vector<BYTE>> ReadBytes(const std::string& path) {
     return std::nullopt;
   }
   struct stat status {};
-  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > kMaxFileSize) {
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > MAX_FILE_SIZE) {
     ::close(fd);
     throw ApiError{ERROR_INVALID_DATA};
   }

@@ -12,16 +12,16 @@
 namespace {
 
 // Fixed ids of the root keys (the schema creates them).
-constexpr std::int64_t kLocalMachine = 1;
-constexpr std::int64_t kCurrentUser = 2;
-constexpr std::int64_t kUsers = 3;
+constexpr std::int64_t LOCAL_MACHINE = 1;
+constexpr std::int64_t CURRENT_USER = 2;
+constexpr std::int64_t USERS = 3;
 
-constexpr std::size_t kMaxKeyName = 255;
-constexpr std::size_t kMaxValueName = 16383;
-constexpr DWORD kMaxValueSize = 64u << 20;
-constexpr REGSAM kGenericRead = 0x80000000u;
-constexpr REGSAM kGenericWrite = 0x40000000u;
-constexpr REGSAM kGenericAll = 0x10000000u;
+constexpr std::size_t MAX_KEY_NAME = 255;
+constexpr std::size_t MAX_VALUE_NAME = 16383;
+constexpr DWORD MAX_VALUE_SIZE = 64u << 20;
+constexpr REGSAM GENERIC_READ_RIGHT = 0x80000000u;
+constexpr REGSAM GENERIC_WRITE_RIGHT = 0x40000000u;
+constexpr REGSAM GENERIC_ALL_RIGHT = 0x10000000u;
 
 struct RegistryKey : KernelObject {
   std::int64_t id = 0;
@@ -37,18 +37,18 @@ struct Base {
 };
 
 REGSAM MapGeneric(REGSAM access) {
-  if (access & kGenericAll) access |= KEY_ALL_ACCESS;
-  if (access & kGenericRead) access |= KEY_READ;
-  if (access & kGenericWrite) access |= KEY_WRITE;
+  if (access & GENERIC_ALL_RIGHT) access |= KEY_ALL_ACCESS;
+  if (access & GENERIC_READ_RIGHT) access |= KEY_READ;
+  if (access & GENERIC_WRITE_RIGHT) access |= KEY_WRITE;
   return access;
 }
 
 // The base a handle names; ERROR_INVALID_HANDLE for anything else.
 Base BaseOf(HKEY key) {
-  if (key == HKEY_LOCAL_MACHINE) return {kLocalMachine, {}, KEY_ALL_ACCESS};
-  if (key == HKEY_CURRENT_USER) return {kCurrentUser, {}, KEY_ALL_ACCESS};
-  if (key == HKEY_USERS) return {kUsers, {}, KEY_ALL_ACCESS};
-  if (key == HKEY_CLASSES_ROOT) return {kLocalMachine, {u"Software", u"Classes"}, KEY_ALL_ACCESS};
+  if (key == HKEY_LOCAL_MACHINE) return {LOCAL_MACHINE, {}, KEY_ALL_ACCESS};
+  if (key == HKEY_CURRENT_USER) return {CURRENT_USER, {}, KEY_ALL_ACCESS};
+  if (key == HKEY_USERS) return {USERS, {}, KEY_ALL_ACCESS};
+  if (key == HKEY_CLASSES_ROOT) return {LOCAL_MACHINE, {u"Software", u"Classes"}, KEY_ALL_ACCESS};
   auto object = std::dynamic_pointer_cast<RegistryKey>(LookupObject(reinterpret_cast<HANDLE>(key)));
   Require(object != nullptr, ERROR_INVALID_HANDLE);
   return {object->id, {}, object->access};
@@ -72,7 +72,7 @@ std::vector<std::u16string> SplitPath(LPCWSTR path) {
     std::size_t end = text.find(u'\\', start);
     if (end == std::u16string::npos) end = text.size();
     Require(end > start, ERROR_BAD_PATHNAME);
-    Require(end - start <= kMaxKeyName, ERROR_INVALID_PARAMETER);
+    Require(end - start <= MAX_KEY_NAME, ERROR_INVALID_PARAMETER);
     names.push_back(text.substr(start, end - start));
     start = end + 1;
   }
@@ -82,7 +82,7 @@ std::vector<std::u16string> SplitPath(LPCWSTR path) {
 std::u16string ValueName(LPCWSTR name) {
   if (name == nullptr) return {};
   std::u16string text = RequireString(name, ERROR_INVALID_PARAMETER);
-  Require(text.size() <= kMaxValueName, ERROR_INVALID_PARAMETER);
+  Require(text.size() <= MAX_VALUE_NAME, ERROR_INVALID_PARAMETER);
   return text;
 }
 
@@ -111,7 +111,7 @@ std::int64_t CreateChild(const DatabaseLock& db, std::int64_t parent, std::u16st
 
 bool IsMachineSoftware(const DatabaseLock& db, std::int64_t id) {
   Statement query(db, "SELECT 1 FROM reg_keys WHERE id = ? AND parent = ? AND name_key = 'SOFTWARE'");
-  query.Bind(1, id).Bind(2, kLocalMachine);
+  query.Bind(1, id).Bind(2, LOCAL_MACHINE);
   return query.Step();
 }
 
@@ -141,7 +141,7 @@ std::int64_t Walk(const DatabaseLock& db, const Base& base, const std::vector<st
       current = step(u"WOW6432Node");
       if (current == 0) return 0;
     }
-    atSoftware = current == kLocalMachine && EqualsNoCase(name, u"Software");
+    atSoftware = current == LOCAL_MACHINE && EqualsNoCase(name, u"Software");
     current = step(name);
     if (current == 0) return 0;
   }
@@ -185,7 +185,7 @@ LSTATUS DeleteKey(HKEY hKey, LPCWSTR lpSubKey, REGSAM view, bool tree) {
   Base base = BaseOf(hKey);
   std::vector<std::u16string> names = SplitPath(lpSubKey);
   DatabaseLock db;
-  Transaction write(db, Transaction::kWrite);
+  Transaction write(db, Transaction::WRITE);
   std::int64_t id = Walk(db, base, names, view, false, nullptr);
   if (id == 0) return ERROR_FILE_NOT_FOUND;
   if (tree && lpSubKey == nullptr) {
@@ -195,7 +195,7 @@ LSTATUS DeleteKey(HKEY hKey, LPCWSTR lpSubKey, REGSAM view, bool tree) {
     Statement values(db, "DELETE FROM reg_values WHERE key_id = ?");
     values.Bind(1, id).Run();
   } else {
-    Require(id > kUsers, ERROR_ACCESS_DENIED);
+    Require(id > USERS, ERROR_ACCESS_DENIED);
     if (!tree) {
       Statement children(db, "SELECT 1 FROM reg_keys WHERE parent = ?");
       children.Bind(1, id);
@@ -217,7 +217,7 @@ PXWINAPI LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDes
     Base base = BaseOf(hKey);
     std::vector<std::u16string> names = SplitPath(lpSubKey);
     DatabaseLock db;
-    Transaction read(db, Transaction::kRead);
+    Transaction read(db, Transaction::READ);
     std::int64_t id = Walk(db, base, names, samDesired, false, nullptr);
     if (id == 0) return ERROR_FILE_NOT_FOUND;
     *phkResult = NewHandle(id, samDesired);
@@ -233,7 +233,7 @@ PXWINAPI LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWO
     Base base = BaseOf(hKey);
     std::vector<std::u16string> names = SplitPath(lpSubKey);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     // Creating needs the right to add subkeys; opening what exists does not.
     std::int64_t id = Walk(db, base, names, samDesired, false, nullptr);
     bool created = false;
@@ -268,7 +268,7 @@ PXWINAPI LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWO
     RequireAccess(base, KEY_QUERY_VALUE);
     std::u16string name = ValueName(lpValueName);
     DatabaseLock db;
-    Transaction read(db, Transaction::kRead);
+    Transaction read(db, Transaction::READ);
     std::int64_t id = Walk(db, base, {}, 0, false, nullptr);
     if (id == 0) return ERROR_FILE_NOT_FOUND;
     Statement query(db, "SELECT type, data FROM reg_values WHERE key_id = ? AND name_key = ?");
@@ -286,11 +286,11 @@ PXWINAPI LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwT
     RequireAccess(base, KEY_SET_VALUE);
     std::u16string name = ValueName(lpValueName);
     Require(lpData != nullptr || cbData == 0, ERROR_INVALID_PARAMETER);
-    Require(cbData <= kMaxValueSize, ERROR_INVALID_PARAMETER);
+    Require(cbData <= MAX_VALUE_SIZE, ERROR_INVALID_PARAMETER);
     Require(dwType != REG_DWORD || cbData == sizeof(DWORD), ERROR_INVALID_PARAMETER);
     Require(dwType != REG_QWORD || cbData == sizeof(ULONGLONG), ERROR_INVALID_PARAMETER);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     std::int64_t id = Walk(db, base, {}, 0, true, nullptr);
     Statement upsert(db,
                      "INSERT INTO reg_values(key_id, name, name_key, type, data) VALUES (?, ?, ?, ?, ?) "
@@ -308,7 +308,7 @@ PXWINAPI LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
     RequireAccess(base, KEY_SET_VALUE);
     std::u16string name = ValueName(lpValueName);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     std::int64_t id = Walk(db, base, {}, 0, false, nullptr);
     if (id == 0) return ERROR_FILE_NOT_FOUND;
     Statement remove(db, "DELETE FROM reg_values WHERE key_id = ? AND name_key = ?");
@@ -344,7 +344,7 @@ PXWINAPI LSTATUS RegEnumKeyExW(HKEY hKey, DWORD dwIndex, LPWSTR lpName, LPDWORD 
     Base base = BaseOf(hKey);
     RequireAccess(base, KEY_ENUMERATE_SUB_KEYS);
     DatabaseLock db;
-    Transaction read(db, Transaction::kRead);
+    Transaction read(db, Transaction::READ);
     std::int64_t id = Walk(db, base, {}, 0, false, nullptr);
     if (id == 0) return ERROR_NO_MORE_ITEMS;
     Statement query(db, "SELECT name, written FROM reg_keys WHERE parent = ? ORDER BY name_key LIMIT 1 OFFSET ?");
@@ -372,7 +372,7 @@ PXWINAPI LSTATUS RegEnumValueW(HKEY hKey, DWORD dwIndex, LPWSTR lpValueName, LPD
     Base base = BaseOf(hKey);
     RequireAccess(base, KEY_QUERY_VALUE);
     DatabaseLock db;
-    Transaction read(db, Transaction::kRead);
+    Transaction read(db, Transaction::READ);
     std::int64_t id = Walk(db, base, {}, 0, false, nullptr);
     if (id == 0) return ERROR_NO_MORE_ITEMS;
     Statement query(db, "SELECT name, type, data FROM reg_values WHERE key_id = ? ORDER BY rowid LIMIT 1 OFFSET ?");

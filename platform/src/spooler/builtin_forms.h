@@ -10,7 +10,7 @@ struct BuiltinForm {
   LONG height;
 };
 
-inline constexpr BuiltinForm kBuiltinForms[] = {
+inline constexpr BuiltinForm BUILTIN_FORMS[] = {
     {u"Letter", 215900, 279400},
     {u"Letter Small", 215900, 279400},
     {u"Tabloid", 279400, 431800},

@@ -64,6 +64,6 @@ std::int64_t InstallDriver(const DatabaseLock& db, std::u16string_view name, LPC
 // The installed print processor's name as it was installed, or none.
 std::optional<std::u16string> FindProcessor(const DatabaseLock& db, std::u16string_view name);
 
-inline constexpr char16_t kEnvironment[] = u"Windows x64";
+inline constexpr char16_t ENVIRONMENT[] = u"Windows x64";
 // Throws ApiError(code) unless the environment is null or ours.
 void RequireEnvironment(LPCWSTR environment, DWORD code);

@@ -9,14 +9,14 @@
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 30000;
+constexpr int SCHEMA_VERSION = 1;
+constexpr int BUSY_TIMEOUT_MS = 30000;
 
 // Tables of the whole state. Names are kept as given and, folded, as the key
 // they are found by (name_key), so that lookups ignore case. Printers, keys and
 // jobs never reuse an id, so a handle left open on a deleted one cannot reach
 // its successor.
-constexpr const char* kSchema = R"sql(
+constexpr const char* SCHEMA = R"sql(
 CREATE TABLE schema_version(version INTEGER NOT NULL);
 CREATE TABLE drivers(
   id INTEGER PRIMARY KEY,
@@ -125,7 +125,7 @@ void SeedForms(sqlite3* handle) {
                            "area_right, area_bottom) VALUES (?, ?, 1, ?, ?, 0, 0, ?, ?)",
                            -1, &insert, nullptr));
   int result = SQLITE_OK;
-  for (const BuiltinForm& form : kBuiltinForms) {
+  for (const BuiltinForm& form : BUILTIN_FORMS) {
     std::u16string name(form.name);
     std::u16string key = FoldCase(name);
     sqlite3_bind_text16(insert, 1, name.data(), static_cast<int>(name.size() * 2), SQLITE_TRANSIENT);
@@ -154,16 +154,16 @@ void PrepareSchema(sqlite3* handle) {
     bool exists = sqlite3_column_int(query, 0) > 0;
     sqlite3_finalize(query);
     if (!exists) {
-      Execute(handle, kSchema);
+      Execute(handle, SCHEMA);
       SeedForms(handle);
-      Execute(handle, ("INSERT INTO schema_version VALUES (" + std::to_string(kSchemaVersion) + ")").c_str());
+      Execute(handle, ("INSERT INTO schema_version VALUES (" + std::to_string(SCHEMA_VERSION) + ")").c_str());
     } else {
       Check(sqlite3_prepare_v2(handle, "SELECT max(version) FROM schema_version", -1, &query, nullptr));
       sqlite3_step(query);
       int version = sqlite3_column_int(query, 0);
       sqlite3_finalize(query);
       // A database of a newer build is left alone rather than misread.
-      Require(version == kSchemaVersion, ERROR_FILE_CORRUPT);
+      Require(version == SCHEMA_VERSION, ERROR_FILE_CORRUPT);
     }
     Execute(handle, "COMMIT");
   } catch (...) {
@@ -182,7 +182,7 @@ void Open(Connection& connection, const std::string& path) {
     Check(result);
   }
   try {
-    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
     sqlite3_extended_result_codes(handle, 1);
     Execute(handle, "PRAGMA journal_mode = WAL");
     Execute(handle, "PRAGMA synchronous = FULL");
@@ -215,7 +215,7 @@ DatabaseLock::DatabaseLock() : lock_(g_mutex), handle_(nullptr) {
 }
 
 Transaction::Transaction(const DatabaseLock& db, Kind kind) : handle_(db.Handle()), open_(false) {
-  Execute(handle_, kind == kWrite ? "BEGIN IMMEDIATE" : "BEGIN");
+  Execute(handle_, kind == WRITE ? "BEGIN IMMEDIATE" : "BEGIN");
   open_ = true;
 }
 
@@ -241,15 +241,15 @@ Statement& Statement::Bind(int index, std::int64_t value) {
 
 Statement& Statement::Bind(int index, std::u16string_view text) {
   // An empty view may have no storage; SQLite takes a null pointer as NULL.
-  static const char16_t kEmpty = u'\0';
-  const char16_t* data = text.empty() ? &kEmpty : text.data();
+  static const char16_t EMPTY_TEXT = u'\0';
+  const char16_t* data = text.empty() ? &EMPTY_TEXT : text.data();
   Check(sqlite3_bind_text16(statement_, index, data, static_cast<int>(text.size() * 2), SQLITE_TRANSIENT));
   return *this;
 }
 
 Statement& Statement::BindBlob(int index, const void* data, std::size_t size) {
-  static const BYTE kEmpty = 0;
-  Check(sqlite3_bind_blob64(statement_, index, size == 0 ? &kEmpty : data, size, SQLITE_TRANSIENT));
+  static const BYTE EMPTY_TEXT = 0;
+  Check(sqlite3_bind_blob64(statement_, index, size == 0 ? &EMPTY_TEXT : data, size, SQLITE_TRANSIENT));
   return *this;
 }
 

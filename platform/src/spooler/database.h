@@ -36,7 +36,7 @@ class DatabaseLock {
 // Rolled back unless committed.
 class Transaction {
  public:
-  enum Kind { kRead, kWrite };
+  enum Kind { READ, WRITE };
   Transaction(const DatabaseLock& db, Kind kind);
   ~Transaction();
   Transaction(const Transaction&) = delete;

@@ -19,18 +19,18 @@
 
 namespace {
 
-constexpr char16_t kGraphicsLibrary[] = u"PXGRDRV8.DLL";
-constexpr char16_t kInterfaceLibrary[] = u"PXUIDRV8.DLL";
-constexpr char16_t kPrintProcessorDirectory[] = u"C:\\Windows\\System32\\spool\\prtprocs\\x64";
+constexpr char16_t GRAPHICS_LIBRARY[] = u"PXGRDRV8.DLL";
+constexpr char16_t INTERFACE_LIBRARY[] = u"PXUIDRV8.DLL";
+constexpr char16_t PRINT_PROCESSOR_DIRECTORY[] = u"C:\\Windows\\System32\\spool\\prtprocs\\x64";
 
 std::u16string InDriverDirectory(std::u16string_view name) {
-  return std::u16string(kDriverDirectory) + u"\\" + std::u16string(name);
+  return std::u16string(DRIVER_DIRECTORY) + u"\\" + std::u16string(name);
 }
 
 // The driver directory as GetPrinterDriverDirectoryW names it: without the
 // version subdirectory "3" that holds the files.
 std::u16string DriverRoot() {
-  std::u16string_view files(kDriverDirectory);
+  std::u16string_view files(DRIVER_DIRECTORY);
   return std::u16string(files.substr(0, files.rfind(u'\\')));
 }
 
@@ -68,7 +68,7 @@ std::u16string CopyIntoDriverDirectory(LPCWSTR modelFile) {
   std::u16string name;
   Require(Utf16FromUtf8(std::filesystem::path(source).filename().string(), name, true) && !name.empty(),
           ERROR_INVALID_NAME);
-  std::string directory = HostPath(kDriverDirectory);
+  std::string directory = HostPath(DRIVER_DIRECTORY);
   std::filesystem::create_directories(directory, error);
   std::u16string dataFile = InDriverDirectory(name);
   std::string target = HostPath(dataFile.c_str());
@@ -96,7 +96,7 @@ DWORD AnswerDirectory(std::u16string_view directory, LPWSTR server, LPWSTR envir
 void RequireEnvironment(LPCWSTR environment, DWORD code) {
   if (environment == nullptr || *environment == 0) return;
   std::u16string given = RequireString(environment, code);
-  Require(EqualsNoCase(given, kEnvironment), code);
+  Require(EqualsNoCase(given, ENVIRONMENT), code);
 }
 
 std::int64_t FindDriver(const DatabaseLock& db, std::u16string_view name) {
@@ -132,7 +132,7 @@ std::int64_t InstallDriver(const DatabaseLock& db, std::u16string_view name, LPC
                    "INSERT INTO drivers(name, name_key, data_file, driver_path, config_file) "
                    "VALUES (?, ?, ?, ?, ?)");
   insert.Bind(1, name).Bind(2, FoldCase(name)).Bind(3, dataFile);
-  insert.Bind(4, InDriverDirectory(kGraphicsLibrary)).Bind(5, InDriverDirectory(kInterfaceLibrary)).Run();
+  insert.Bind(4, InDriverDirectory(GRAPHICS_LIBRARY)).Bind(5, InDriverDirectory(INTERFACE_LIBRARY)).Run();
   return LastInsertId(db);
 }
 
@@ -145,7 +145,7 @@ PXWINAPI BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Leve
     DriverRow driver;
     {
       DatabaseLock db;
-      Transaction read(db, Transaction::kRead);
+      Transaction read(db, Transaction::READ);
       Statement query(db, "SELECT driver_id FROM printers WHERE id = ?");
       query.Bind(1, handle->printerId);
       Require(query.Step(), ERROR_PRINTER_DELETED);
@@ -155,7 +155,7 @@ PXWINAPI BOOL GetPrinterDriverW(HANDLE hPrinter, LPWSTR pEnvironment, DWORD Leve
     auto fillCommon = [&](Packer& packer, DRIVER_INFO_3W& info) {
       info.cVersion = 3;
       info.pName = packer.String(driver.name);
-      info.pEnvironment = packer.String(kEnvironment);
+      info.pEnvironment = packer.String(ENVIRONMENT);
       info.pDriverPath = packer.String(driver.driverPath);
       info.pDataFile = packer.String(driver.dataFile);
       info.pConfigFile = packer.String(driver.configFile);
@@ -190,7 +190,7 @@ PXWINAPI BOOL GetPrinterDriverDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWOR
 PXWINAPI BOOL GetPrintProcessorDirectoryW(LPWSTR pName, LPWSTR pEnvironment, DWORD Level,
                                           LPBYTE pPrintProcessorInfo, DWORD cbBuf, LPDWORD pcbNeeded) {
   return Guarded(FALSE, [&] {
-    return AnswerDirectory(kPrintProcessorDirectory, pName, pEnvironment, Level, pPrintProcessorInfo,
+    return AnswerDirectory(PRINT_PROCESSOR_DIRECTORY, pName, pEnvironment, Level, pPrintProcessorInfo,
                            cbBuf, pcbNeeded);
   });
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxFormName = 63;
+constexpr std::size_t MAX_FORM_NAME = 63;
 
 struct FormRow {
   std::u16string name;
@@ -19,7 +19,7 @@ struct FormRow {
   RECTL area{};
 };
 
-constexpr const char* kFormColumns =
+constexpr const char* FORM_COLUMNS =
     "SELECT name, flags, cx, cy, area_left, area_top, area_right, area_bottom FROM forms ";
 
 FormRow ReadForm(const Statement& row) {
@@ -41,7 +41,7 @@ void FillForm(Packer& packer, FORM_INFO_1W& info, const FormRow& form) {
 
 std::u16string FormName(LPCWSTR name) {
   std::u16string text = RequireString(name, ERROR_INVALID_PARAMETER);
-  Require(!text.empty() && text.size() <= kMaxFormName, ERROR_INVALID_PARAMETER);
+  Require(!text.empty() && text.size() <= MAX_FORM_NAME, ERROR_INVALID_PARAMETER);
   return text;
 }
 
@@ -62,7 +62,7 @@ PXWINAPI BOOL AddFormW(HANDLE hPrinter, DWORD Level, LPBYTE pForm) {
                 area.top < area.bottom && area.right <= info.Size.cx && area.bottom <= info.Size.cy,
             ERROR_INVALID_FORM_SIZE);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     Statement existing(db, "SELECT 1 FROM forms WHERE name_key = ?");
     existing.Bind(1, FoldCase(name));
     Require(!existing.Step(), ERROR_FILE_EXISTS);
@@ -82,7 +82,7 @@ PXWINAPI BOOL DeleteFormW(HANDLE hPrinter, LPWSTR pFormName) {
     RequireAdminister(*handle);
     std::u16string name = RequireString(pFormName, ERROR_INVALID_PARAMETER);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     Statement query(db, "SELECT flags FROM forms WHERE name_key = ?");
     query.Bind(1, FoldCase(name));
     Require(query.Step(), ERROR_INVALID_FORM_NAME);
@@ -103,7 +103,7 @@ PXWINAPI BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pF
     FormRow form;
     {
       DatabaseLock db;
-      Statement query(db, (std::string(kFormColumns) + "WHERE name_key = ?").c_str());
+      Statement query(db, (std::string(FORM_COLUMNS) + "WHERE name_key = ?").c_str());
       query.Bind(1, FoldCase(name));
       Require(query.Step(), ERROR_INVALID_FORM_NAME);
       form = ReadForm(query);
@@ -125,7 +125,7 @@ PXWINAPI BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf
     std::vector<FormRow> forms;
     {
       DatabaseLock db;
-      Statement query(db, (std::string(kFormColumns) + "ORDER BY flags <> 1, id").c_str());
+      Statement query(db, (std::string(FORM_COLUMNS) + "ORDER BY flags <> 1, id").c_str());
       while (query.Step()) forms.push_back(ReadForm(query));
     }
     PackAnswer(pForm, cbBuf, pcbNeeded, sizeof(FORM_INFO_1W) * forms.size(), [&](Packer& packer, BYTE* fixed) {

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char16_t kSpoolDirectory[] = u"C:\\Windows\\System32\\spool\\PRINTERS";
+constexpr char16_t SPOOL_DIRECTORY[] = u"C:\\Windows\\System32\\spool\\PRINTERS";
 
 // The WritePrinter fault hook.
 struct WriteFault {
@@ -83,7 +83,7 @@ SpoolingJob& CurrentJob(PrinterHandle& handle) {
 
 void DeleteJobRow(DWORD id) {
   DatabaseLock db;
-  Transaction write(db, Transaction::kWrite);
+  Transaction write(db, Transaction::WRITE);
   Statement remove(db, "DELETE FROM jobs WHERE id = ?");
   remove.Bind(1, id).Run();
   write.Commit();
@@ -126,7 +126,7 @@ PXWINAPI DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     Require(handle->job == nullptr, ERROR_INVALID_PRINTER_STATE);
     auto job = std::make_unique<SpoolingJob>();
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     Statement printer(db, "SELECT 1 FROM printers WHERE id = ?");
     printer.Bind(1, handle->printerId);
     Require(printer.Step(), ERROR_PRINTER_DELETED);
@@ -137,12 +137,12 @@ PXWINAPI DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     insert.Bind(5, NowMilliseconds()).Bind(6, JOB_STATUS_SPOOLING).Run();
     job->id = static_cast<DWORD>(LastInsertId(db));
     if (!output) {
-      std::string folder = HostPath(kSpoolDirectory);
+      std::string folder = HostPath(SPOOL_DIRECTORY);
       std::error_code ignored;  // a folder that cannot be made shows up when the file is opened
       std::filesystem::create_directories(folder, ignored);
       char name[32];
       std::snprintf(name, sizeof name, "\\%05u.SPL", job->id);
-      output = std::u16string(kSpoolDirectory) + std::u16string(name, name + std::strlen(name));
+      output = std::u16string(SPOOL_DIRECTORY) + std::u16string(name, name + std::strlen(name));
     }
     job->outputPath = HostPath(*output);
     job->temporaryPath = job->outputPath + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(job->id);
@@ -178,7 +178,7 @@ PXWINAPI BOOL EndPagePrinter(HANDLE hPrinter) {
     std::lock_guard lock(handle->mutex);
     SpoolingJob& job = CurrentJob(*handle);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     Statement update(db, "UPDATE jobs SET pages = pages + 1 WHERE id = ?");
     update.Bind(1, job.id).Run();
     write.Commit();

@@ -12,12 +12,12 @@
 namespace {
 
 // Longest value name (characters) and value (bytes) taken, as the registry's.
-constexpr std::size_t kMaxValueName = 16383;
-constexpr DWORD kMaxValueSize = 64u << 20;
+constexpr std::size_t MAX_VALUE_NAME = 16383;
+constexpr DWORD MAX_VALUE_SIZE = 64u << 20;
 
 std::u16string ValueName(LPCWSTR name) {
   std::u16string text = RequireString(name, ERROR_INVALID_PARAMETER);
-  Require(!text.empty() && text.size() <= kMaxValueName, ERROR_INVALID_PARAMETER);
+  Require(!text.empty() && text.size() <= MAX_VALUE_NAME, ERROR_INVALID_PARAMETER);
   return text;
 }
 
@@ -64,11 +64,11 @@ PXWINAPI DWORD SetPrinterDataW(HANDLE hPrinter, LPWSTR pValueName, DWORD Type, L
     RequireAdminister(*handle);
     std::u16string name = ValueName(pValueName);
     Require(pData != nullptr || cbData == 0, ERROR_INVALID_PARAMETER);
-    Require(cbData <= kMaxValueSize, ERROR_INVALID_PARAMETER);
+    Require(cbData <= MAX_VALUE_SIZE, ERROR_INVALID_PARAMETER);
     Require(Type != REG_DWORD || cbData == sizeof(DWORD), ERROR_INVALID_PARAMETER);
     Require(Type != REG_QWORD || cbData == sizeof(ULONGLONG), ERROR_INVALID_PARAMETER);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     RequirePrinterExists(db, handle->printerId);
     Statement upsert(db,
                      "INSERT INTO printer_data(printer_id, name, name_key, type, value) VALUES (?, ?, ?, ?, ?) "
@@ -86,7 +86,7 @@ PXWINAPI DWORD DeletePrinterDataW(HANDLE hPrinter, LPWSTR pValueName) {
     RequireAdminister(*handle);
     std::u16string name = ValueName(pValueName);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     RequirePrinterExists(db, handle->printerId);
     Statement remove(db, "DELETE FROM printer_data WHERE printer_id = ? AND name_key = ?");
     remove.Bind(1, handle->printerId).Bind(2, FoldCase(name)).Run();
@@ -103,7 +103,7 @@ PXWINAPI DWORD EnumPrinterDataW(HANDLE hPrinter, DWORD dwIndex, LPWSTR pValueNam
     std::shared_ptr<PrinterHandle> handle = LookupPrinterOnly(hPrinter);
     Require(pcbValueName != nullptr && pcbData != nullptr, ERROR_INVALID_PARAMETER);
     DatabaseLock db;
-    Transaction read(db, Transaction::kRead);
+    Transaction read(db, Transaction::READ);
     RequirePrinterExists(db, handle->printerId);
     if (cbValueName == 0 && cbData == 0) {
       // The sizing form: room for the longest name and the largest value.

@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::size_t kMaxPrinterName = 220;
+constexpr std::size_t MAX_PRINTER_NAME = 220;
 
-constexpr const char* kPrinterColumns =
+constexpr const char* PRINTER_COLUMNS =
     "SELECT p.id, p.name, p.share_name, p.port, d.name, p.comment, p.location, p.sep_file, "
     "p.processor, p.datatype, p.parameters, p.attributes, p.priority, p.default_priority, "
     "p.start_time, p.until_time, p.status, p.devmode, "
@@ -45,7 +45,7 @@ PrinterRow ReadPrinterRow(const Statement& row) {
 
 // A printer name Windows would accept: not empty, no "\" or ",".
 bool IsValidPrinterName(std::u16string_view name) {
-  return !name.empty() && name.size() <= kMaxPrinterName &&
+  return !name.empty() && name.size() <= MAX_PRINTER_NAME &&
          name.find_first_of(u"\\,") == std::u16string_view::npos;
 }
 
@@ -144,14 +144,14 @@ void SetInfo2(const DatabaseLock& db, const PrinterRow& current, const PRINTER_I
 }  // namespace
 
 PrinterRow LoadPrinter(const DatabaseLock& db, std::int64_t id) {
-  Statement query(db, (std::string(kPrinterColumns) + "WHERE p.id = ?").c_str());
+  Statement query(db, (std::string(PRINTER_COLUMNS) + "WHERE p.id = ?").c_str());
   query.Bind(1, id);
   Require(query.Step(), ERROR_PRINTER_DELETED);
   return ReadPrinterRow(query);
 }
 
 std::vector<PrinterRow> LoadPrinters(const DatabaseLock& db) {
-  Statement query(db, (std::string(kPrinterColumns) + "ORDER BY p.id").c_str());
+  Statement query(db, (std::string(PRINTER_COLUMNS) + "ORDER BY p.id").c_str());
   std::vector<PrinterRow> printers;
   while (query.Step()) printers.push_back(ReadPrinterRow(query));
   return printers;
@@ -212,7 +212,7 @@ PXWINAPI BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD c
     PrinterRow printer;
     {
       DatabaseLock db;
-      Transaction read(db, Transaction::kRead);
+      Transaction read(db, Transaction::READ);
       printer = LoadPrinter(db, handle->printerId);
     }
     if (Level == 2) {
@@ -236,7 +236,7 @@ PXWINAPI BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD C
     Require(pPrinter != nullptr, ERROR_INVALID_PARAMETER);
     RequireAdminister(*handle);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     PrinterRow current = LoadPrinter(db, handle->printerId);
     if (Level == 2) {
       PRINTER_INFO_2W info;
@@ -264,7 +264,7 @@ PXWINAPI BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrint
     std::vector<PrinterRow> printers;
     if (Flags & PRINTER_ENUM_LOCAL) {
       DatabaseLock db;
-      Transaction read(db, Transaction::kRead);
+      Transaction read(db, Transaction::READ);
       printers = LoadPrinters(db);
     }
     std::size_t each = Level == 2 ? sizeof(PRINTER_INFO_2W) : sizeof(PRINTER_INFO_4W);
@@ -288,7 +288,7 @@ PXWINAPI BOOL PxAddPrinter(LPCWSTR name, LPCWSTR driverName, LPCWSTR modelFile, 
     std::u16string printerName = RequireString(name, ERROR_INVALID_PRINTER_NAME);
     Require(IsValidPrinterName(printerName), ERROR_INVALID_PRINTER_NAME);
     std::u16string driver = RequireString(driverName, ERROR_INVALID_PARAMETER);
-    Require(!driver.empty() && driver.size() <= kMaxPrinterName, ERROR_INVALID_PARAMETER);
+    Require(!driver.empty() && driver.size() <= MAX_PRINTER_NAME, ERROR_INVALID_PARAMETER);
     Require(modelFile != nullptr, ERROR_INVALID_PARAMETER);
     std::u16string portName = port == nullptr ? u"FILE:" : RequireString(port, ERROR_INVALID_PARAMETER);
     Require(!portName.empty(), ERROR_INVALID_PARAMETER);
@@ -298,7 +298,7 @@ PXWINAPI BOOL PxAddPrinter(LPCWSTR name, LPCWSTR driverName, LPCWSTR modelFile, 
     if (devMode != nullptr) record = DevModeBytes(devMode);
 
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     Require(FindPrinter(db, printerName) == 0, ERROR_PRINTER_ALREADY_EXISTS);
     std::optional<std::u16string> installed = FindProcessor(db, processorName);
     Require(installed.has_value(), ERROR_UNKNOWN_PRINTPROCESSOR);
@@ -323,7 +323,7 @@ PXWINAPI BOOL PxDeletePrinter(LPCWSTR name) {
   return Guarded(FALSE, [&] {
     std::u16string printerName = RequireString(name, ERROR_INVALID_PRINTER_NAME);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     std::int64_t id = FindPrinter(db, printerName);
     Require(id != 0, ERROR_INVALID_PRINTER_NAME);
     Statement remove(db, "DELETE FROM printers WHERE id = ?");

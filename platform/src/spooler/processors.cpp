@@ -6,7 +6,7 @@
 #include "spooler/wide.h"
 
 namespace {
-constexpr std::size_t kMaxProcessorName = 260;
+constexpr std::size_t MAX_PROCESSOR_NAME = 260;
 }  // namespace
 
 std::optional<std::u16string> FindProcessor(const DatabaseLock& db, std::u16string_view name) {
@@ -47,13 +47,13 @@ PXWINAPI BOOL AddPrintProcessorW(LPWSTR pName, LPWSTR pEnvironment, LPWSTR pPath
     RequireEnvironment(pEnvironment, ERROR_INVALID_ENVIRONMENT);
     std::u16string name = RequireString(pPrintProcessorName, ERROR_INVALID_PARAMETER);
     std::u16string library = RequireString(pPathName, ERROR_INVALID_PARAMETER);
-    Require(!name.empty() && name.size() <= kMaxProcessorName, ERROR_INVALID_PARAMETER);
+    Require(!name.empty() && name.size() <= MAX_PROCESSOR_NAME, ERROR_INVALID_PARAMETER);
     // The library is a file name of the print processor directory.
-    Require(!library.empty() && library.size() <= kMaxProcessorName &&
+    Require(!library.empty() && library.size() <= MAX_PROCESSOR_NAME &&
                 library.find_first_of(u"\\/:") == std::u16string::npos,
             ERROR_INVALID_PARAMETER);
     DatabaseLock db;
-    Transaction write(db, Transaction::kWrite);
+    Transaction write(db, Transaction::WRITE);
     Require(!FindProcessor(db, name).has_value(), ERROR_PRINT_PROCESSOR_ALREADY_INSTALLED);
     Statement insert(db, "INSERT INTO print_processors(name, name_key, library) VALUES (?, ?, ?)");
     insert.Bind(1, name).Bind(2, FoldCase(name)).Bind(3, library).Run();

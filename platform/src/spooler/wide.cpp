@@ -4,7 +4,7 @@ std::optional<std::u16string> CallerString(LPCWSTR text) {
   if (text == nullptr) return std::nullopt;
   std::size_t length = 0;
   while (text[length] != 0) {
-    if (++length > kMaxCallerString) return std::nullopt;
+    if (++length > MAX_CALLER_STRING) return std::nullopt;
   }
   for (std::size_t i = 0; i < length; ++i) {
     char16_t c = text[i];

@@ -12,10 +12,10 @@
 #include "pxwin/types.h"
 
 // Longest caller string accepted (characters), far beyond any real name.
-constexpr std::size_t kMaxCallerString = 1u << 20;
+constexpr std::size_t MAX_CALLER_STRING = 1u << 20;
 
 // The caller's NUL-terminated string, or none when it is null, longer than
-// kMaxCallerString or holds an unpaired surrogate.
+// MAX_CALLER_STRING or holds an unpaired surrogate.
 std::optional<std::u16string> CallerString(LPCWSTR text);
 
 // The form names are compared in: upper case for the Latin, Greek and Cyrillic
