@@ -122,3 +122,16 @@ std::size_t FormatArgs(char* buffer, std::size_t size, const char* format,
   buffer[out.length] = '\0';
   return out.length;
 }
+
+char* AppendDecimal(char* out, LONGLONG value) {
+  if (value < 0) *out++ = '-';
+  ULONGLONG magnitude = value < 0 ? 0 - static_cast<ULONGLONG>(value) : static_cast<ULONGLONG>(value);
+  char digits[DECIMAL_MAX];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}

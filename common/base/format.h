@@ -59,3 +59,10 @@ template <std::size_t N, class... Args>
 std::size_t Format(char (&buffer)[N], const char* format, const Args&... args) {
   return FormatBounded(buffer, N, format, args...);
 }
+
+// Characters AppendDecimal may write: a sign and 19 digits.
+constexpr std::size_t DECIMAL_MAX = 20;
+// Writes the decimal digits of `value`, with a minus sign when negative, at
+// `out` (room for DECIMAL_MAX characters) and answers the new end; the
+// smallest value is written correctly too.
+char* AppendDecimal(char* out, LONGLONG value);

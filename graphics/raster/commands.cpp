@@ -1,7 +1,5 @@
 #include "raster/commands.h"
 
-#include <cstdint>
-
 #include "core/output.h"
 
 namespace {
@@ -11,24 +9,6 @@ constexpr char POSITION[2] = {'*', 'p'};
 constexpr char RASTER_ROW[2] = {'*', 'b'};
 constexpr char START_RASTER[] = "\x1b*r1A";
 constexpr char END_RASTER[] = "\x1b*rB";
-
-// Appends the decimal digits of `value` (with a minus sign when negative) and
-// answers the new end; LONG_MIN is written correctly too.
-char* AppendDecimal(char* out, LONG value) {
-  std::int64_t magnitude = value;
-  if (magnitude < 0) {
-    *out++ = '-';
-    magnitude = -magnitude;
-  }
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) *out++ = digits[--count];
-  return out;
-}
 
 char* AppendCommandStart(char* out, const char chars[2]) {
   *out++ = ESCAPE;

@@ -36,15 +36,8 @@ class HpglSink {
 
 // A signed decimal integer.
 void PutDecimal(HpglSink& out, LONGLONG value) {
-  if (value < 0) out.Put('-');
-  ULONGLONG magnitude = value < 0 ? 0 - static_cast<ULONGLONG>(value) : static_cast<ULONGLONG>(value);
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) out.Put(digits[--count]);
+  char text[DECIMAL_MAX];
+  out.Put(std::string_view(text, static_cast<std::size_t>(AppendDecimal(text, value) - text)));
 }
 
 // v / 10000 with exactly four decimals; an integer part of 0 is left out

@@ -2,7 +2,9 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/format.h"
@@ -107,4 +109,19 @@ TEST(Format, NeverWritesPastTheBuffer) {
   EXPECT_EQ(FormatBounded(nullptr, 10, "x"), 0u);
   EXPECT_EQ(Format(small, nullptr), 0u);
   EXPECT_EQ(small[0], '\0');
+}
+
+TEST(AppendDecimalTest, WritesSignAndDigitsOfEveryMagnitude) {
+  const std::pair<LONGLONG, const char*> cases[] = {{0, "0"},
+                                                    {7, "7"},
+                                                    {-1, "-1"},
+                                                    {1234567890, "1234567890"},
+                                                    {-2147483648LL, "-2147483648"},
+                                                    {std::numeric_limits<LONGLONG>::min(), "-9223372036854775808"},
+                                                    {std::numeric_limits<LONGLONG>::max(), "9223372036854775807"}};
+  for (const auto& [value, text] : cases) {
+    char buffer[DECIMAL_MAX];
+    const char* end = AppendDecimal(buffer, value);
+    EXPECT_EQ(std::string(static_cast<const char*>(buffer), end), text);
+  }
 }
