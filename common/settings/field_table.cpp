@@ -1,9 +1,9 @@
 #include "settings/field_table.h"
 
 #include <array>
-#include <charconv>
 #include <limits>
 
+#include "base/checked.h"
 #include "pxwin/devmode.h"
 #include "settings/private_settings.h"
 
@@ -362,12 +362,9 @@ bool TakeIndex(std::string_view& path, WORD* index) {
   if (path.size() < 3 || path[0] != '[') return false;
   const size_t close = path.find(']');
   if (close == std::string_view::npos || close == 1) return false;
-  unsigned value = 0;
-  const char* first = path.data() + 1;
-  const char* last = path.data() + close;
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || value > 0xFFFF) return false;
-  *index = static_cast<WORD>(value);
+  const ParsedNumber<WORD> value = ParseNumber<WORD>(path.substr(1, close - 1));
+  if (!value) return false;
+  *index = value.value;
   path.remove_prefix(close + 1);
   return true;
 }
