@@ -1,5 +1,4 @@
 // pxdrv inspect: a printer data file as a readable listing, or as JSON.
-#include <cstdio>
 #include <memory>
 #include <string>
 

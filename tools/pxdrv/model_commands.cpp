@@ -116,7 +116,7 @@ void PrintChecksum(const std::filesystem::path& file) {
   ModelReader* reader = OpenOrThrow(file, nullptr);
   std::uint16_t checksum = ModelChecksum(reader->view, reader->remaining);
   CloseModelReader(reader);
-  std::printf("%s\n", HexChecksum(checksum).c_str());
+  WriteStdout(HexChecksum(checksum) + "\n");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // pxdrv model show: the packed model of a model description file, or of a
 // compiled model file, as JSON.
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>

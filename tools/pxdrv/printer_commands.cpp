@@ -1,5 +1,4 @@
 // pxdrv printer add|list|show|remove|data: installed printers in a state directory.
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>

@@ -1,5 +1,4 @@
 // pxdrv settings show|set|defaults: settings records by field name.
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
