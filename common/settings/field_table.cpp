@@ -1,7 +1,6 @@
 #include "settings/field_table.h"
 
 #include <array>
-#include <limits>
 
 #include "base/checked.h"
 #include "pxwin/devmode.h"
@@ -429,17 +428,15 @@ bool FindSettingsField(std::string_view path, FieldSlot* slot) {
 bool NumberFits(FieldType type, std::int64_t value) {
   switch (type) {
     case FieldType::U8:
-      return value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
+      return FitsIn<std::uint8_t>(value);
     case FieldType::U16:
-      return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max();
+      return FitsIn<std::uint16_t>(value);
     case FieldType::I16:
-      return value >= std::numeric_limits<std::int16_t>::min() &&
-             value <= std::numeric_limits<std::int16_t>::max();
+      return FitsIn<std::int16_t>(value);
     case FieldType::U32:
-      return value >= 0 && value <= std::numeric_limits<std::uint32_t>::max();
+      return FitsIn<std::uint32_t>(value);
     case FieldType::I32:
-      return value >= std::numeric_limits<std::int32_t>::min() &&
-             value <= std::numeric_limits<std::int32_t>::max();
+      return FitsIn<std::int32_t>(value);
     default:
       return false;
   }

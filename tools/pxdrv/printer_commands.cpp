@@ -351,7 +351,7 @@ Assignment ParseAssignment(const std::string& text) {
   std::string body = value.substr(colon + 1);
   if (kind == "dword") {
     const ParsedNumber<std::int64_t> number = ParseNumber<std::int64_t>(body, NumberBase::DECIMAL_OR_HEX);
-    if (!number || number.value < INT32_MIN || number.value > UINT32_MAX) {
+    if (!number || !(FitsIn<std::int32_t>(number.value) || FitsIn<std::uint32_t>(number.value))) {
       throw CommandError("--set " + text + ": a dword is a number from -2147483648 to 4294967295 (decimal or 0x hex)");
     }
     auto bits = static_cast<std::uint32_t>(number.value);
