@@ -33,6 +33,16 @@ std::string DescribeError(DWORD error) {
       return "a printer of that name is installed already";
     case ERROR_UNKNOWN_PRINTER_DRIVER:
       return "the printer's driver is not installed";
+    case ERROR_UNKNOWN_PRINTPROCESSOR:
+      return "that print processor is not installed";
+    case ERROR_DISK_FULL:
+      return "the disk is full";
+    case ERROR_BUSY:
+      return "the state database is busy (another process holds it)";
+    case ERROR_FILE_CORRUPT:
+      return "the state database is damaged or from a newer version";
+    case ERROR_PRINTER_DELETED:
+      return "the printer was removed meanwhile";
     default:
       return "error " + std::to_string(error);
   }

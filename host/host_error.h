@@ -14,5 +14,6 @@ class HostError : public std::runtime_error {
   DWORD error;
 };
 
-// A short description of a Windows error code for messages.
+// A short description of a Windows error code for the messages of the host
+// and the command line; "error N" for a code without one.
 std::string DescribeError(DWORD error);

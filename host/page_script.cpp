@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 
+#include "base/checked.h"
 #include "host/import_image.h"
 
 namespace {
@@ -114,9 +115,10 @@ class ScriptReader {
     }
     if (c.is_string()) {
       const std::string s = c.get<std::string>();
-      if (s.size() == 7 && s[0] == '#' && s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-        const Rgb v = static_cast<Rgb>(std::stoul(s.substr(1), nullptr, 16));
-        return (v >> 16) | (v & 0x00FF00) | ((v & 0xFF) << 16);
+      if (s.size() == 7 && s[0] == '#') {
+        if (const ParsedNumber<Rgb> v = ParseNumber<Rgb>(std::string_view(s).substr(1), NumberBase::HEX)) {
+          return (v.value >> 16) | (v.value & 0x00FF00) | ((v.value & 0xFF) << 16);
+        }
       }
     }
     throw ImportError("\"color\" must be a grey level 0 to 255 or \"#RRGGBB\"");

@@ -1,9 +1,8 @@
 #include "settings/field_table.h"
 
 #include <array>
-#include <charconv>
-#include <limits>
 
+#include "base/checked.h"
 #include "pxwin/devmode.h"
 #include "settings/private_settings.h"
 
@@ -362,12 +361,9 @@ bool TakeIndex(std::string_view& path, WORD* index) {
   if (path.size() < 3 || path[0] != '[') return false;
   const size_t close = path.find(']');
   if (close == std::string_view::npos || close == 1) return false;
-  unsigned value = 0;
-  const char* first = path.data() + 1;
-  const char* last = path.data() + close;
-  auto [end, error] = std::from_chars(first, last, value);
-  if (error != std::errc() || end != last || value > 0xFFFF) return false;
-  *index = static_cast<WORD>(value);
+  const ParsedNumber<WORD> value = ParseNumber<WORD>(path.substr(1, close - 1));
+  if (!value) return false;
+  *index = value.value;
   path.remove_prefix(close + 1);
   return true;
 }
@@ -432,17 +428,15 @@ bool FindSettingsField(std::string_view path, FieldSlot* slot) {
 bool NumberFits(FieldType type, std::int64_t value) {
   switch (type) {
     case FieldType::U8:
-      return value >= 0 && value <= std::numeric_limits<std::uint8_t>::max();
+      return FitsIn<std::uint8_t>(value);
     case FieldType::U16:
-      return value >= 0 && value <= std::numeric_limits<std::uint16_t>::max();
+      return FitsIn<std::uint16_t>(value);
     case FieldType::I16:
-      return value >= std::numeric_limits<std::int16_t>::min() &&
-             value <= std::numeric_limits<std::int16_t>::max();
+      return FitsIn<std::int16_t>(value);
     case FieldType::U32:
-      return value >= 0 && value <= std::numeric_limits<std::uint32_t>::max();
+      return FitsIn<std::uint32_t>(value);
     case FieldType::I32:
-      return value >= std::numeric_limits<std::int32_t>::min() &&
-             value <= std::numeric_limits<std::int32_t>::max();
+      return FitsIn<std::int32_t>(value);
     default:
       return false;
   }

@@ -56,6 +56,7 @@ TEST(Images, PnmInEveryFormOfTheFamily) {
       {"P1\n# a comment\n3 2\n1 0 1\n0 1 0\n", Image::Format::Mono1, {0xA0}},
       {"P4 9 1\n\xFF\x80", Image::Format::Mono1, {0xFF, 0x80}},
       {"P2 2 1 4 0 4", Image::Format::Grey8, {0, 255}},
+      {"P2 3 1 10 0 5 7", Image::Format::Grey8, {0, 128, 179}},  // scaled to 255, rounded to nearest
       {"P5 2 1 255\n\x10\x20", Image::Format::Grey8, {0x10, 0x20}},
       {std::string("P5 1 1 65535\n\x80\x00", 16), Image::Format::Grey8, {128}},
       {"P3 1 1 255 255 0 0", Image::Format::Bgr24, {0, 0, 255}},

@@ -9,17 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "commands.h"
 #include "host/device_session.h"
 #include "host/graphics_driver.h"
 #include "host/host_error.h"
 #include "host/printers.h"
 #include "host/temporary_state.h"
+#include "host/text_convert.h"
 #include "modeldesc/load.h"
 #include "pxwin/kernel.h"
 #include "settings/defaults.h"
 #include "settings/field_table.h"
 #include "application_settings.h"
+#include "output.h"
 #include "settings_values.h"
 
 namespace {
@@ -33,27 +36,10 @@ struct DeviceInfoOptions {
   std::vector<std::string> assignments;
 };
 
-std::string Utf8(const WCHAR* text, std::size_t capacity) {
-  std::size_t length = 0;
-  while (length < capacity && text[length] != 0) ++length;
-  if (length == 0) return {};
-  const INT count = static_cast<INT>(length);
-  const INT size = WideCharToMultiByte(CP_UTF8, 0, text, count, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text, count, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
 std::string Narrow(const CHAR* text, std::size_t capacity) {
   std::size_t length = 0;
   while (length < capacity && text[length] != 0) ++length;
   return std::string(text, length);
-}
-
-std::u16string Wide(const std::string& text, const char* what) {
-  std::optional<std::u16string> wide = WideFromUtf8(text);
-  if (!wide) throw CommandError(std::string(what) + ": not valid UTF-8");
-  return *wide;
 }
 
 // ---- the answers as JSON -------------------------------------------------------------
@@ -118,7 +104,7 @@ json FontJson(const LOGFONTW& font) {
           {"lfWeight", font.lfWeight},
           {"lfCharSet", font.lfCharSet},
           {"lfPitchAndFamily", font.lfPitchAndFamily},
-          {"lfFaceName", Utf8(font.lfFaceName, LF_FACESIZE)}};
+          {"lfFaceName", Utf8FromWide(font.lfFaceName, LF_FACESIZE)}};
 }
 
 json PaletteJson(HPALETTE palette) {
@@ -143,7 +129,7 @@ json DevInfoJson(const DEVINFO& info) {
 
 json GeometryJson(const PaperGeometry& geometry) {
   const PaperArea& area = geometry.imageableArea;
-  return {{"paperName", Utf8(geometry.paperName, std::size(geometry.paperName))},
+  return {{"paperName", Utf8FromWide(geometry.paperName, std::size(geometry.paperName))},
           {"optionName", Narrow(geometry.optionName, sizeof geometry.optionName)},
           {"imageableArea", {area.lowerLeftX, area.lowerLeftY, area.upperRightX, area.upperRightY}},
           {"rasterOffsetX", geometry.rasterOffsetX},
@@ -178,9 +164,7 @@ void PrintDeviceInfo(const OpenedPrinter& printer, const std::vector<std::string
   } catch (const HostError& e) {
     throw CommandError(e.what(), 1);
   }
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw CommandError("cannot write to standard output", 1);
-  }
+  WriteStdout(text);
 }
 
 void DeviceInfo(const DeviceInfoOptions& options) {
@@ -190,7 +174,7 @@ void DeviceInfo(const DeviceInfoOptions& options) {
   try {
     if (options.printer) {
       if (options.state) PxSetStateDirectory(options.state->c_str());
-      OpenedPrinter printer(Wide(*options.printer, "printer name"));
+      OpenedPrinter printer(WideArgument(*options.printer, "printer name"));
       PrintDeviceInfo(printer, options.assignments);
       return;
     }

@@ -1,5 +1,4 @@
 // pxdrv inspect: a printer data file as a readable listing, or as JSON.
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -21,8 +20,7 @@ void Inspect(const InspectOptions& options) {
   decode.keepRows = false;  // the listing needs the summaries only
   const StreamJob job = DecodeStream(std::span(bytes.data(), bytes.size()), decode);
   const std::string listing = options.json ? ListingJson(job) : FormatListing(job);
-  std::fwrite(listing.data(), 1, listing.size(), stdout);
-  std::fflush(stdout);
+  WriteStdout(listing);
   if (!job.diagnostics.empty()) {
     throw CommandError(std::to_string(job.diagnostics.size()) + " diagnostics: the stream did not decode cleanly (first: " +
                            FormatDiagnostic(job.diagnostics.front()) + ")",

@@ -9,6 +9,7 @@
 
 #include "commands.h"
 #include "modeldesc/statement.h"
+#include "output.h"
 #include "pxwin/errors.h"
 #include "pxwin/kernel.h"
 
@@ -102,9 +103,9 @@ void PrintStatements(const std::filesystem::path& file) {
   std::u16string name = std::filesystem::absolute(file).u16string();
   bool ok = ParseModelStatements(&printer, PrintStatement, &checksum, name.c_str());
   if (printer.writeFailed) throw CommandError("cannot write the statements to standard output", 1);
-  std::printf("{\"status\": \"%s\", \"checksum\": \"%s\", \"statements\": %zu}\n", ok ? "ok" : "failed",
-              HexChecksum(checksum).c_str(), printer.count);
-  if (std::fflush(stdout) != 0) throw CommandError("cannot write the statements to standard output", 1);
+  WriteStdout("{\"status\": \"" + std::string(ok ? "ok" : "failed") + "\", \"checksum\": \"" + HexChecksum(checksum) +
+                  "\", \"statements\": " + std::to_string(printer.count) + "}\n",
+              "the statements");
   if (!ok) {
     throw CommandError(file.string() + ": reading stopped early (a keyword, option keyword or translation "
                        "longer than 40 characters, or out of memory)", 1);
@@ -115,7 +116,7 @@ void PrintChecksum(const std::filesystem::path& file) {
   ModelReader* reader = OpenOrThrow(file, nullptr);
   std::uint16_t checksum = ModelChecksum(reader->view, reader->remaining);
   CloseModelReader(reader);
-  std::printf("%s\n", HexChecksum(checksum).c_str());
+  WriteStdout(HexChecksum(checksum) + "\n");
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 // pxdrv model compile: the compiled model file of a model description file.
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -25,13 +24,13 @@ void Compile(const std::filesystem::path& file, const std::string& out) {
     }
     target = std::filesystem::path(std::u16string(compiled));
     if (IsCompiledModelFresh(model.c_str(), compiled)) {
-      std::printf("%s is up to date (same FileVersion); nothing written\n", target.string().c_str());
+      WriteStdout(target.string() + " is up to date (same FileVersion); nothing written\n");
       return;
     }
   }
   ModelBlock model = PackModelFile(file);
   WriteOutputFile(target, std::string_view(reinterpret_cast<const char*>(model.get()), model->header.totalSize));
-  std::printf("wrote %s (%u bytes)\n", target.string().c_str(), static_cast<unsigned>(model->header.totalSize));
+  WriteStdout("wrote " + target.string() + " (" + std::to_string(model->header.totalSize) + " bytes)\n");
 }
 
 }  // namespace

@@ -3,42 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "host/text_convert.h"
+
 namespace {
 
 using json = nlohmann::ordered_json;
 
 constexpr const char* CUSTOM_PARAM_NAMES[CUSTOM_PARAM_COUNT] = {"Width", "Height", "WidthOffset",
                                                                "HeightOffset", "Orientation"};
-
-std::string Utf8FromUtf16(const WCHAR* text) {
-  std::string utf8;
-  for (; *text != 0; ++text) {
-    char32_t code = *text;
-    // A surrogate pair is one character; a lone surrogate becomes U+FFFD.
-    if (code >= 0xD800 && code <= 0xDBFF && text[1] >= 0xDC00 && text[1] <= 0xDFFF) {
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[1] - 0xDC00);
-      ++text;
-    } else if (code >= 0xD800 && code <= 0xDFFF) {
-      code = 0xFFFD;
-    }
-    if (code < 0x80) {
-      utf8 += static_cast<char>(code);
-    } else if (code < 0x800) {
-      utf8 += static_cast<char>(0xC0 | code >> 6);
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      utf8 += static_cast<char>(0xE0 | code >> 12);
-      utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      utf8 += static_cast<char>(0xF0 | code >> 18);
-      utf8 += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-      utf8 += static_cast<char>(0x80 | (code & 0x3F));
-    }
-  }
-  return utf8;
-}
 
 json ImageableAreaJson(const ImageableArea& area) {
   return {{"lowerLeftX", FixedNumber(area.lowerLeftX)},
@@ -158,7 +130,7 @@ json ModelJson(const ModelView& model) {
   const ModelHeader& h = model.Header();
   json header = {
       {"totalSize", h.totalSize},
-      {"modelFileName", h.modelFileName != nullptr ? json(Utf8FromUtf16(h.modelFileName)) : json()},
+      {"modelFileName", h.modelFileName != nullptr ? json(Utf8FromWide(h.modelFileName)) : json()},
       {"nickName", ModelText(h.nickName)},
       {"formatVersion", h.formatVersion},
       {"modelChecksum", HexWord(h.modelChecksum)},

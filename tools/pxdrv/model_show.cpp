@@ -1,6 +1,5 @@
 // pxdrv model show: the packed model of a model description file, or of a
 // compiled model file, as JSON.
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +9,7 @@
 #include "model_json.h"
 #include "modeldesc/queries.h"
 #include "modeldesc/relocate.h"
+#include "output.h"
 
 namespace {
 
@@ -72,9 +72,7 @@ class PackedModelView : public ModelView {
 void PrintModel(const ModelData& model) {
   // Bytes outside ASCII as \u00XX, whatever the terminal makes of UTF-8.
   std::string text = ModelJson(PackedModelView(model)).dump(2, ' ', true) + "\n";
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw CommandError("cannot write the model to standard output", 1);
-  }
+  WriteStdout(text, "the model");
 }
 
 void ShowModel(const std::filesystem::path& file, bool compiled) {

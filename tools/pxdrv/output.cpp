@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -38,6 +39,12 @@ void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) 
 
 void WriteOutputFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
   WriteOutputFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void WriteStdout(std::string_view bytes, std::string_view what) {
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0) {
+    throw CommandError("cannot write " + (what.empty() ? std::string() : std::string(what) + " ") + "to standard output", 1);
+  }
 }
 
 std::vector<std::uint8_t> ReadInputFile(const std::filesystem::path& path) {

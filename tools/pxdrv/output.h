@@ -1,5 +1,6 @@
-// Output files of pxdrv are written whole or not at all: the bytes go to a
-// temporary file beside the target, which then replaces it.
+// What pxdrv writes and reads: output files are written whole or not at all
+// (the bytes go to a temporary file beside the target, which then replaces
+// it), and standard output is checked.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,11 @@
 // Throws CommandError when the file cannot be written; nothing is left behind.
 void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
 void WriteOutputFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// Writes `bytes` to standard output and flushes it; throws CommandError
+// "cannot write WHAT to standard output" (WHAT left out when empty) when it
+// cannot.
+void WriteStdout(std::string_view bytes, std::string_view what = {});
 
 // Reads a whole input file; throws CommandError naming the file when it cannot.
 std::vector<std::uint8_t> ReadInputFile(const std::filesystem::path& path);

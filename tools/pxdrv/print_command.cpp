@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "application_settings.h"
+#include "arguments.h"
 #include "commands.h"
 #include "host/device_session.h"
 #include "host/graphics_driver.h"
@@ -60,9 +61,7 @@ void Print(const PrintOptions& options) {
   try {
     if (options.printer) {
       if (options.state) PxSetStateDirectory(options.state->c_str());
-      const std::optional<std::u16string> name = WideFromUtf8(*options.printer);
-      if (!name) throw CommandError("printer name: not valid UTF-8");
-      OpenedPrinter printer(*name);
+      OpenedPrinter printer(WideArgument(*options.printer, "printer name"));
       PrintOn(printer, options);
       return;
     }

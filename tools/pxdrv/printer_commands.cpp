@@ -1,6 +1,4 @@
 // pxdrv printer add|list|show|remove|data: installed printers in a state directory.
-#include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -8,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
+#include "base/checked.h"
 #include "commands.h"
+#include "host/host_error.h"
+#include "host/text_convert.h"
 #include "modeldesc/load.h"
 #include "modeldesc/model_block.h"
 #include "modeldesc/model_data.h"
@@ -27,29 +29,6 @@ using json = nlohmann::ordered_json;
 
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
 
-void WriteStdout(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw CommandError("cannot write to standard output", 1);
-  }
-}
-
-std::string Utf8(std::u16string_view text) {
-  if (text.empty()) return {};
-  const INT count = static_cast<INT>(text.size());
-  const INT size = WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), count, out.data(), size, nullptr, nullptr);
-  return out;
-}
-
-std::string Utf8(LPCWSTR text) { return text == nullptr ? std::string() : Utf8(std::u16string_view(text)); }
-
-std::u16string Wide(const std::string& text, const char* what) {
-  std::optional<std::u16string> wide = WideFromUtf8(text);
-  if (!wide) throw CommandError(std::string(what) + ": not valid UTF-8");
-  return *wide;
-}
-
 std::string Hex(const BYTE* data, std::size_t size) {
   std::string text;
   for (std::size_t i = 0; i < size; ++i) {
@@ -59,36 +38,12 @@ std::string Hex(const BYTE* data, std::size_t size) {
   return text;
 }
 
-// What a spooler error means to the user of these commands.
-std::string Reason(DWORD error) {
-  switch (error) {
-    case ERROR_INVALID_PRINTER_NAME:
-      return "no such printer, or not a valid printer name (it must not be empty or hold \"\\\" or \",\")";
-    case ERROR_PRINTER_ALREADY_EXISTS:
-      return "a printer of that name is installed already";
-    case ERROR_UNKNOWN_PRINTPROCESSOR:
-      return "that print processor is not installed";
-    case ERROR_FILE_NOT_FOUND:
-      return "file not found";
-    case ERROR_PATH_NOT_FOUND:
-      return "folder not found";
-    case ERROR_ACCESS_DENIED:
-      return "access denied";
-    case ERROR_DISK_FULL:
-      return "the disk is full";
-    case ERROR_BUSY:
-      return "the state database is busy (another process holds it)";
-    case ERROR_FILE_CORRUPT:
-      return "the state database is damaged or from a newer version";
-    case ERROR_PRINTER_DELETED:
-      return "the printer was removed meanwhile";
-    default:
-      return "error " + std::to_string(error);
-  }
-}
-
 [[noreturn]] void Fail(const std::string& what, DWORD error, int code = 1) {
-  throw CommandError(what + ": " + Reason(error), code);
+  // A name given to these commands may be malformed, not only unknown.
+  const std::string reason = error == ERROR_INVALID_PRINTER_NAME
+                                 ? "no such printer, or not a valid printer name (it must not be empty or hold \"\\\" or \",\")"
+                                 : DescribeError(error);
+  throw CommandError(what + ": " + reason, code);
 }
 
 void UseState(const std::optional<std::string>& state) {
@@ -99,7 +54,7 @@ void UseState(const std::optional<std::string>& state) {
 class Printer {
  public:
   Printer(const std::string& name, DWORD access) {
-    std::u16string wide = Wide(name, "printer name");
+    std::u16string wide = WideArgument(name, "printer name");
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
     if (!OpenPrinterW(wide.data(), &handle_, &defaults)) {
       DWORD error = GetLastError();
@@ -154,12 +109,12 @@ void AddPrinter(const std::string& name, const std::filesystem::path& modelFile,
     const char* nick = model->header.nickName;
     driver = nick != nullptr && *nick != 0 ? nick : modelFile.stem().string();
   }
-  const std::u16string printerName = Wide(name, "printer name");
-  const std::u16string driverName = Wide(driver, "driver name");
+  const std::u16string printerName = WideArgument(name, "printer name");
+  const std::u16string driverName = WideArgument(driver, "driver name");
   const std::u16string modelPath = std::filesystem::absolute(modelFile).u16string();
-  std::optional<std::u16string> portName = port ? std::optional(Wide(*port, "--port")) : std::nullopt;
+  std::optional<std::u16string> portName = port ? std::optional(WideArgument(*port, "--port")) : std::nullopt;
   std::optional<std::u16string> processorName =
-      processor ? std::optional(Wide(*processor, "--processor")) : std::nullopt;
+      processor ? std::optional(WideArgument(*processor, "--processor")) : std::nullopt;
   if (!PxAddPrinter(printerName.c_str(), driverName.c_str(), modelPath.c_str(),
                     portName ? portName->c_str() : nullptr, processorName ? processorName->c_str() : nullptr,
                     nullptr)) {
@@ -207,8 +162,8 @@ void ListPrinters() {
   std::vector<BYTE> storage;
   std::string text;
   for (const PRINTER_INFO_2W& printer : Printers(storage)) {
-    text += Utf8(printer.pPrinterName) + "\t" + Utf8(printer.pDriverName) + "\t" + Utf8(printer.pPortName) + "\t" +
-            Utf8(printer.pPrintProcessor) + "\n";
+    text += Utf8FromWide(printer.pPrinterName) + "\t" + Utf8FromWide(printer.pDriverName) + "\t" + Utf8FromWide(printer.pPortName) + "\t" +
+            Utf8FromWide(printer.pPrintProcessor) + "\n";
   }
   WriteStdout(text);
 }
@@ -236,7 +191,7 @@ json DecodeValue(DWORD type, const std::vector<BYTE>& data) {
       break;
     case REG_SZ:
     case REG_EXPAND_SZ:
-      return {{"type", type == REG_SZ ? "sz" : "expand_sz"}, {"value", Utf8(WideText(data))}};
+      return {{"type", type == REG_SZ ? "sz" : "expand_sz"}, {"value", Utf8FromWide(WideText(data))}};
     case REG_MULTI_SZ: {
       json items = json::array();
       std::u16string all(data.size() / 2, u'\0');
@@ -244,7 +199,7 @@ json DecodeValue(DWORD type, const std::vector<BYTE>& data) {
       for (std::size_t start = 0; start < all.size() && all[start] != 0;) {
         std::size_t end = all.find(u'\0', start);
         if (end == std::u16string::npos) end = all.size();
-        items.push_back(Utf8(std::u16string_view(all).substr(start, end - start)));
+        items.push_back(Utf8FromWide(std::u16string_view(all).substr(start, end - start)));
         start = end + 1;
       }
       return {{"type", "multi_sz"}, {"value", items}};
@@ -302,7 +257,7 @@ json FormsJson(HANDLE printer) {
   const auto* form = reinterpret_cast<const FORM_INFO_1W*>(storage.data());
   for (DWORD i = 0; i < count; ++i, ++form) {
     const char* kind = form->Flags == FORM_BUILTIN ? "builtin" : form->Flags == FORM_PRINTER ? "printer" : "user";
-    forms.push_back({{"name", Utf8(form->pName)},
+    forms.push_back({{"name", Utf8FromWide(form->pName)},
                      {"kind", kind},
                      {"width", form->Size.cx},
                      {"height", form->Size.cy},
@@ -326,22 +281,22 @@ void ShowPrinter(const std::string& name) {
   const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
   const auto* d = reinterpret_cast<const DRIVER_INFO_3W*>(driverInfo.data());
   json shown = {
-      {"name", Utf8(p->pPrinterName)},
+      {"name", Utf8FromWide(p->pPrinterName)},
       {"driver",
-       {{"name", Utf8(d->pName)},
+       {{"name", Utf8FromWide(d->pName)},
         {"version", d->cVersion},
-        {"environment", Utf8(d->pEnvironment)},
-        {"driverPath", Utf8(d->pDriverPath)},
-        {"dataFile", Utf8(d->pDataFile)},
-        {"configFile", Utf8(d->pConfigFile)},
-        {"helpFile", d->pHelpFile == nullptr ? json(nullptr) : json(Utf8(d->pHelpFile))},
-        {"defaultDataType", Utf8(d->pDefaultDataType)}}},
-      {"port", Utf8(p->pPortName)},
-      {"printProcessor", Utf8(p->pPrintProcessor)},
-      {"datatype", Utf8(p->pDatatype)},
-      {"shareName", Utf8(p->pShareName)},
-      {"comment", Utf8(p->pComment)},
-      {"location", Utf8(p->pLocation)},
+        {"environment", Utf8FromWide(d->pEnvironment)},
+        {"driverPath", Utf8FromWide(d->pDriverPath)},
+        {"dataFile", Utf8FromWide(d->pDataFile)},
+        {"configFile", Utf8FromWide(d->pConfigFile)},
+        {"helpFile", d->pHelpFile == nullptr ? json(nullptr) : json(Utf8FromWide(d->pHelpFile))},
+        {"defaultDataType", Utf8FromWide(d->pDefaultDataType)}}},
+      {"port", Utf8FromWide(p->pPortName)},
+      {"printProcessor", Utf8FromWide(p->pPrintProcessor)},
+      {"datatype", Utf8FromWide(p->pDatatype)},
+      {"shareName", Utf8FromWide(p->pShareName)},
+      {"comment", Utf8FromWide(p->pComment)},
+      {"location", Utf8FromWide(p->pLocation)},
       {"attributes", p->Attributes},
       {"status", p->Status},
       {"jobs", p->cJobs},
@@ -356,7 +311,7 @@ void ShowPrinter(const std::string& name) {
   json data = json::object();
   shown["PrinterData"] = nullptr;
   for (const DataValue& value : DataValues(printer.Handle())) {
-    data[Utf8(value.name)] = DecodeValue(value.type, value.data);
+    data[Utf8FromWide(value.name)] = DecodeValue(value.type, value.data);
     if (value.name == u"PrinterData" && value.type == REG_BINARY) {
       shown["PrinterData"] = RecordFieldsJson(PrinterDataFields(), value.data);
     }
@@ -366,7 +321,7 @@ void ShowPrinter(const std::string& name) {
 }
 
 void RemovePrinter(const std::string& name) {
-  std::u16string wide = Wide(name, "printer name");
+  std::u16string wide = WideArgument(name, "printer name");
   if (!PxDeletePrinter(wide.c_str())) {
     DWORD error = GetLastError();
     if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("no printer named \"" + name + "\"");
@@ -382,48 +337,36 @@ struct Assignment {
   std::vector<BYTE> data;
 };
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // NAME=dword:N | binary:HEX | sz:TEXT
 Assignment ParseAssignment(const std::string& text) {
   const std::string usage = "--set " + text + ": expected NAME=dword:N, NAME=binary:HEX or NAME=sz:TEXT";
   std::size_t equals = text.find('=');
   if (equals == std::string::npos || equals == 0) throw CommandError(usage);
   Assignment assignment;
-  assignment.name = Wide(text.substr(0, equals), "--set name");
+  assignment.name = WideArgument(text.substr(0, equals), "--set name");
   std::string value = text.substr(equals + 1);
   std::size_t colon = value.find(':');
   if (colon == std::string::npos) throw CommandError(usage);
   std::string kind = value.substr(0, colon);
   std::string body = value.substr(colon + 1);
   if (kind == "dword") {
-    bool hex = body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X');
-    std::int64_t number = 0;
-    const char* first = body.data() + (hex ? 2 : 0);
-    const char* last = body.data() + body.size();
-    auto [end, error] = std::from_chars(first, last, number, hex ? 16 : 10);
-    if (body.empty() || error != std::errc() || end != last || number < INT32_MIN || number > UINT32_MAX) {
+    const ParsedNumber<std::int64_t> number = ParseNumber<std::int64_t>(body, NumberBase::DECIMAL_OR_HEX);
+    if (!number || !(FitsIn<std::int32_t>(number.value) || FitsIn<std::uint32_t>(number.value))) {
       throw CommandError("--set " + text + ": a dword is a number from -2147483648 to 4294967295 (decimal or 0x hex)");
     }
-    auto bits = static_cast<std::uint32_t>(number);
+    auto bits = static_cast<std::uint32_t>(number.value);
     assignment.type = REG_DWORD;
     assignment.data = {static_cast<BYTE>(bits), static_cast<BYTE>(bits >> 8), static_cast<BYTE>(bits >> 16),
                        static_cast<BYTE>(bits >> 24)};
   } else if (kind == "binary") {
     if (body.size() % 2 != 0) throw CommandError("--set " + text + ": hexadecimal bytes come in pairs of digits");
     for (std::size_t i = 0; i < body.size(); i += 2) {
-      int high = HexDigit(body[i]);
-      int low = HexDigit(body[i + 1]);
-      if (high < 0 || low < 0) throw CommandError("--set " + text + ": not hexadecimal");
-      assignment.data.push_back(static_cast<BYTE>(high << 4 | low));
+      const ParsedNumber<BYTE> byte = ParseNumber<BYTE>(std::string_view(body).substr(i, 2), NumberBase::HEX);
+      if (!byte) throw CommandError("--set " + text + ": not hexadecimal");
+      assignment.data.push_back(byte.value);
     }
   } else if (kind == "sz") {
-    std::u16string wide = Wide(body, "--set text");
+    std::u16string wide = WideArgument(body, "--set text");
     wide += u'\0';
     assignment.type = REG_SZ;
     assignment.data.resize(wide.size() * 2);
@@ -439,12 +382,12 @@ void ChangeData(const std::string& name, const std::vector<std::string>& sets, c
   std::vector<Assignment> assignments;
   for (const std::string& set : sets) assignments.push_back(ParseAssignment(set));
   std::vector<std::u16string> removals;
-  for (const std::string& remove : deletes) removals.push_back(Wide(remove, "--delete"));
+  for (const std::string& remove : deletes) removals.push_back(WideArgument(remove, "--delete"));
 
   if (assignments.empty() && removals.empty()) {
     Printer printer(name, PRINTER_ACCESS_USE);
     json data = json::object();
-    for (const DataValue& value : DataValues(printer.Handle())) data[Utf8(value.name)] = DecodeValue(value.type, value.data);
+    for (const DataValue& value : DataValues(printer.Handle())) data[Utf8FromWide(value.name)] = DecodeValue(value.type, value.data);
     WriteStdout(data.dump(2) + "\n");
     return;
   }

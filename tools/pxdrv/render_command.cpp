@@ -68,8 +68,9 @@ void Render(const RenderOptions& options) {
     std::fprintf(stderr, "pxdrv: %s: %s\n", options.input.c_str(), FormatDiagnostic(diagnostic).c_str());
   }
   if (written.empty()) throw CommandError(options.input + " prints no page", 1);
-  for (const std::string& path : written) std::printf("%s\n", path.c_str());
-  std::fflush(stdout);
+  std::string list;
+  for (const std::string& path : written) list += path + "\n";
+  WriteStdout(list);
   if (!job.diagnostics.empty()) {
     throw CommandError(std::to_string(job.diagnostics.size()) + " diagnostics: the pages show what could be read", 1);
   }

@@ -1,5 +1,4 @@
 // pxdrv settings show|set|defaults: settings records by field name.
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -7,6 +6,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/text_convert.h"
 #include "modeldesc/load.h"
 #include "output.h"
 #include "settings/defaults.h"
@@ -17,12 +17,6 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-
-void WriteStdout(const std::string& text) {
-  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::fflush(stdout) != 0) {
-    throw CommandError("cannot write to standard output", 1);
-  }
-}
 
 // "name = value" lines; structures are opened into "name.member" lines.
 void AppendLines(const std::string& name, const json& value, std::string* out) {

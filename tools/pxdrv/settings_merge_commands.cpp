@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commands.h"
+#include "host/text_convert.h"
 #include "model_blocks.h"
 #include "modeldesc/load.h"
 #include "output.h"

@@ -1,13 +1,14 @@
 #include "settings_values.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "base/checked.h"
 #include "commands.h"
+#include "host/text_convert.h"
 #include "pxwin/kernel.h"
 #include "settings/field_table.h"
 #include "settings/private_settings.h"
@@ -19,17 +20,6 @@ using json = nlohmann::ordered_json;
 constexpr char HEX_DIGITS[] = "0123456789abcdef";
 
 // ---- text conversions ----------------------------------------------------------
-
-// UTF-8 of a wide text; unpaired surrogates become U+FFFD.
-std::string Utf8FromWide(std::u16string_view text) {
-  if (text.empty()) return {};
-  const INT count = static_cast<INT>(text.size());
-  const INT size =
-      WideCharToMultiByte(CP_UTF8, 0, text.data(), count, nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), count, out.data(), size, nullptr, nullptr);
-  return out;
-}
 
 // Wide text of ANSI code page bytes.
 std::u16string WideFromAnsiBytes(std::string_view bytes) {
@@ -145,37 +135,22 @@ const char* TypeName(FieldType type) {
 // out of range rather than as no number at all.
 constexpr std::int64_t HUGE = std::int64_t{1} << 40;
 
-// A decimal or 0x-hexadecimal integer, with an optional minus sign.
-std::optional<std::int64_t> ParseNumber(std::string_view text) {
-  bool negative = false;
-  if (!text.empty() && text[0] == '-') {
-    negative = true;
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  std::uint64_t magnitude = 0;
-  const char* last = text.data() + text.size();
-  auto [end, error] = std::from_chars(text.data(), last, magnitude, base);
-  if (text.empty() || end != last ||
-      (error != std::errc() && error != std::errc::result_out_of_range)) {
-    return std::nullopt;
-  }
-  const std::int64_t value =
-      error != std::errc() || magnitude > HUGE ? HUGE : static_cast<std::int64_t>(magnitude);
-  return negative ? -value : value;
+// A decimal or 0x-hexadecimal integer, with an optional minus sign; one too
+// large for every field is HUGE.
+std::optional<std::int64_t> TextNumber(std::string_view text) {
+  const ParsedNumber<std::int64_t> number = ParseNumber<std::int64_t>(text, NumberBase::DECIMAL_OR_HEX);
+  if (number.problem == NumberProblem::MALFORMED) return std::nullopt;
+  if (!number) return text[0] == '-' ? -HUGE : HUGE;
+  return std::clamp(number.value, -HUGE, HUGE);
 }
 
-// The number of a JSON value: an integer, or a text that ParseNumber reads.
+// The number of a JSON value: an integer, or a text that TextNumber reads.
 std::optional<std::int64_t> JsonNumber(const json& value) {
   if (value.is_number_unsigned()) {
     return std::min<std::uint64_t>(value.get<std::uint64_t>(), HUGE);
   }
   if (value.is_number_integer()) return std::max<std::int64_t>(value.get<std::int64_t>(), -HUGE);
-  if (value.is_string()) return ParseNumber(value.get<std::string>());
+  if (value.is_string()) return TextNumber(value.get<std::string>());
   return std::nullopt;
 }
 
@@ -276,11 +251,9 @@ class Assignment {
     }
     std::vector<BYTE> bytes(slot.field->size, 0);
     for (size_t i = 0; i < hex.size(); i += 2) {
-      unsigned byte = 0;
-      auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, byte, 16);
-      if (error != std::errc() || end != hex.data() + i + 2)
-        Fail("'" + hex + "' is not hexadecimal");
-      bytes[i / 2] = static_cast<BYTE>(byte);
+      const ParsedNumber<BYTE> byte = ParseNumber<BYTE>(std::string_view(hex).substr(i, 2), NumberBase::HEX);
+      if (!byte) Fail("'" + hex + "' is not hexadecimal");
+      bytes[i / 2] = byte.value;
     }
     std::memcpy(record_ + slot.offset, bytes.data(), bytes.size());
   }
@@ -312,18 +285,6 @@ json ValueJson(const FieldSlot& slot, std::string_view text, const Assignment& a
 }
 
 }  // namespace
-
-// UTF-16 of UTF-8 input; none when the input is not valid UTF-8.
-std::optional<std::u16string> WideFromUtf8(std::string_view text) {
-  if (text.empty()) return std::u16string();
-  const INT count = static_cast<INT>(text.size());
-  const INT size =
-      MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), count, nullptr, 0);
-  if (size <= 0) return std::nullopt;
-  std::u16string out(static_cast<size_t>(size), u'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), count, out.data(), size);
-  return out;
-}
 
 json SettingsFieldsJson(std::span<const BYTE> bytes) { return RecordFieldsJson(SettingsFields(), bytes); }
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +31,3 @@ std::string DescribeProblem(const SettingsProblem& problem, std::span<const BYTE
 // number outside the field's range or a text longer than its field; the record
 // is changed only by an assignment that is good as a whole.
 void ApplySetting(std::span<BYTE> record, std::string_view assignment);
-
-// UTF-16 of command-line text; none when it is not valid UTF-8.
-std::optional<std::u16string> WideFromUtf8(std::string_view text);

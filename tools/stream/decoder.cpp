@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -237,8 +238,9 @@ class JobReader {
       if (c != ' ') squeezed += c;
     }
     if (squeezed.rfind("@PJLSETRESOLUTION=", 0) == 0) {
-      const int value = std::atoi(squeezed.c_str() + 18);
-      if (value > 0 && value <= 2400) hostDpi_ = value;
+      int value = 0;
+      const auto [end, error] = std::from_chars(squeezed.data() + 18, squeezed.data() + squeezed.size(), value);
+      if (error == std::errc() && value > 0 && value <= 2400) hostDpi_ = value;
     }
     if (squeezed.rfind("@PJLSETRAS1200MODE=TRUE", 0) == 0) ras1200_ = true;
   }
