@@ -200,7 +200,7 @@ TEST_F(DeviceTest, TheDeviceQueryEscapeAnswersOnlyIntoABufferThatHoldsIt) {
   };
   for (const Case& c : {Case{"exact", &surface, RECORD_SIZE, true, RECORD_SIZE, 0},
                         Case{"larger", &surface, RECORD_SIZE + 16, true, RECORD_SIZE, 0},
-                        Case{"one byte short", &surface, RECORD_SIZE - 1, true, ESCAPE_FAILED, ERROR_INSUFFICIENT_BUFFER},
+                        Case{"short", &surface, RECORD_SIZE - 1, true, ESCAPE_FAILED, ERROR_INSUFFICIENT_BUFFER},
                         Case{"no buffer", &surface, RECORD_SIZE, false, ESCAPE_FAILED, ERROR_INSUFFICIENT_BUFFER},
                         Case{"not a device", &stranger, RECORD_SIZE, true, ESCAPE_FAILED, ERROR_INVALID_PARAMETER}}) {
     std::vector<BYTE> bytes(RECORD_SIZE + 32, 0xAB);
@@ -224,10 +224,9 @@ TEST_F(DeviceTest, OnlyTheEscapeSupportQuestionAndTheDeviceQueryAreSupported) {
     const bool supported = asked == QUERYESCSUPPORT || asked == DEVICE_QUERY_ESCAPE;
     EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof asked, &asked, 0, nullptr) != 0, supported) << asked;
   }
-  const WORD shortQuestion = 0;
+  WORD shortQuestion = 0;
   SetLastError(0);
-  EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof shortQuestion, const_cast<WORD*>(&shortQuestion), 0, nullptr),
-            ESCAPE_FAILED);
+  EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof shortQuestion, &shortQuestion, 0, nullptr), ESCAPE_FAILED);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
   // Any other escape is refused as not supported.
   SetLastError(0);
