@@ -44,6 +44,22 @@ EnabledDevice::EnabledDevice(const GraphicsDriver& driver, HANDLE printer, LPCWS
   complete(device_, engineDevice_);
 }
 
+DeviceQueryRecord EnabledDevice::Query() const {
+  auto escape = RequireEntry<PFN_DrvEscape>(driver_, INDEX_DrvEscape, "DrvEscape");
+  // The engine asks on the device's surface; the driver reads only its device.
+  SURFOBJ surface{};
+  surface.dhpdev = device_;
+  DeviceQueryRecord query{};
+  const ULONG answer = escape(&surface, DEVICE_QUERY_ESCAPE, 0, nullptr, sizeof query, &query);
+  if (answer == ESCAPE_FAILED || answer == 0) {
+    throw HostError("the graphics library does not report the device", GetLastError());
+  }
+  if (answer != sizeof query || query.size != sizeof query || query.version != DEVICE_QUERY_VERSION) {
+    throw HostError("the graphics library reports the device in another version", ERROR_INVALID_DATA);
+  }
+  return query;
+}
+
 EnabledDevice::~EnabledDevice() {
   driver_.Entry<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV)(device_);
   PxDeleteEngineDevice(engineDevice_);

@@ -2,8 +2,8 @@
 // a settings record: enabled, completed, and disabled at the end of its life.
 #pragma once
 
-#include "core/device.h"
 #include "host/graphics_driver.h"
+#include "pxgrdrv/device_query.h"
 #include "pxwin/ddi.h"
 
 class EnabledDevice {
@@ -22,8 +22,10 @@ class EnabledDevice {
   // The driver's answers at enable.
   const GDIINFO& GdiInfo() const { return gdiInfo_; }
   const DEVINFO& DevInfo() const { return devInfo_; }
-  // The driver's record of the device: the job's settings and papers.
-  const DeviceRecord& Record() const { return *reinterpret_cast<const DeviceRecord*>(device_); }
+  // What the driver reports of the device through its private escape: the
+  // job's settings and papers. Throws HostError when the driver does not
+  // answer with a record of the version this host reads.
+  DeviceQueryRecord Query() const;
 
  private:
   const GraphicsDriver& driver_;

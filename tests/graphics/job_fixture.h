@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "core/device.h"
 #include "host/device_session.h"
 #include "host/graphics_driver.h"
 #include "support/printer_job.h"
@@ -22,7 +23,10 @@ class JobTest : public testing::Test {
   // description at `modelPath` (in the source tree), whose record a test then
   // stages as it needs. The job log date is fixed to TEST_LOG_DATE.
   void Open(const std::string& modelPath);
-  DeviceRecord& Record() const { return const_cast<DeviceRecord&>(device_->Record()); }
+  DeviceRecord& Record() const { return RecordOf(*device_); }
+  // The driver's record behind a device's handle: this program links the
+  // library's code and may look inside.
+  static DeviceRecord& RecordOf(const EnabledDevice& device) { return *DeviceOf(device.Handle()); }
   PrivateSettings& Priv() const { return Record().settings.priv; }
   DEVMODEW& Dm() const { return Record().settings.dm; }
 

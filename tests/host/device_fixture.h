@@ -23,8 +23,6 @@ class DeviceTest : public testing::Test {
   static void TearDownTestSuite();
   // A device for `printer` with the given settings record (none: defaults).
   std::unique_ptr<EnabledDevice> Enable(const TestPrinter& printer, const DEVMODEW* settings = nullptr);
-  // The device record, as the tests that stage a job state change it.
-  static DeviceRecord& Writable(const EnabledDevice& device) { return const_cast<DeviceRecord&>(device.Record()); }
 
   static GraphicsDriver* driver_;
 };

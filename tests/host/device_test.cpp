@@ -1,12 +1,12 @@
 // Devices from enable to disable: what the driver answers the engine, the
-// papers and resolution of the job, a reset inside a job, and enables that
-// run out of memory at every step.
+// papers and resolution of the job as its device query reports them, and
+// enables that run out of memory at every step. (A reset inside a job, which
+// stages the device record, is tested with the graphics library's code.)
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "core/device.h"
 #include "device_fixture.h"
 #include "host/host_error.h"
 #include "support/state.h"
@@ -63,18 +63,13 @@ TEST_F(DeviceTest, ALetterPageAt600Dpi) {
   EXPECT_EQ(colors[0], 0x000000u);
   EXPECT_EQ(colors[1], 0xFFFFFFu);
 
-  const DeviceRecord& record = device->Record();
-  EXPECT_EQ(record.headSignature, DEVICE_SIGNATURE);
-  EXPECT_EQ(record.tailSignature, DEVICE_SIGNATURE);
-  EXPECT_EQ(record.engineDevice, device->EngineDevice());
+  const DeviceQueryRecord record = device->Query();
   EXPECT_EQ(record.effectiveDpi, 600);
-  EXPECT_EQ(record.scale256, 256);
   EXPECT_EQ(record.copies, 1);
   EXPECT_EQ(record.rotateBands, 0);
   EXPECT_EQ(Text(record.paperGeometry.paperName), u"Letter");
   EXPECT_EQ(Text(record.settings.dm.dmFormName), u"Letter");
   EXPECT_EQ(Text(record.settings.dm.dmDeviceName), printer.Name());
-  EXPECT_EQ(record.outCapacity, OUTPUT_CAPACITY);
 }
 
 TEST_F(DeviceTest, PrinterFontsGiveTheDefaultFontsAndTheFontCount) {
@@ -91,7 +86,7 @@ TEST_F(DeviceTest, PrinterFontsGiveTheDefaultFontsAndTheFontCount) {
   EXPECT_EQ(Text(dev.lfAnsiVarFont.lfFaceName), u"Arial");
   EXPECT_EQ(dev.lfAnsiVarFont.lfPitchAndFamily, 0x22);
   EXPECT_EQ(Text(dev.lfAnsiFixFont.lfFaceName), u"Brougham");
-  EXPECT_EQ(device->Record().deviceFontCount, 80u);
+  EXPECT_EQ(device->Query().deviceFontCount, 80u);
 }
 
 TEST_F(DeviceTest, GdiInfoIsCopiedUpTo320BytesAndNoFurther) {
@@ -129,7 +124,7 @@ TEST_F(DeviceTest, ALandscapePageIsTurned) {
     settings.dm.dmFields |= DM_ORIENTATION;
     if (c.minus90) settings.priv.privFlags |= PRIV_FLAG_LANDSCAPE_MINUS90;
     auto device = Enable(printer, &settings.dm);
-    const DeviceRecord& record = device->Record();
+    const DeviceQueryRecord record = device->Query();
     const PaperGeometry& paper = record.paperGeometry;
     EXPECT_EQ(record.rotateBands, 1);
     EXPECT_EQ(paper.turned, 1);
@@ -151,7 +146,7 @@ TEST_F(DeviceTest, AnA3JobBecomesAFitToPaperJobOnItsTargetPaper) {
   settings.dmPaperSize = 8;
   settings.dmFields = DM_PAPERSIZE;
   auto device = Enable(printer, &settings);
-  const DeviceRecord& record = device->Record();
+  const DeviceQueryRecord record = device->Query();
   EXPECT_EQ(record.settings.priv.scalingMode, 1);
   EXPECT_EQ(record.settings.priv.fitPaperSize, 8);
   EXPECT_EQ(Text(record.fitGeometry.paperName), u"A3");
@@ -181,29 +176,62 @@ TEST_F(DeviceTest, A1200DpiDuplexJobOnADuplexUnitModelRunsAt600Dpi) {
     settings.dmDuplex = c.duplex;
     settings.dmFields = DM_PRINTQUALITY | DM_DUPLEX;
     auto device = Enable(printer, &settings);
-    EXPECT_EQ(device->Record().settings.dm.dmPrintQuality, c.dpi) << c.duplex;
+    EXPECT_EQ(device->Query().settings.dm.dmPrintQuality, c.dpi) << c.duplex;
     EXPECT_EQ(device->GdiInfo().ulLogPixelsX, static_cast<ULONG>(c.dpi)) << c.duplex;
     EXPECT_EQ(device->GdiInfo().ulHorzRes, static_cast<ULONG>(8 * c.dpi)) << c.duplex;
   }
 }
 
-TEST_F(DeviceTest, EntryPointsRefuseWhatIsNotADevice) {
-  std::vector<BYTE> stranger(sizeof(DeviceRecord), 0);
-  const auto bogus = reinterpret_cast<DHPDEV>(stranger.data());
-  SetLastError(0);
-  driver_->Entry<PFN_DrvCompletePDEV>(INDEX_DrvCompletePDEV)(bogus, nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  SetLastError(0);
-  driver_->Entry<PFN_DrvDisablePDEV>(INDEX_DrvDisablePDEV)(nullptr);
-  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-
+TEST_F(DeviceTest, TheDeviceQueryEscapeAnswersOnlyIntoABufferThatHoldsIt) {
   TestPrinter printer(BITTERN_MODEL);
   auto device = Enable(printer);
-  auto reset = driver_->Entry<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV);
+  auto escape = driver_->Entry<PFN_DrvEscape>(INDEX_DrvEscape);
+  SURFOBJ surface{};
+  surface.dhpdev = device->Handle();
+  SURFOBJ stranger{};
+  constexpr ULONG RECORD_SIZE = sizeof(DeviceQueryRecord);
+  struct Case {
+    const char* what;
+    SURFOBJ* surface;
+    ULONG size;  // of the caller's buffer
+    bool buffer;
+    ULONG answer;
+    DWORD error;
+  };
+  for (const Case& c : {Case{"exact", &surface, RECORD_SIZE, true, RECORD_SIZE, 0},
+                        Case{"larger", &surface, RECORD_SIZE + 16, true, RECORD_SIZE, 0},
+                        Case{"short", &surface, RECORD_SIZE - 1, true, ESCAPE_FAILED, ERROR_INSUFFICIENT_BUFFER},
+                        Case{"no buffer", &surface, RECORD_SIZE, false, ESCAPE_FAILED, ERROR_INSUFFICIENT_BUFFER},
+                        Case{"not a device", &stranger, RECORD_SIZE, true, ESCAPE_FAILED, ERROR_INVALID_PARAMETER}}) {
+    std::vector<BYTE> bytes(RECORD_SIZE + 32, 0xAB);
+    SetLastError(0);
+    EXPECT_EQ(escape(c.surface, DEVICE_QUERY_ESCAPE, 0, nullptr, c.size, c.buffer ? bytes.data() : nullptr), c.answer)
+        << c.what;
+    EXPECT_EQ(GetLastError(), c.error) << c.what;
+    const ULONG written = c.answer == ESCAPE_FAILED ? 0 : c.answer;
+    for (ULONG i = written; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0xAB) << c.what << " at " << i;
+    if (written == 0) continue;
+    DeviceQueryRecord record;
+    std::memcpy(&record, bytes.data(), sizeof record);
+    EXPECT_EQ(record.size, RECORD_SIZE) << c.what;
+    EXPECT_EQ(record.version, DEVICE_QUERY_VERSION) << c.what;
+  }
+}
+
+TEST_F(DeviceTest, OnlyTheEscapeSupportQuestionAndTheDeviceQueryAreSupported) {
+  auto escape = driver_->Entry<PFN_DrvEscape>(INDEX_DrvEscape);
+  for (ULONG asked : {QUERYESCSUPPORT, DEVICE_QUERY_ESCAPE, 0u, 4096u, DEVICE_QUERY_ESCAPE + 1}) {
+    const bool supported = asked == QUERYESCSUPPORT || asked == DEVICE_QUERY_ESCAPE;
+    EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof asked, &asked, 0, nullptr) != 0, supported) << asked;
+  }
+  WORD shortQuestion = 0;
   SetLastError(0);
-  EXPECT_FALSE(reset(device->Handle(), bogus));
+  EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof shortQuestion, &shortQuestion, 0, nullptr), ESCAPE_FAILED);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  EXPECT_FALSE(reset(bogus, device->Handle()));
+  // Any other escape is refused as not supported.
+  SetLastError(0);
+  EXPECT_EQ(escape(nullptr, 4096, 0, nullptr, 0, nullptr), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
 }
 
 TEST_F(DeviceTest, ADeviceNeedsAnInstalledPrinter) {
@@ -213,81 +241,6 @@ TEST_F(DeviceTest, ADeviceNeedsAnInstalledPrinter) {
   ASSERT_TRUE(OpenPrinterW(name.data(), &closed, nullptr));
   ASSERT_TRUE(ClosePrinter(closed));
   EXPECT_THROW(EnabledDevice(*driver_, closed, name.c_str(), nullptr), HostError);
-}
-
-class ResetTest : public DeviceTest {
- protected:
-  void SetUp() override {
-    oldDevice_ = Enable(printer_);
-    DeviceRecord& old = Writable(*oldDevice_);
-    old.stateFlags = STATE_DOCUMENT_OPEN | STATE_WRITE_FAILED | STATE_JOB_HEADER_SENT | STATE_FIRST_PAGE | (1u << 19);
-    old.pageCount = 3;
-    old.pageProtectPending = 1;
-    old.settings.priv.holdMode = 0x101;
-    old.settings.priv.holdPin = 4321;
-    old.settings.priv.holdJobName[0] = u'P';
-    old.settings.priv.collateCopies = 7;
-  }
-  BOOL Reset(const EnabledDevice& newDevice) {
-    return driver_->Entry<PFN_DrvResetPDEV>(INDEX_DrvResetPDEV)(oldDevice_->Handle(), newDevice.Handle());
-  }
-
-  TestPrinter printer_{BITTERN_MODEL};
-  std::unique_ptr<EnabledDevice> oldDevice_;
-};
-
-TEST_F(ResetTest, TheNewDeviceCarriesOnTheJob) {
-  DEVMODEW settings = PublicSettings();
-  settings.dmPrintQuality = 300;
-  settings.dmFields = DM_PRINTQUALITY;
-  auto newDevice = Enable(printer_, &settings);
-  ASSERT_TRUE(Reset(*newDevice));
-  const DeviceRecord& record = newDevice->Record();
-  EXPECT_EQ(record.stateFlags, STATE_DOCUMENT_OPEN | STATE_JOB_HEADER_SENT | STATE_FIRST_PAGE | STATE_RESET_IN_JOB |
-                                   STATE_RESOLUTION_CHANGED | STATE_KEEP_PAGE_SETUP);
-  EXPECT_EQ(record.pageCount, 3u);
-  EXPECT_EQ(record.pageProtectPending, 1);
-  EXPECT_EQ(record.settings.priv.holdMode, 0x101);
-  EXPECT_EQ(record.settings.priv.holdPin, 4321);
-  EXPECT_EQ(record.settings.priv.holdJobName[0], u'P');
-  EXPECT_EQ(record.settings.priv.collateCopies, 7);
-  EXPECT_EQ(record.settings.dm.dmPrintQuality, 300);  // what the application changed stays changed
-}
-
-TEST_F(ResetTest, AnotherOrientationNeedsANewPageSetup) {
-  DEVMODEW settings = PublicSettings();
-  settings.dmOrientation = DMORIENT_LANDSCAPE;
-  settings.dmFields = DM_ORIENTATION;
-  auto newDevice = Enable(printer_, &settings);
-  ASSERT_TRUE(Reset(*newDevice));
-  EXPECT_EQ(newDevice->Record().stateFlags & (STATE_KEEP_PAGE_SETUP | STATE_RESOLUTION_CHANGED), 0u);
-  EXPECT_TRUE(newDevice->Record().stateFlags & STATE_RESET_IN_JOB);
-}
-
-TEST_F(ResetTest, AnUnfinishedPageOfTheOldDeviceIsEjectedFirst) {
-  TestJob job(printer_.Handle());
-  HSURF surface = driver_->Entry<PFN_DrvEnableSurface>(INDEX_DrvEnableSurface)(oldDevice_->Handle());
-  ASSERT_NE(surface, nullptr) << GetLastError();
-  DeviceRecord& old = Writable(*oldDevice_);
-  old.stateFlags = STATE_DOCUMENT_OPEN;
-  old.pageCount = 1;
-  old.bandIndex = 0;
-  auto newDevice = Enable(printer_);
-  ASSERT_TRUE(Reset(*newDevice));
-  EXPECT_EQ(old.bandIndex, old.bandCount);
-  const std::string output = job.Finish();
-  ASSERT_FALSE(output.empty());
-  EXPECT_EQ(output.back(), '\x0C');  // the sheet is ejected
-  driver_->Entry<PFN_DrvDisableSurface>(INDEX_DrvDisableSurface)(oldDevice_->Handle());
-}
-
-TEST_F(ResetTest, WithoutAnOpenDocumentNothingIsCarried) {
-  Writable(*oldDevice_).stateFlags = STATE_JOB_HEADER_SENT;
-  auto newDevice = Enable(printer_);
-  ASSERT_TRUE(Reset(*newDevice));
-  EXPECT_EQ(newDevice->Record().stateFlags, 0u);
-  EXPECT_EQ(newDevice->Record().pageCount, 0u);
-  EXPECT_NE(newDevice->Record().settings.priv.holdPin, 4321);
 }
 
 TEST_F(DeviceTest, AnEnableThatRunsOutOfMemoryAnywhereFailsCleanly) {

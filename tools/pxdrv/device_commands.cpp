@@ -141,16 +141,16 @@ json GeometryJson(const PaperGeometry& geometry) {
 }
 
 json DeviceJson(const EnabledDevice& device) {
-  const DeviceRecord& record = device.Record();
-  const auto* settings = reinterpret_cast<const BYTE*>(&record.settings);
+  const DeviceQueryRecord query = device.Query();
+  const auto* settings = reinterpret_cast<const BYTE*>(&query.settings);
   return {{"gdiInfo", GdiInfoJson(device.GdiInfo())},
           {"devInfo", DevInfoJson(device.DevInfo())},
-          {"paperGeometry", GeometryJson(record.paperGeometry)},
-          {"fitGeometry", GeometryJson(record.fitGeometry)},
-          {"fitGeometry2", GeometryJson(record.fitGeometry2)},
-          {"rotateBands", record.rotateBands},
-          {"effectiveDpi", record.effectiveDpi},
-          {"settings", SettingsFieldsJson(std::span<const BYTE>(settings, sizeof record.settings))}};
+          {"paperGeometry", GeometryJson(query.paperGeometry)},
+          {"fitGeometry", GeometryJson(query.fitGeometry)},
+          {"fitGeometry2", GeometryJson(query.fitGeometry2)},
+          {"rotateBands", query.rotateBands},
+          {"effectiveDpi", query.effectiveDpi},
+          {"settings", SettingsFieldsJson(std::span<const BYTE>(settings, sizeof query.settings))}};
 }
 
 // Enables a device for the printer and prints what the driver answered.

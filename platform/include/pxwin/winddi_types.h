@@ -540,6 +540,10 @@ constexpr ULONG DCR_SOLID = 0;
 constexpr ULONG DCR_DRIVER = 1;
 constexpr ULONG DCR_HALFTONE = 2;
 
+// DrvEscape: the question whether the driver supports the escape whose number
+// the input holds (a ULONG); nonzero when it does.
+constexpr ULONG QUERYESCSUPPORT = 8;
+
 // ---- local time ------------------------------------------------------------------
 struct ENG_TIME_FIELDS {
   USHORT usYear;
