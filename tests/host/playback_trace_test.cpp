@@ -53,7 +53,7 @@ TEST_F(PlaybackTest, TheDriverSeesTheDocumentThePageAndItsBandsInOrder) {
     expected.insert(expected.end(), c.page.begin(), c.page.end());
     expected.insert(expected.end(), end.begin(), end.end());
     ASSERT_EQ(recorder.Entries(), expected) << c.bands << " bands:\n" << recorder.Text();
-    EXPECT_EQ(recorder.Calls()[3].Argument("document"), "trace");
+    EXPECT_EQ(recorder.CallsOf("DrvStartDoc")[0].Argument("document"), "trace");
     EXPECT_EQ(recorder.CallsOf("DrvEndDoc")[0].Argument("flags"), "0x0");
   }
 }
