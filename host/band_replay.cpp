@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "host/engine_handle.h"
 #include "host/host_error.h"
 
 struct PageReplay::PreparedImage {
@@ -18,16 +19,12 @@ struct PageReplay::PreparedImage {
   bool empty = false;
 };
 
-// The engine objects of one band: its surface, where it lies, its clips.
-struct PageReplay::Band {
-  SURFOBJ* so;
-  POINTL origin;
-  FLONG hooks;
-  RECTL pageRect;  // the band's pixels in page coordinates
-  std::map<int, CLIPOBJ*> clips;
-};
-
 namespace {
+
+using EnginePath = EngineHandle<PATHOBJ*, EngDeletePath>;
+using EngineClip = EngineHandle<CLIPOBJ*, EngDeleteClip>;
+using EngineString = EngineHandle<STROBJ*, PxDeleteStrObj>;
+using LockedSurface = EngineHandle<SURFOBJ*, EngUnlockSurface>;
 
 constexpr MIX COPY_MIX = R2_COPYPEN | (R2_COPYPEN << 8);
 constexpr double EPSILON = 1e-9;
@@ -44,9 +41,10 @@ COLORADJUSTMENT DefaultColorAdjustment() {
   return ca;
 }
 
-// The path in band coordinates as an engine path; the caller deletes it.
-PATHOBJ* MakePath(const Path& path, POINTL origin) {
-  PATHOBJ* po = EngCreatePath();
+// The path in band coordinates as an engine path.
+EnginePath MakePath(const Path& path, POINTL origin) {
+  EnginePath held{EngCreatePath()};
+  PATHOBJ* po = held.Get();
   if (po == nullptr) throw HostError("cannot make a path", GetLastError());
   auto fix = [&](PointD p) { return POINTFIX{ToFix(p.x - origin.x), ToFix(p.y - origin.y)}; };
   size_t at = 0;
@@ -74,14 +72,8 @@ PATHOBJ* MakePath(const Path& path, POINTL origin) {
         break;
     }
   }
-  return po;
+  return held;
 }
-
-// Deletes an engine path at the end of a scope.
-struct PathHolder {
-  PATHOBJ* po;
-  ~PathHolder() { EngDeletePath(po); }
-};
 
 RectD Union(RectD a, RectD b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
@@ -210,7 +202,39 @@ RECTL PixelEdges(const Affine& m) {
   return r;
 }
 
+[[noreturn]] void CannotDraw(const char* what) {
+  throw HostError(std::string("the engine cannot draw ") + what, GetLastError());
+}
+
+// The engine's `DRAW` on a path or string enumerated from its start again:
+// the driver may have enumerated it before it left the drawing to the engine.
+template <auto DRAW, auto RESTART, class Object>
+auto Restarted(Object* object) {
+  return [object](auto... args) {
+    RESTART(object);
+    return DRAW(args...);
+  };
+}
+
+// One call operator for each kind of item.
+template <class... Kinds>
+struct Overloaded : Kinds... {
+  using Kinds::operator()...;
+};
+
 }  // namespace
+
+// The engine objects of one band: its surface, where it lies, its clips.
+struct PageReplay::Band {
+  SURFOBJ* so;
+  POINTL origin;
+  FLONG hooks;
+  RECTL pageRect;  // the band's pixels in page coordinates
+  std::map<int, EngineClip> clips;
+
+  // Where brushes start: the page's top-left corner, in band coordinates.
+  POINTL BrushOrigin() const { return {-origin.x, -origin.y}; }
+};
 
 PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable)
     : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette) {
@@ -343,10 +367,10 @@ const PageReplay::PreparedImage& PageReplay::PrepareImage(const std::shared_ptr<
 
 CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
   auto found = band.clips.find(index);
-  if (found != band.clips.end()) return found->second;
+  if (found != band.clips.end()) return found->second.Get();
   CLIPOBJ* clip = EngCreateClip();
   if (clip == nullptr) throw HostError("cannot make a clip region", GetLastError());
-  band.clips.emplace(index, clip);
+  band.clips.emplace(index, EngineClip{clip});
   if (index < 0 || static_cast<size_t>(index) >= page_.clips.size()) {
     // The band's own pixels that lie on the page.
     const RECTL r = {std::max(band.pageRect.left, LONG{0}) - band.origin.x, std::max(band.pageRect.top, LONG{0}) - band.origin.y,
@@ -369,8 +393,8 @@ CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
       break;
     }
     case Clip::Kind::Path: {
-      PathHolder path{MakePath(shape.path, band.origin)};
-      if (!PxIntersectClipPath(clip, path.po, shape.evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE)) {
+      const EnginePath path = MakePath(shape.path, band.origin);
+      if (!PxIntersectClipPath(clip, path.Get(), shape.evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE)) {
         throw HostError("cannot clip to a path", GetLastError());
       }
       break;
@@ -380,8 +404,8 @@ CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
       const Image& mask = *shape.mask;
       const Affine& m = shape.placement;
       const double det = m.a * m.d - m.b * m.c;
-      PathHolder path{EngCreatePath()};
-      if (path.po == nullptr || std::fabs(det) < EPSILON) {
+      const EnginePath path{EngCreatePath()};
+      if (path.Get() == nullptr || std::fabs(det) < EPSILON) {
         PxSetClipRectangles(clip, nullptr, 0);
         break;
       }
@@ -407,16 +431,128 @@ CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
           const FIX l = (start - band.origin.x) * 16, r = (x - band.origin.x) * 16;
           const FIX t = (y - band.origin.y) * 16, b = (y + 1 - band.origin.y) * 16;
           POINTFIX corners[3] = {{r, t}, {r, b}, {l, b}};
-          PATHOBJ_bMoveTo(path.po, {l, t});
-          PATHOBJ_bPolyLineTo(path.po, corners, 3);
-          PATHOBJ_bCloseFigure(path.po);
+          PATHOBJ_bMoveTo(path.Get(), {l, t});
+          PATHOBJ_bPolyLineTo(path.Get(), corners, 3);
+          PATHOBJ_bCloseFigure(path.Get());
         }
       }
-      if (!PxIntersectClipPath(clip, path.po, FP_WINDINGMODE)) throw HostError("cannot clip to a mask", GetLastError());
+      if (!PxIntersectClipPath(clip, path.Get(), FP_WINDINGMODE)) throw HostError("cannot clip to a mask", GetLastError());
       break;
     }
   }
   return clip;
+}
+
+template <class Function, class Engine, class... Args>
+void PageReplay::DriverOrEngine(const Band& band, FLONG hook, ULONG index, const char* what, Engine&& engine,
+                                Args... args) const {
+  auto drv = driver_.Entry<Function>(index);
+  if ((band.hooks & hook) != 0 && drv != nullptr && drv(args...)) return;
+  if (!engine(args...)) CannotDraw(what);
+}
+
+void PageReplay::DrawFill(const Band& band, CLIPOBJ* clip, const FillItem& fill) {
+  const EnginePath path = MakePath(fill.path, band.origin);
+  const FLONG options = fill.evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE;
+  BRUSHOBJ* brush = Brush(fill.color);
+  POINTL brushOrigin = band.BrushOrigin();
+  DriverOrEngine<PFN_DrvFillPath>(
+      band, HOOK_FILLPATH, INDEX_DrvFillPath, "a filled path", Restarted<EngFillPath, PATHOBJ_vEnumStart>(path.Get()),
+      band.so, path.Get(), clip, brush, &brushOrigin, COPY_MIX, options);
+}
+
+void PageReplay::DrawStroke(const Band& band, CLIPOBJ* clip, const StrokeItem& stroke) {
+  const EnginePath path = MakePath(stroke.path, band.origin);
+  std::vector<FLOAT_LONG> style;
+  for (double d : stroke.pen.dashes) style.push_back(FLOAT_LONG{static_cast<FLOATL>(d)});
+  LINEATTRS attrs{};
+  attrs.fl = LA_GEOMETRIC | (style.empty() ? 0 : LA_STYLED);
+  attrs.iJoin = stroke.pen.join == Pen::Join::Round ? JOIN_ROUND : stroke.pen.join == Pen::Join::Bevel ? JOIN_BEVEL : JOIN_MITER;
+  attrs.iEndCap = stroke.pen.cap == Pen::Cap::Round ? ENDCAP_ROUND : stroke.pen.cap == Pen::Cap::Square ? ENDCAP_SQUARE : ENDCAP_BUTT;
+  attrs.elWidth.e = static_cast<FLOATL>(stroke.pen.width);
+  attrs.eMiterLimit = static_cast<FLOATL>(stroke.pen.miterLimit);
+  attrs.cstyle = static_cast<ULONG>(style.size());
+  attrs.pstyle = style.empty() ? nullptr : style.data();
+  attrs.elStyleState.e = static_cast<FLOATL>(stroke.pen.dashPhase);
+  BRUSHOBJ* brush = Brush(stroke.color);
+  POINTL brushOrigin = band.BrushOrigin();
+  DriverOrEngine<PFN_DrvStrokePath>(band, HOOK_STROKEPATH, INDEX_DrvStrokePath, "a stroked path",
+                                    Restarted<EngStrokePath, PATHOBJ_vEnumStart>(path.Get()), band.so, path.Get(), clip,
+                                    identity_, brush, &brushOrigin, &attrs, COPY_MIX);
+}
+
+void PageReplay::DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect) {
+  RECTL r = {rect.left - band.origin.x, rect.top - band.origin.y, rect.right - band.origin.x, rect.bottom - band.origin.y};
+  BRUSHOBJ* brush = Brush(rect.color);
+  POINTL brushOrigin = band.BrushOrigin();
+  DriverOrEngine<PFN_DrvBitBlt>(band, HOOK_BITBLT, INDEX_DrvBitBlt, "a rectangle", EngBitBlt, band.so, nullptr, nullptr,
+                                clip, nullptr, &r, nullptr, nullptr, brush, &brushOrigin, ROP4_PATCOPY);
+}
+
+void PageReplay::DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text) {
+  FONTOBJ* font = Font(text);
+  std::vector<HGLYPH> glyphs;
+  std::vector<POINTFIX> origins;
+  std::u16string characters;
+  for (const TextItem::Glyph& g : text.glyphs) {
+    glyphs.push_back(g.id);
+    origins.push_back({ToFix(g.origin.x - band.origin.x), ToFix(g.origin.y - band.origin.y)});
+    characters.push_back(g.character);
+  }
+  const EngineString string{
+      PxCreateStrObj(font, glyphs.data(), origins.data(), static_cast<ULONG>(glyphs.size()), characters.c_str())};
+  if (string.Get() == nullptr) CannotDraw("a text run");
+  BRUSHOBJ* brush = Brush(text.color);
+  POINTL origin = {0, 0};
+  DriverOrEngine<PFN_DrvTextOut>(
+      band, HOOK_TEXTOUT, INDEX_DrvTextOut, "a text run", Restarted<EngTextOut, STROBJ_vEnumStart>(string.Get()),
+      band.so, string.Get(), font, clip, nullptr, nullptr, brush, nullptr, &origin, COPY_MIX);
+}
+
+void PageReplay::DrawImage(const Band& band, CLIPOBJ* clip, const PreparedImage& image) {
+  if (image.empty) return;
+  const LockedSurface lockedSource{EngLockSurface(image.source)};
+  const LockedSurface lockedMask{image.mask == nullptr ? nullptr : EngLockSurface(image.mask)};
+  SURFOBJ* so = band.so;
+  SURFOBJ* source = lockedSource.Get();
+  SURFOBJ* mask = lockedMask.Get();
+  RECTL dest = {image.dest.left - band.origin.x, image.dest.top - band.origin.y, image.dest.right - band.origin.x,
+                image.dest.bottom - band.origin.y};
+  RECTL sourceRect = {0, 0, source->sizlBitmap.cx, source->sizlBitmap.cy};
+  POINTL sourcePoint = {0, 0};
+  POINTL brushOrigin = band.BrushOrigin();
+  COLORADJUSTMENT adjustment = DefaultColorAdjustment();
+  const bool unscaled = dest.right - dest.left == sourceRect.right && dest.bottom - dest.top == sourceRect.bottom;
+  const bool reducesColors = source->iBitmapFormat > so->iBitmapFormat;
+  if (unscaled && mask == nullptr && !reducesColors) {
+    DriverOrEngine<PFN_DrvCopyBits>(band, HOOK_COPYBITS, INDEX_DrvCopyBits, "an image", EngCopyBits, so, source, clip,
+                                    image.xlate, &dest, &sourcePoint);
+    return;
+  }
+  if (unscaled) {
+    // The engine halftones what the driver leaves to it.
+    DriverOrEngine<PFN_DrvBitBlt>(
+        band, HOOK_BITBLT, INDEX_DrvBitBlt, "an image",
+        [&](auto...) {
+          return EngStretchBlt(so, source, mask, clip, image.xlate, &adjustment, &brushOrigin, &dest, &sourceRect,
+                               &sourcePoint, HALFTONE);
+        },
+        so, source, mask, clip, image.xlate, &dest, &sourcePoint, &sourcePoint, nullptr, &brushOrigin,
+        mask == nullptr ? ROP4_SRCCOPY : ROP4_SRCCOPY_MASKED);
+    return;
+  }
+  DriverOrEngine<PFN_DrvStretchBlt>(band, HOOK_STRETCHBLT, INDEX_DrvStretchBlt, "an image", EngStretchBlt, so, source,
+                                    mask, clip, image.xlate, &adjustment, &brushOrigin, &dest, &sourceRect, &sourcePoint,
+                                    HALFTONE);
+}
+
+const PageReplay::PreparedImage& PageReplay::ImageOf(const Item& item, const std::shared_ptr<const Image>& image,
+                                                     const Affine& placement, Rgb stencilColor, bool stencil) {
+  auto found = imageOfItem_.find(&item);
+  if (found == imageOfItem_.end()) {
+    found = imageOfItem_.emplace(&item, &PrepareImage(image, placement, stencilColor, stencil)).first;
+  }
+  return *found->second;
 }
 
 void PageReplay::DrawItem(Band& band, const Item& item) {
@@ -425,128 +561,19 @@ void PageReplay::DrawItem(Band& band, const Item& item) {
                                            clip->rclBounds.top >= clip->rclBounds.bottom)) {
     return;  // clipped away in this band
   }
-  SURFOBJ* so = band.so;
-  POINTL brushOrigin = {-band.origin.x, -band.origin.y};
-  auto hooked = [&](FLONG hook) { return (band.hooks & hook) != 0; };
-  auto fail = [](const char* what) { throw HostError(std::string("the engine cannot draw ") + what, GetLastError()); };
-
-  if (const auto* fill = std::get_if<FillItem>(&item.draw)) {
-    PathHolder path{MakePath(fill->path, band.origin)};
-    const FLONG options = fill->evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE;
-    BRUSHOBJ* brush = Brush(fill->color);
-    auto drv = driver_.Entry<PFN_DrvFillPath>(INDEX_DrvFillPath);
-    if (hooked(HOOK_FILLPATH) && drv != nullptr && drv(so, path.po, clip, brush, &brushOrigin, COPY_MIX, options)) return;
-    PATHOBJ_vEnumStart(path.po);
-    if (!EngFillPath(so, path.po, clip, brush, &brushOrigin, COPY_MIX, options)) fail("a filled path");
-  } else if (const auto* stroke = std::get_if<StrokeItem>(&item.draw)) {
-    PathHolder path{MakePath(stroke->path, band.origin)};
-    std::vector<FLOAT_LONG> style;
-    for (double d : stroke->pen.dashes) style.push_back(FLOAT_LONG{static_cast<FLOATL>(d)});
-    LINEATTRS attrs{};
-    attrs.fl = LA_GEOMETRIC | (style.empty() ? 0 : LA_STYLED);
-    attrs.iJoin = stroke->pen.join == Pen::Join::Round ? JOIN_ROUND : stroke->pen.join == Pen::Join::Bevel ? JOIN_BEVEL : JOIN_MITER;
-    attrs.iEndCap = stroke->pen.cap == Pen::Cap::Round ? ENDCAP_ROUND : stroke->pen.cap == Pen::Cap::Square ? ENDCAP_SQUARE : ENDCAP_BUTT;
-    attrs.elWidth.e = static_cast<FLOATL>(stroke->pen.width);
-    attrs.eMiterLimit = static_cast<FLOATL>(stroke->pen.miterLimit);
-    attrs.cstyle = static_cast<ULONG>(style.size());
-    attrs.pstyle = style.empty() ? nullptr : style.data();
-    attrs.elStyleState.e = static_cast<FLOATL>(stroke->pen.dashPhase);
-    BRUSHOBJ* brush = Brush(stroke->color);
-    auto drv = driver_.Entry<PFN_DrvStrokePath>(INDEX_DrvStrokePath);
-    if (hooked(HOOK_STROKEPATH) && drv != nullptr && drv(so, path.po, clip, identity_, brush, &brushOrigin, &attrs, COPY_MIX)) return;
-    PATHOBJ_vEnumStart(path.po);
-    if (!EngStrokePath(so, path.po, clip, identity_, brush, &brushOrigin, &attrs, COPY_MIX)) fail("a stroked path");
-  } else if (const auto* rect = std::get_if<RectItem>(&item.draw)) {
-    RECTL r = {rect->left - band.origin.x, rect->top - band.origin.y, rect->right - band.origin.x, rect->bottom - band.origin.y};
-    BRUSHOBJ* brush = Brush(rect->color);
-    auto drv = driver_.Entry<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
-    if (hooked(HOOK_BITBLT) && drv != nullptr &&
-        drv(so, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush, &brushOrigin, ROP4_PATCOPY)) {
-      return;
-    }
-    if (!EngBitBlt(so, nullptr, nullptr, clip, nullptr, &r, nullptr, nullptr, brush, &brushOrigin, ROP4_PATCOPY)) fail("a rectangle");
-  } else if (const auto* text = std::get_if<TextItem>(&item.draw)) {
-    FONTOBJ* font = Font(*text);
-    std::vector<HGLYPH> glyphs;
-    std::vector<POINTFIX> origins;
-    std::u16string characters;
-    for (const TextItem::Glyph& g : text->glyphs) {
-      glyphs.push_back(g.id);
-      origins.push_back({ToFix(g.origin.x - band.origin.x), ToFix(g.origin.y - band.origin.y)});
-      characters.push_back(g.character);
-    }
-    STROBJ* string = PxCreateStrObj(font, glyphs.data(), origins.data(), static_cast<ULONG>(glyphs.size()), characters.c_str());
-    if (string == nullptr) fail("a text run");
-    struct StringHolder {
-      STROBJ* so;
-      ~StringHolder() { PxDeleteStrObj(so); }
-    } holder{string};
-    BRUSHOBJ* brush = Brush(text->color);
-    POINTL origin = {0, 0};
-    auto drv = driver_.Entry<PFN_DrvTextOut>(INDEX_DrvTextOut);
-    if (hooked(HOOK_TEXTOUT) && drv != nullptr &&
-        drv(so, string, font, clip, nullptr, nullptr, brush, nullptr, &origin, COPY_MIX)) {
-      return;
-    }
-    STROBJ_vEnumStart(string);
-    if (!EngTextOut(so, string, font, clip, nullptr, nullptr, brush, nullptr, &origin, COPY_MIX)) fail("a text run");
-  } else {
-    auto found = imageOfItem_.find(&item);
-    if (found == imageOfItem_.end()) {
-      const PreparedImage* prepared = nullptr;
-      if (const auto* image = std::get_if<ImageItem>(&item.draw)) {
-        prepared = &PrepareImage(image->image, image->placement, 0, false);
-      } else {
-        const auto& stencil = std::get<StencilItem>(item.draw);
-        prepared = &PrepareImage(stencil.mask, stencil.placement, stencil.color, true);
-      }
-      found = imageOfItem_.emplace(&item, const_cast<PreparedImage*>(prepared)).first;
-    }
-    const PreparedImage& image = *found->second;
-    if (image.empty) return;
-    SURFOBJ* source = EngLockSurface(image.source);
-    SURFOBJ* mask = image.mask == nullptr ? nullptr : EngLockSurface(image.mask);
-    struct Unlock {
-      SURFOBJ* a;
-      SURFOBJ* b;
-      ~Unlock() {
-        EngUnlockSurface(a);
-        if (b != nullptr) EngUnlockSurface(b);
-      }
-    } unlock{source, mask};
-    RECTL dest = {image.dest.left - band.origin.x, image.dest.top - band.origin.y, image.dest.right - band.origin.x,
-                  image.dest.bottom - band.origin.y};
-    RECTL sourceRect = {0, 0, source->sizlBitmap.cx, source->sizlBitmap.cy};
-    POINTL sourcePoint = {0, 0};
-    COLORADJUSTMENT adjustment = DefaultColorAdjustment();
-    const bool unscaled = dest.right - dest.left == sourceRect.right && dest.bottom - dest.top == sourceRect.bottom;
-    const bool reducesColors = source->iBitmapFormat > so->iBitmapFormat;
-    if (unscaled && mask == nullptr && !reducesColors) {
-      auto drv = driver_.Entry<PFN_DrvCopyBits>(INDEX_DrvCopyBits);
-      if (hooked(HOOK_COPYBITS) && drv != nullptr && drv(so, source, clip, image.xlate, &dest, &sourcePoint)) return;
-      if (!EngCopyBits(so, source, clip, image.xlate, &dest, &sourcePoint)) fail("an image");
-      return;
-    }
-    if (unscaled) {
-      auto drv = driver_.Entry<PFN_DrvBitBlt>(INDEX_DrvBitBlt);
-      const ROP4 rop = mask == nullptr ? ROP4_SRCCOPY : ROP4_SRCCOPY_MASKED;
-      if (hooked(HOOK_BITBLT) && drv != nullptr &&
-          drv(so, source, mask, clip, image.xlate, &dest, &sourcePoint, &sourcePoint, nullptr, &brushOrigin, rop)) {
-        return;
-      }
-    } else {
-      auto drv = driver_.Entry<PFN_DrvStretchBlt>(INDEX_DrvStretchBlt);
-      if (hooked(HOOK_STRETCHBLT) && drv != nullptr &&
-          drv(so, source, mask, clip, image.xlate, &adjustment, &brushOrigin, &dest, &sourceRect, &sourcePoint, HALFTONE)) {
-        return;
-      }
-    }
-    // The engine halftones whatever the driver left to it.
-    if (!EngStretchBlt(so, source, mask, clip, image.xlate, &adjustment, &brushOrigin, &dest, &sourceRect, &sourcePoint,
-                       HALFTONE)) {
-      fail("an image");
-    }
-  }
+  std::visit(Overloaded{
+                 [&](const FillItem& fill) { DrawFill(band, clip, fill); },
+                 [&](const StrokeItem& stroke) { DrawStroke(band, clip, stroke); },
+                 [&](const RectItem& rect) { DrawRect(band, clip, rect); },
+                 [&](const TextItem& text) { DrawText(band, clip, text); },
+                 [&](const ImageItem& image) {
+                   DrawImage(band, clip, ImageOf(item, image.image, image.placement, 0, false));
+                 },
+                 [&](const StencilItem& stencil) {
+                   DrawImage(band, clip, ImageOf(item, stencil.mask, stencil.placement, stencil.color, true));
+                 },
+             },
+             item.draw);
 }
 
 void PageReplay::DrawBand(SURFOBJ* so, POINTL origin) {
@@ -554,12 +581,6 @@ void PageReplay::DrawBand(SURFOBJ* so, POINTL origin) {
   if (!PxQuerySurface(so->hsurf, &info)) throw HostError("the band surface is not the engine's", GetLastError());
   Band band{so, origin, info.flHooks,
             {origin.x, origin.y, origin.x + so->sizlBitmap.cx, origin.y + so->sizlBitmap.cy}, {}};
-  struct ClipsHolder {
-    Band& band;
-    ~ClipsHolder() {
-      for (auto& [index, clip] : band.clips) EngDeleteClip(clip);
-    }
-  } holder{band};
   for (size_t i = 0; i < page_.items.size(); ++i) {
     if (Meets(bounds_[i], band.pageRect)) DrawItem(band, page_.items[i]);
   }

@@ -34,8 +34,21 @@ class PageReplay {
                                     bool stencil);
   BRUSHOBJ* Brush(Rgb color);
   FONTOBJ* Font(const TextItem& text);
+  // The item's image, prepared the first time a band meets it.
+  const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
+                               Rgb stencilColor, bool stencil);
   CLIPOBJ* ClipFor(Band& band, int index);
   void DrawItem(Band& band, const Item& item);
+  void DrawFill(const Band& band, CLIPOBJ* clip, const FillItem& fill);
+  void DrawStroke(const Band& band, CLIPOBJ* clip, const StrokeItem& stroke);
+  void DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect);
+  void DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text);
+  void DrawImage(const Band& band, CLIPOBJ* clip, const PreparedImage& image);
+  // The driver's entry `index` with `args` when the band's surface hooks
+  // `hook` and the entry answers TRUE; else `engine` with the same `args`.
+  // Throws HostError naming `what` when the engine fails too.
+  template <class Function, class Engine, class... Args>
+  void DriverOrEngine(const Band& band, FLONG hook, ULONG index, const char* what, Engine&& engine, Args... args) const;
   // Gives every engine object back.
   void Release();
 
@@ -48,7 +61,7 @@ class PageReplay {
   HPALETTE devicePalette_;
   std::map<Rgb, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
-  std::map<const Item*, PreparedImage*> imageOfItem_;
+  std::map<const Item*, const PreparedImage*> imageOfItem_;
   std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;
   std::vector<RectD> bounds_;  // of each item, for skipping bands it does not reach
 };

@@ -20,7 +20,7 @@ Function Export(HMODULE module, const char* name) {
 
 }  // namespace
 
-GraphicsDriver::GraphicsDriver(LPCWSTR libraryName, ULONG engineVersion) {
+GraphicsDriver::GraphicsDriver(LPCWSTR libraryName, ULONG engineVersion, const EntryLayer& layer) {
   module_ = LoadLibraryW(libraryName);
   if (module_ == nullptr) throw HostError("cannot load the graphics library", GetLastError());
   auto enable = Export<PFN_DrvEnableDriver>(module_, "DrvEnableDriver");
@@ -32,7 +32,7 @@ GraphicsDriver::GraphicsDriver(LPCWSTR libraryName, ULONG engineVersion) {
   }
   for (ULONG i = 0; i < enableData_.c; ++i) {
     const DRVFN& entry = enableData_.pdrvfn[i];
-    if (entry.iFunc < entries_.size()) entries_[entry.iFunc] = entry.pfn;
+    if (entry.iFunc < entries_.size()) entries_[entry.iFunc] = layer ? layer(entry.iFunc, entry.pfn) : entry.pfn;
   }
 }
 
