@@ -1,10 +1,9 @@
 // What the packing, loading and query tests share beside the test models:
-// relocated blocks, compiled file names and the shipped model files.
+// relocated blocks and compiled file names.
 #pragma once
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "modeldesc/model_block.h"
 #include "support/model_description.h"
@@ -17,6 +16,3 @@ ModelPtr PackAndRelocate(const std::string& text, const std::string& fileName = 
 
 // The compiled model file of a model file, by the name rule.
 std::filesystem::path CompiledPath(const std::filesystem::path& modelFile);
-
-// The model description files we ship (models/*.PPD), sorted.
-std::vector<std::filesystem::path> ShippedModelFiles();

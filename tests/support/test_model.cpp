@@ -1,7 +1,18 @@
 #include "support/test_model.h"
 
+#include <algorithm>
+
 #include "modeldesc/pack.h"
 #include "support/state.h"
+
+std::vector<std::filesystem::path> ShippedModelFiles() {
+  std::vector<std::filesystem::path> models;
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("models"))) {
+    if (entry.path().extension() == ".PPD") models.push_back(entry.path());
+  }
+  std::sort(models.begin(), models.end());
+  return models;
+}
 
 ModelPtr LoadModelFile(const std::filesystem::path& modelFile, ModelLoadForm form) {
   return ModelPtr(LoadModelData(modelFile.u16string().c_str(), form));

@@ -1,4 +1,4 @@
-// Models for tests: a model description from the source tree or written into
+// Models for tests: a model description we ship or one written into
 // the test state directory, parsed, packed or loaded, and released at the end;
 // and a small model text with the statements most tests take for granted.
 #pragma once
@@ -6,19 +6,24 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "modeldesc/load.h"
 #include "modeldesc/parse_model.h"
 
-struct ModelDataDeleter {
-  void operator()(ModelData* model) const { FreeModelData(model); }
+// Blocks and parse contexts released with the reader's own functions.
+template <auto FREE>
+struct FreeWith {
+  template <typename Record>
+  void operator()(Record* record) const {
+    FREE(record);
+  }
 };
-using ModelPtr = std::unique_ptr<ModelData, ModelDataDeleter>;
+using ModelPtr = std::unique_ptr<ModelData, FreeWith<FreeModelData>>;
+using ParsedModel = std::unique_ptr<ParseContext, FreeWith<FreeParseContext>>;
 
-struct ParseContextDeleter {
-  void operator()(ParseContext* context) const { FreeParseContext(context); }
-};
-using ParsedModel = std::unique_ptr<ParseContext, ParseContextDeleter>;
+// The model description files we ship (models/*.PPD), sorted.
+std::vector<std::filesystem::path> ShippedModelFiles();
 
 // The model of `modelFile` in `form`; none when it does not load.
 ModelPtr LoadModelFile(const std::filesystem::path& modelFile, ModelLoadForm form = MODEL_LOAD_GRAPHICS);
