@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <latch>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "modeldesc/load.h"
 #include "support/model_description.h"
 #include "support/state.h"
+#include "support/test_model.h"
 
 namespace {
 
@@ -22,25 +20,20 @@ constexpr int THREADS = 8;
 constexpr int ROUNDS = 40;
 
 std::string Describe(const fs::path& model, ModelLoadForm form) {
-  ModelData* loaded = LoadModelData(model.u16string().c_str(), form);
-  if (loaded == nullptr) return "(no model)";
-  std::string description = DescribeModel(*loaded);
-  FreeModelData(loaded);
-  return description;
+  const ModelPtr loaded = LoadModelFile(model, form);
+  return loaded != nullptr ? DescribeModel(*loaded) : "(no model)";
 }
 
 TEST(ModelLoadConcurrency, EightThreadsGetTheModelWhileOneRewritesTheCompiledFile) {
   // Without a FileVersion the compiled file is never fresh: every load of the
   // user interface form parses and writes it anew.
-  std::ifstream in(SourcePath("models/BITTERN.PPD"), std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text = ReadWholeFile(SourcePath("models/BITTERN.PPD"));
   const std::size_t version = text.find("*FileVersion:");
   ASSERT_NE(version, std::string::npos);
   text.erase(version, text.find('\n', version) + 1 - version);
   fs::path folder = TemporaryStateEnvironment::Directory() / "concurrent";
   fs::create_directories(folder);
-  fs::path model = folder / "BITTERN.PPD";
-  std::ofstream(model, std::ios::binary) << text;
+  const fs::path model = WriteStateFile("concurrent/BITTERN.PPD", text);
 
   const std::string expected = Describe(model, MODEL_LOAD_GRAPHICS);  // parsed: no compiled file yet
   ASSERT_NE(expected, "(no model)");

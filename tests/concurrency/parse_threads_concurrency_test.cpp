@@ -1,12 +1,11 @@
 // Parses of model files on two threads at once.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <thread>
 
-#include "modeldesc/parse_model.h"
 #include "support/state.h"
+#include "support/test_model.h"
 
 namespace {
 
@@ -15,18 +14,17 @@ namespace {
 TEST(ParseConcurrency, TwoParsesAtOnceDoNotSeeEachOthersHandledMarks) {
   constexpr int ROUNDS = 200;
   auto parseMany = [](const std::string& name, int* wrong) {
-    std::filesystem::path path = TemporaryStateEnvironment::Directory() / (name + ".ppd");
-    std::ofstream(path) << "*NickName: \"" << name << "\"\n*LanguageLevel: \"" << name.size()
-                        << "\"\n*DefaultPageSize: " << name << "\n";
+    const std::filesystem::path path =
+        WriteStateFile(name + ".ppd", "*NickName: \"" + name + "\"\n*LanguageLevel: \"" + std::to_string(name.size()) +
+                                          "\"\n*DefaultPageSize: " + name + "\n");
     for (int round = 0; round < ROUNDS; ++round) {
-      ParseContext* context = ParseModelFile(path.u16string().c_str());
+      const ParsedModel context(ParseModelFile(path.u16string().c_str()));
       const FeatureRecord* pageSize =
           context != nullptr ? context->header.predefinedFeatures[FEATURE_PAGE_SIZE] : nullptr;
       if (pageSize == nullptr || pageSize->defaultOption != name || context->header.nickName != name ||
           context->header.languageLevel != name.size()) {
         ++*wrong;
       }
-      FreeParseContext(context);
     }
   };
   int wrongA = 0;

@@ -56,16 +56,16 @@ TEST(ReadCompiledModel, TakesOnlyFilesWhoseSizeWordIsTheirSize) {
     std::memcpy(bytes.data(), &sizeWord, sizeof sizeWord);
     return WriteStateFile("x.BPD", bytes).u16string();
   };
-  EXPECT_NE(ModelBlock(ReadCompiledModel(file(508, 508).c_str())), nullptr);
-  EXPECT_EQ(ModelBlock(ReadCompiledModel(file(507, 508).c_str())), nullptr);  // one less than its length
-  EXPECT_EQ(ModelBlock(ReadCompiledModel(file(509, 508).c_str())), nullptr);
-  EXPECT_EQ(ModelBlock(ReadCompiledModel(file(504, 504).c_str())), nullptr);  // too small
-  EXPECT_EQ(ModelBlock(ReadCompiledModel(u"/nonexistent/x.BPD")), nullptr);
+  EXPECT_NE(ModelPtr(ReadCompiledModel(file(508, 508).c_str())), nullptr);
+  EXPECT_EQ(ModelPtr(ReadCompiledModel(file(507, 508).c_str())), nullptr);  // one less than its length
+  EXPECT_EQ(ModelPtr(ReadCompiledModel(file(509, 508).c_str())), nullptr);
+  EXPECT_EQ(ModelPtr(ReadCompiledModel(file(504, 504).c_str())), nullptr);  // too small
+  EXPECT_EQ(ModelPtr(ReadCompiledModel(u"/nonexistent/x.BPD")), nullptr);
 }
 
 const std::string VERSION1 = "*FileVersion: \"1.0\"\n";
 
-std::string Nick(const ModelBlock& model) {
+std::string Nick(const ModelPtr& model) {
   return model != nullptr && model->header.nickName != nullptr ? model->header.nickName : "(none)";
 }
 
@@ -78,9 +78,9 @@ fs::path WriteModel(const std::string& name, const std::string& nick, const std:
 
 TEST(LoadModelData, TheUserInterfaceWritesTheCompiledFileAndBothReadIt) {
   fs::path model = WriteModel("M.PPD", "First");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_GRAPHICS)), "First");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_GRAPHICS)), "First");
   EXPECT_FALSE(fs::exists(CompiledPath(model)));  // the graphics library never writes one
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_USER_INTERFACE)), "First");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE)), "First");
   ASSERT_TRUE(fs::exists(CompiledPath(model)));
   EXPECT_TRUE(IsCompiledModelFresh(model.u16string().c_str(), CompiledPath(model).u16string().c_str()));
   // Nothing but the model and its compiled file is left in the folder.
@@ -88,44 +88,44 @@ TEST(LoadModelData, TheUserInterfaceWritesTheCompiledFileAndBothReadIt) {
 
   // The same version with other text: both take the compiled file.
   WriteModel("M.PPD", "Second");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_GRAPHICS)), "First");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_USER_INTERFACE)), "First");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_GRAPHICS)), "First");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE)), "First");
   // A new version: the user interface parses and rewrites; the graphics
   // library, which never compares versions, then reads the new file.
   WriteModel("M.PPD", "Third", "*FileVersion: \"1.1\"\n");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_GRAPHICS)), "First");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_USER_INTERFACE)), "Third");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_GRAPHICS)), "Third");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_GRAPHICS)), "First");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE)), "Third");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_GRAPHICS)), "Third");
 }
 
 TEST(LoadModelData, WithoutFileVersionTheCompiledFileIsNeverFresh) {
   fs::path model = WriteModel("N.PPD", "First", "");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_USER_INTERFACE)), "First");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE)), "First");
   ASSERT_TRUE(fs::exists(CompiledPath(model)));
   EXPECT_FALSE(IsCompiledModelFresh(model.u16string().c_str(), CompiledPath(model).u16string().c_str()));
   WriteModel("N.PPD", "Second", "");
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_USER_INTERFACE)), "Second");  // parsed and rewritten every time
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_GRAPHICS)), "Second");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE)), "Second");  // parsed and rewritten every time
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_GRAPHICS)), "Second");
 }
 
 TEST(LoadModelData, ACompiledFileOfAnotherModelIsPassedOver) {
   fs::path a = WriteModel("A.dat", "Model A");
   fs::path b = WriteModel("B.dat", "Model B");
-  ASSERT_NE(Load(a, MODEL_LOAD_USER_INTERFACE), nullptr);
+  ASSERT_NE(LoadModelFile(a, MODEL_LOAD_USER_INTERFACE), nullptr);
   fs::copy_file(CompiledPath(a), CompiledPath(b));
-  EXPECT_EQ(Nick(Load(b, MODEL_LOAD_GRAPHICS)), "Model B");
-  EXPECT_EQ(Nick(Load(b, MODEL_LOAD_USER_INTERFACE)), "Model B");  // same FileVersion, other name
+  EXPECT_EQ(Nick(LoadModelFile(b, MODEL_LOAD_GRAPHICS)), "Model B");
+  EXPECT_EQ(Nick(LoadModelFile(b, MODEL_LOAD_USER_INTERFACE)), "Model B");  // same FileVersion, other name
   // The file name compares without regard to case (and the folder not at all).
   fs::path lower = WriteModel("a.DAT", "Model a");
   fs::copy_file(CompiledPath(a), CompiledPath(lower));
-  EXPECT_EQ(Nick(Load(lower, MODEL_LOAD_GRAPHICS)), "Model A");
+  EXPECT_EQ(Nick(LoadModelFile(lower, MODEL_LOAD_GRAPHICS)), "Model A");
 }
 
 TEST(IsCompiledModelFresh, NeedsEqualNonzeroVersionsAndAValidFile) {
   fs::path model = WriteModel("F.PPD", "F");
   std::u16string compiled = CompiledPath(model).u16string();
   EXPECT_FALSE(IsCompiledModelFresh(model.u16string().c_str(), compiled.c_str()));  // none yet
-  ASSERT_NE(Load(model, MODEL_LOAD_USER_INTERFACE), nullptr);
+  ASSERT_NE(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE), nullptr);
   EXPECT_TRUE(IsCompiledModelFresh(model.u16string().c_str(), compiled.c_str()));
   EXPECT_FALSE(IsCompiledModelFresh(u"/nonexistent/F.PPD", compiled.c_str()));
   WriteModel("F.PPD", "F", "*FileVersion: \"2\"\n");
@@ -139,15 +139,15 @@ TEST(IsCompiledModelFresh, NeedsEqualNonzeroVersionsAndAValidFile) {
 TEST(LoadModelData, AModelNamedLikeItsCompiledFileIsNeverOverwritten) {
   fs::path model = WriteModel("SELF.BPD", "Self");
   std::string before = ReadWholeFile(model);
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_USER_INTERFACE)), "Self");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE)), "Self");
   EXPECT_EQ(ReadWholeFile(model), before);
-  EXPECT_EQ(Nick(Load(model, MODEL_LOAD_GRAPHICS)), "Self");
+  EXPECT_EQ(Nick(LoadModelFile(model, MODEL_LOAD_GRAPHICS)), "Self");
 }
 
 TEST(LoadModelData, AnUnreadableModelGivesNone) {
-  EXPECT_EQ(Load("/nonexistent/M.PPD", MODEL_LOAD_GRAPHICS), nullptr);
-  EXPECT_EQ(Load("/nonexistent/M.PPD", MODEL_LOAD_USER_INTERFACE), nullptr);
-  EXPECT_EQ(Load(WriteStateFile("empty.PPD", ""), MODEL_LOAD_USER_INTERFACE), nullptr);
+  EXPECT_EQ(LoadModelFile("/nonexistent/M.PPD", MODEL_LOAD_GRAPHICS), nullptr);
+  EXPECT_EQ(LoadModelFile("/nonexistent/M.PPD", MODEL_LOAD_USER_INTERFACE), nullptr);
+  EXPECT_EQ(LoadModelFile(WriteStateFile("empty.PPD", ""), MODEL_LOAD_USER_INTERFACE), nullptr);
 }
 
 }  // namespace

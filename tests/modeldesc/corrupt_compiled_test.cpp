@@ -111,23 +111,23 @@ class CorruptCompiledModelTest : public testing::TestWithParam<Damage> {};
 
 TEST_P(CorruptCompiledModelTest, IsRefusedAndTheTextParsed) {
   fs::path model = WriteStateFile("C.PPD", MODEL_FILE);
-  ASSERT_NE(Load(model, MODEL_LOAD_USER_INTERFACE), nullptr);
+  ASSERT_NE(LoadModelFile(model, MODEL_LOAD_USER_INTERFACE), nullptr);
   Bytes bytes{ReadWholeFile(CompiledPath(model))};
   ASSERT_GT(bytes.data.size(), 504u);
   {
     // The undamaged file is read as it is.
-    ModelBlock copy(CopyCompiledModel(reinterpret_cast<const BYTE*>(bytes.data.data()), bytes.data.size()));
+    ModelPtr copy(CopyCompiledModel(reinterpret_cast<const BYTE*>(bytes.data.data()), bytes.data.size()));
     ASSERT_NE(copy, nullptr);
     EXPECT_TRUE(RelocateModelData(copy.get()));
   }
   GetParam().apply(bytes);
-  ModelBlock copy(CopyCompiledModel(reinterpret_cast<const BYTE*>(bytes.data.data()), bytes.data.size()));
+  ModelPtr copy(CopyCompiledModel(reinterpret_cast<const BYTE*>(bytes.data.data()), bytes.data.size()));
   if (copy != nullptr && copy->header.formatVersion == MODEL_FORMAT_VERSION) {
     EXPECT_FALSE(RelocateModelData(copy.get()));
   }
   WriteStateFile("C.BPD", bytes.data);
   WriteStateFile("C.PPD", "*FileVersion: \"1.0\"\n*NickName: \"Parsed\"\n");
-  ModelBlock loaded = Load(model, MODEL_LOAD_GRAPHICS);
+  ModelPtr loaded = LoadModelFile(model, MODEL_LOAD_GRAPHICS);
   ASSERT_NE(loaded, nullptr);
   EXPECT_STREQ(loaded->header.nickName, "Parsed");
 }

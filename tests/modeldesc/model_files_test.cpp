@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,19 +46,6 @@ int CountEverything(const ParseContext& context) {
   return count;
 }
 
-std::vector<std::filesystem::path> ShippedModels() {
-  std::vector<std::filesystem::path> models;
-  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("models"))) {
-    if (entry.path().extension() == ".PPD") models.push_back(entry.path());
-  }
-  return models;
-}
-
-std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ModelFiles, GarbageNeverCrashes) {
   std::mt19937 random(20240601);
   std::vector<std::string> texts;
@@ -71,8 +56,8 @@ TEST(ModelFiles, GarbageNeverCrashes) {
     texts.push_back(std::move(text));
   }
   // Shipped models with bytes flipped, cut short, or with keywords swapped for others.
-  for (const auto& path : ShippedModels()) {
-    std::string model = ReadBytes(path);
+  for (const auto& path : ShippedModelFiles()) {
+    std::string model = ReadWholeFile(path);
     for (int i = 0; i < 20 && !model.empty(); ++i) {
       std::string mutated = model;
       for (int flips = 0; flips < 30; ++flips) {
@@ -90,7 +75,7 @@ TEST(ModelFiles, GarbageNeverCrashes) {
 }
 
 TEST(ModelFiles, EveryShippedModelParses) {
-  std::vector<std::filesystem::path> models = ShippedModels();
+  std::vector<std::filesystem::path> models = ShippedModelFiles();
   ASSERT_FALSE(models.empty());
   for (const auto& path : models) {
     SCOPED_TRACE(path.filename().string());

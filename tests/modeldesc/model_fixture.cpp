@@ -1,15 +1,5 @@
 #include "model_fixture.h"
 
-#include <fstream>
-
-#include "support/state.h"
-
-ParsedModel ParseModelText(const std::string& text, const std::string& fileName) {
-  std::filesystem::path path = TemporaryStateEnvironment::Directory() / fileName;
-  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-  return ParsedModel(ParseModelFile(path.u16string().c_str()));
-}
-
 const FeatureRecord* FeatureNamed(const ParseContext& context, const std::string& name) {
   for (const FeatureRecord* feature = context.header.features; feature != nullptr; feature = feature->next) {
     if (name == feature->name) return feature;

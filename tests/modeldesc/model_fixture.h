@@ -1,24 +1,14 @@
-// Parsing model texts for the keyword-table tests, and finding what they made.
+// Finding what the parse of a model text made, for the keyword-table tests.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <ostream>
 #include <string>
 
 #include "modeldesc/model_data.h"
-#include "modeldesc/parse_model.h"
-
-struct ParseContextDeleter {
-  void operator()(ParseContext* context) const { FreeParseContext(context); }
-};
-using ParsedModel = std::unique_ptr<ParseContext, ParseContextDeleter>;
-
-// Writes `text` to a file of the test's state directory (named `fileName`) and
-// parses it; none when the parse fails.
-ParsedModel ParseModelText(const std::string& text, const std::string& fileName = "model.ppd");
+#include "support/test_model.h"
 
 // The feature called `name`, or none.
 const FeatureRecord* FeatureNamed(const ParseContext& context, const std::string& name);

@@ -29,7 +29,7 @@ const Item& At(const ModelData& model, std::uintptr_t offset) {
 }
 
 TEST(PackModelData, LaysTheHeaderItsStringsAndArraysOutInOrder) {
-  ModelBlock model = PackModelText("*JCLEnd: \"E\"\n*NickName: \"Nick\"\n", "t.ppd");
+  ModelPtr model = PackModelText("*JCLEnd: \"E\"\n*NickName: \"Nick\"\n", "t.ppd");
   ASSERT_NE(model, nullptr);
   const ModelHeader& header = model->header;
   std::size_t nameChars = (TemporaryStateEnvironment::Directory() / "t.ppd").u16string().size();
@@ -55,7 +55,7 @@ TEST(PackModelData, LaysTheHeaderItsStringsAndArraysOutInOrder) {
 }
 
 TEST(PackModelData, LaysEachFeatureOutWithItsOptionsAndTheirStrings) {
-  ModelBlock model = PackModelText("*PageSize A4/A 4: \"pa\"\n*PageRegion A4: \"pr\"\n*Font Utah: Standard\n");
+  ModelPtr model = PackModelText("*PageSize A4/A 4: \"pa\"\n*PageRegion A4: \"pr\"\n*Font Utah: Standard\n");
   ASSERT_NE(model, nullptr);
   const ModelHeader& header = model->header;
   const std::uintptr_t feature = Offset(header.constraints) + 4;
@@ -83,7 +83,7 @@ TEST(PackModelData, LaysEachFeatureOutWithItsOptionsAndTheirStrings) {
 }
 
 TEST(PackModelData, PutsDocumentFeaturesBeforeInstallableOnesWithOrdinals) {
-  ModelBlock model = PackAndRelocate(
+  ModelPtr model = PackAndRelocate(
       "*OpenGroup: InstallableOptions\n*OpenUI *Tray2: Boolean\n*Tray2 True: \"\"\n*CloseUI: *Tray2\n"
       "*CloseGroup: InstallableOptions\n*PageSize A4: \"x\"\n*VMOption 16MB: \"16\"\n"
       "*OpenUI *Quality: PickOne\n*Quality Fine: \"1\"\n*CloseUI: *Quality\n");
@@ -111,7 +111,7 @@ struct DefaultCase {
 class PackedDefaultTest : public testing::TestWithParam<DefaultCase> {};
 
 TEST_P(PackedDefaultTest, BecomesANumber) {
-  ModelBlock model = PackAndRelocate(GetParam().text);
+  ModelPtr model = PackAndRelocate(GetParam().text);
   ASSERT_NE(model, nullptr);
   const FeatureRecord* feature = PredefinedFeature(*model, GetParam().featureIndex);
   ASSERT_NE(feature, nullptr);
@@ -145,7 +145,7 @@ class PaperTest : public testing::TestWithParam<PaperCase> {};
 
 TEST_P(PaperTest, IsNormalised) {
   const PaperCase& c = GetParam();
-  ModelBlock model = PackAndRelocate("*PageSize A4: \"x\"\n" + c.statements);
+  ModelPtr model = PackAndRelocate("*PageSize A4: \"x\"\n" + c.statements);
   ASSERT_NE(model, nullptr);
   const auto* page = reinterpret_cast<const PageSizeOptionRecord*>(
       OptionAt(PredefinedFeature(*model, FEATURE_PAGE_SIZE), 0));
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PaperCase>& info) { return std::string(info.param.name); });
 
 TEST(PackModelData, TurnsOrderDependenciesAndConstraintsIntoPositions) {
-  ModelBlock model = PackAndRelocate(
+  ModelPtr model = PackAndRelocate(
       "*PageSize A4: \"x\"\n*PageSize Letter: \"y\"\n*Duplex None: \"\"\n*Duplex DuplexNoTumble: \"\"\n"
       "*UIConstraints: *PageSize Letter *Duplex DuplexNoTumble\n"
       "*UIConstraints: *PageSize *Duplex\n"
@@ -230,7 +230,7 @@ TEST(PackModelData, AppliesTheHeaderRules) {
       {"*FreeVM: \"500000\"\n*CustomPageSize True: \"c\"\n*MaxMediaHeight: \"1008\"\n", 500000, 1},
   };
   for (const Case& c : cases) {
-    ModelBlock model = PackAndRelocate(c.text);
+    ModelPtr model = PackAndRelocate(c.text);
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(model->header.freeVM, c.freeVM) << c.text;
     EXPECT_EQ(model->header.customPageSupported, c.customPage) << c.text;
@@ -239,7 +239,7 @@ TEST(PackModelData, AppliesTheHeaderRules) {
 
 TEST(PackModelData, RequiresPageRegionAllDecidesForEverySlot) {
   for (const char* all : {"True", "False"}) {
-    ModelBlock model = PackAndRelocate("*InputSlot Upper: \"u\"\n*RequiresPageRegion Lower: False\n"
+    ModelPtr model = PackAndRelocate("*InputSlot Upper: \"u\"\n*RequiresPageRegion Lower: False\n"
                                        "*RequiresPageRegion All: " + std::string(all) + "\n");
     ASSERT_NE(model, nullptr);
     const FeatureRecord* slots = PredefinedFeature(*model, FEATURE_INPUT_SLOT);

@@ -12,17 +12,17 @@
 
 namespace {
 
-ModelBlock Model(const std::string& text) {
-  ModelBlock model = PackAndRelocate(text);
+ModelPtr Model(const std::string& text) {
+  ModelPtr model = PackAndRelocate(text);
   EXPECT_NE(model, nullptr) << text;
   return model;
 }
 
 TEST(ModelQueries, ResolutionsFallBackTo300) {
-  ModelBlock none = Model("*PageSize A4: \"x\"\n");
+  ModelPtr none = Model("*PageSize A4: \"x\"\n");
   EXPECT_EQ(DefaultResolution(*none), 300u);
   EXPECT_EQ(ResolutionOption(*none, 600), nullptr);
-  ModelBlock two = Model("*Resolution 300dpi: \"3\"\n*Resolution 600dpi/Fine: \"6\"\n*DefaultResolution: 600dpi\n");
+  ModelPtr two = Model("*Resolution 300dpi: \"3\"\n*Resolution 600dpi/Fine: \"6\"\n*DefaultResolution: 600dpi\n");
   EXPECT_EQ(DefaultResolution(*two), 600u);
   ASSERT_NE(ResolutionOption(*two, 600), nullptr);
   EXPECT_STREQ(ResolutionOption(*two, 600)->common.translation, "Fine");
@@ -42,7 +42,7 @@ TEST(ModelQueries, ListElementsAndTheSleepList) {
       {"", 0, 1},           {nullptr, 0, 1},       {"5 , 6", 1, 6},
   };
   for (const Case& c : cases) EXPECT_EQ(ListElement(c.text, c.n), c.element) << (c.text ? c.text : "(none)");
-  ModelBlock model = Model("*SleepMode Time: \"0,5,10,15\"\n");
+  ModelPtr model = Model("*SleepMode Time: \"0,5,10,15\"\n");
   EXPECT_EQ(SleepListElement(*model, 3), 15);
   EXPECT_EQ(SleepListElement(*Model("*PageSize A4: \"x\"\n"), 0), 1);
 }
@@ -57,7 +57,7 @@ const std::string CHOICES =
     "*UIConstraints: *Gone *PageSize A4\n";
 
 TEST(ModelQueries, OffOptionsAreNoneAndFalseExactly) {
-  ModelBlock model = Model(CHOICES);  // features: PageSize 0, Duplex 1, MediaType 2, Resolution 3
+  ModelPtr model = Model(CHOICES);  // features: PageSize 0, Duplex 1, MediaType 2, Resolution 3
   EXPECT_FALSE(IsOffOption(*model, 1, 2));  // Nonesuch
   EXPECT_TRUE(IsOffOption(*model, 1, 0));   // None
   EXPECT_TRUE(IsOffOption(*model, 2, 2));   // False
@@ -69,7 +69,7 @@ TEST(ModelQueries, OffOptionsAreNoneAndFalseExactly) {
 }
 
 TEST(ModelQueries, ConstraintsForAnyOptionSpareOffOptions) {
-  ModelBlock model = Model(CHOICES);
+  ModelPtr model = Model(CHOICES);
   EXPECT_TRUE(IsConstrained(*model, 1, 1, 0, 0));   // DuplexNoTumble excludes A4
   EXPECT_TRUE(IsConstrained(*model, 1, 2, 0, 0));   // Nonesuch is not off
   EXPECT_FALSE(IsConstrained(*model, 1, 0, 0, 0));  // None is off: "any" does not fire
@@ -81,7 +81,7 @@ TEST(ModelQueries, ConstraintsForAnyOptionSpareOffOptions) {
 }
 
 TEST(ModelQueries, DocumentDefaultsLeaveTheResolutionOut) {
-  ModelBlock model = Model(CHOICES);
+  ModelPtr model = Model(CHOICES);
   std::vector<BYTE> defaults(4, 0xAA);
   EXPECT_EQ(DocumentDefaults(*model, defaults), 4);
   EXPECT_EQ(defaults, (std::vector<BYTE>{1, 0, 1, 255}));
@@ -91,7 +91,7 @@ TEST(ModelQueries, DocumentDefaultsLeaveTheResolutionOut) {
 }
 
 TEST(ModelQueries, DefaultOptionNumbersReadTheDefaultsInvocation) {
-  ModelBlock model = Model(CHOICES + "*DefaultHRC: On\n");
+  ModelPtr model = Model(CHOICES + "*DefaultHRC: On\n");
   EXPECT_EQ(DefaultOptionNumber(*model, FEATURE_MEDIA_TYPE), 2);
   EXPECT_EQ(DefaultOptionNumber(*model, FEATURE_HRC), 0);  // a default without options
   EXPECT_EQ(DefaultOptionNumber(*model, FEATURE_TTMODE), -1);
@@ -116,7 +116,7 @@ TEST(ModelQueries, DefaultInputBinsByTheSlotNameTable) {
 }
 
 TEST(ModelQueries, FontsAndSlotsAreFoundRecordByRecord) {
-  ModelBlock model = Model("*Font Utah: Arial\n*Font Arial: Other\n*Font Symbol: Utah\n");
+  ModelPtr model = Model("*Font Utah: Arial\n*Font Arial: Other\n*Font Symbol: Utah\n");
   LONG position = 0;
   ASSERT_NE(FindFont(*model, "Arial", position), nullptr);
   EXPECT_EQ(position, 0);  // its value text, before the later font named Arial
@@ -127,7 +127,7 @@ TEST(ModelQueries, FontsAndSlotsAreFoundRecordByRecord) {
   EXPECT_EQ(FindFont(*model, "Times", position), nullptr);
   EXPECT_EQ(position, -1);
 
-  ModelBlock slots = Model("*InputSlot Tray1/Lower: \"1\"\n*InputSlot Lower/Upper: \"2\"\n");
+  ModelPtr slots = Model("*InputSlot Tray1/Lower: \"1\"\n*InputSlot Lower/Upper: \"2\"\n");
   EXPECT_STREQ(FindInputSlot(*slots, "Lower")->common.name, "Tray1");
   EXPECT_STREQ(FindInputSlot(*slots, "Upper")->common.name, "Lower");
   EXPECT_EQ(FindInputSlot(*slots, "Tray9"), nullptr);
@@ -135,14 +135,14 @@ TEST(ModelQueries, FontsAndSlotsAreFoundRecordByRecord) {
 }
 
 TEST(ModelQueries, BooleanCodesAndDuplex) {
-  ModelBlock model = Model("*ManualFeed True: \"on\"\n*ManualFeed False: \"off\"\n*Collate True: \"c\"\n"
+  ModelPtr model = Model("*ManualFeed True: \"on\"\n*ManualFeed False: \"off\"\n*Collate True: \"c\"\n"
                            "*Duplex None: \"\"\n");
   EXPECT_STREQ(ManualFeedCode(*model, true), "on");
   EXPECT_STREQ(ManualFeedCode(*model, false), "off");
   EXPECT_STREQ(CollateCode(*model, true), "c");
   EXPECT_EQ(CollateCode(*model, false), nullptr);
   EXPECT_TRUE(HasDuplex(*model));
-  ModelBlock bare = Model("*DefaultDuplex: None\n");
+  ModelPtr bare = Model("*DefaultDuplex: None\n");
   EXPECT_FALSE(HasDuplex(*bare));
   EXPECT_EQ(ManualFeedCode(*bare, true), nullptr);
   EXPECT_STREQ(DuplexOptionName(3), "DuplexTumble");
@@ -160,7 +160,7 @@ std::string Installables(const std::string& tray2Options, const std::string& con
 
 TEST(ModelQueries, ResolveInstalledOptionsMovesTheExcludedChoice) {
   // Tray2's default True is excluded by the Feeder: Tray2 moves to the free False.
-  ModelBlock model = Model(Installables("*DefaultTray2: True\n*Tray2 True: \"\"\n*Tray2 False: \"\"\n",
+  ModelPtr model = Model(Installables("*DefaultTray2: True\n*Tray2 True: \"\"\n*Tray2 False: \"\"\n",
                                         "*UIConstraints: *Feeder Installed *Tray2 True\n"));
   std::vector<BYTE> choices(2, 0xAA);
   EXPECT_EQ(ResolveInstalledOptions(*model, choices), 2);
@@ -170,18 +170,18 @@ TEST(ModelQueries, ResolveInstalledOptionsMovesTheExcludedChoice) {
 }
 
 TEST(ModelQueries, ResolveInstalledOptionsMovesTheExcludingChoiceWhenNothingElseIsFree) {
-  ModelBlock model = Model(Installables("*Tray2 True: \"\"\n", "*UIConstraints: *Feeder Installed *Tray2 True\n"));
+  ModelPtr model = Model(Installables("*Tray2 True: \"\"\n", "*UIConstraints: *Feeder Installed *Tray2 True\n"));
   std::vector<BYTE> choices(2);
   ResolveInstalledOptions(*model, choices);
   EXPECT_EQ(choices, (std::vector<BYTE>{1, 0}));  // the Feeder gives way
-  ModelBlock stuck = Model(Installables("*Tray2 True: \"\"\n", "*UIConstraints: *Feeder *Tray2 True\n"
+  ModelPtr stuck = Model(Installables("*Tray2 True: \"\"\n", "*UIConstraints: *Feeder *Tray2 True\n"
                                                                    "*UIConstraints: *Feeder None *Tray2 True\n"));
   ResolveInstalledOptions(*stuck, choices);
   EXPECT_EQ(choices, (std::vector<BYTE>{0, 0}));  // nothing is free: nothing changes
 }
 
 TEST(ModelQueries, FindConflictNamesTheExcludingChoice) {
-  ModelBlock model = Model(Installables("*Tray2 True: \"\"\n*Tray2 False: \"\"\n",
+  ModelPtr model = Model(Installables("*Tray2 True: \"\"\n*Tray2 False: \"\"\n",
                                         "*UIConstraints: *Feeder Installed *Tray2 True\n"
                                         "*UIConstraints: *Feeder Installed *Duplex DuplexTumble\n"
                                         "*UIConstraints: *Tray2 True *Duplex DuplexTumble\n"
@@ -226,7 +226,7 @@ class ShippedModelQueriesTest : public testing::TestWithParam<ShippedFacts> {};
 
 TEST_P(ShippedModelQueriesTest, AgreeWithTheModel) {
   const ShippedFacts& facts = GetParam();
-  ModelBlock model = Load(SourcePath(std::string("models/") + facts.file), MODEL_LOAD_GRAPHICS);
+  ModelPtr model = LoadModelFile(SourcePath(std::string("models/") + facts.file), MODEL_LOAD_GRAPHICS);
   ASSERT_NE(model, nullptr);
   EXPECT_STREQ(model->header.nickName, facts.nickName);
   EXPECT_EQ(DefaultResolution(*model), facts.defaultResolution);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,9 +31,7 @@ struct Parse {
 
 // A file of the test's state directory holding `bytes`; answers its wide name.
 std::u16string WriteModelFile(const std::string& bytes, const std::string& name = "model.ppd") {
-  std::filesystem::path path = TemporaryStateEnvironment::Directory() / name;
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return path.u16string();
+  return WriteStateFile(name, bytes).u16string();
 }
 
 ParseStatus Record(void* context, Statement& s) {

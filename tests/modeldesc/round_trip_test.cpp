@@ -125,13 +125,13 @@ TEST_P(ShippedRoundTripTest, PackedAndCompiledModelsHoldTheParsedFacts) {
 
   ParsedModel parsed(ParseModelFile(model.u16string().c_str()));
   ASSERT_NE(parsed, nullptr);
-  ModelBlock packed = Load(model, MODEL_LOAD_USER_INTERFACE);  // parses and writes the compiled file
+  ModelPtr packed = LoadModelFile(model, MODEL_LOAD_USER_INTERFACE);  // parses and writes the compiled file
   ASSERT_NE(packed, nullptr);
   ASSERT_TRUE(fs::exists(CompiledPath(model)));
-  ModelBlock compiled = Load(model, MODEL_LOAD_GRAPHICS);
+  ModelPtr compiled = LoadModelFile(model, MODEL_LOAD_GRAPHICS);
   ASSERT_NE(compiled, nullptr);
   EXPECT_EQ(DescribeModel(*compiled), DescribeModel(*packed));
-  ModelBlock again(PackModelData(ParseModelFile(model.u16string().c_str())));
+  ModelPtr again(PackModelData(ParseModelFile(model.u16string().c_str())));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(ReadWholeFile(CompiledPath(model)),
             std::string(reinterpret_cast<const char*>(again.get()), again->header.totalSize));

@@ -24,7 +24,7 @@ SettingsRecord Record(BYTE modelNumber) {
 
 class DeviceValuesTest : public PrinterDataTest {
  protected:
-  void SetUp() override { Install(PrinterModelText("Corvane Bittern", "")); }
+  void SetUp() override { Install(SmallModelText("Corvane Bittern")); }
 };
 
 }  // namespace

@@ -74,7 +74,7 @@ class CountrySetting {
 
 class PrinterDataRecordTest : public PrinterDataTest {
  protected:
-  void SetUp() override { Install(PrinterModelText("Corvane Bittern", OPTIONS)); }
+  void SetUp() override { Install(SmallModelText("Corvane Bittern", OPTIONS)); }
   RecordPtr Read(SettingsForm form = SETTINGS_FORM_GRAPHICS) {
     return RecordPtr(ReadPrinterData(printer_, model_.get(), form));
   }
@@ -108,7 +108,7 @@ TEST_F(PrinterDataRecordTest, DefaultsComeFromTheModel) {
 }
 
 TEST(MakeDefaultPrinterData, PlainModelAndNoModel) {
-  const ModelPtr model = LoadModelText(PrinterModelText("Plain", ""), "PLAINPD.PPD");
+  const ModelPtr model = LoadModelText(SmallModelText("Plain"), "PLAINPD.PPD");
   ASSERT_NE(model, nullptr);
   const RecordPtr record(MakeDefaultPrinterData(nullptr, model.get()));
   ASSERT_NE(record, nullptr);
@@ -295,7 +295,7 @@ TEST(ReadPrinterData, ModelsWithMoreInstallableFeaturesThanRoom) {
              " False: \"\"\n*CloseUI: *" + name + "\n";
   }
   extra += "*CloseGroup: InstallableOptions\n";
-  const ModelPtr model = LoadModelText(PrinterModelText("Many", extra), "MANYOPT.PPD");
+  const ModelPtr model = LoadModelText(SmallModelText("Many", extra), "MANYOPT.PPD");
   ASSERT_NE(model, nullptr);
   ASSERT_EQ(model->header.installableFeatureCount, 70);
   const RecordPtr record(MakeDefaultPrinterData(nullptr, model.get()));
@@ -353,7 +353,7 @@ class ModelDefaultsFileTest : public PrinterDataTest {
 }  // namespace
 
 TEST_F(ModelDefaultsFileTest, ValuesOfTheFileAreStored) {
-  Install(PrinterModelText("Corvane Bittern", OPTIONS));
+  Install(SmallModelText("Corvane Bittern", OPTIONS));
   WriteDefaultsFile("Accessories=x1f\r\nPrinterMemory=64\r\nSupportDesk=0\r\nWebUpdate=2\r\n");
   ASSERT_TRUE(Write());
   EXPECT_EQ(Dword(DEFAULT_ACCESSORIES_VALUE), 31u);
@@ -371,13 +371,13 @@ TEST_F(ModelDefaultsFileTest, ValuesOfTheFileAreStored) {
 }
 
 TEST_F(ModelDefaultsFileTest, TheStoredDefaultRecordIsUsed) {
-  const ModelPtr model = LoadModelText(PrinterModelText("Corvane Bittern", OPTIONS), "STOREDDEF.PPD");
+  const ModelPtr model = LoadModelText(SmallModelText("Corvane Bittern", OPTIONS), "STOREDDEF.PPD");
   SettingsRecord defaults;
   ASSERT_TRUE(MakeDefaultSettings(&defaults, u"Office", model.get(), false));
   defaults.priv.trayPaper[0][0] = 9;
   defaults.priv.installedMemoryMB = 48;
   defaults.priv.trayPaper[1][0] = 5;  // tray 2 is there with paper 5
-  Install(PrinterModelText("Corvane Bittern", OPTIONS), &defaults.dm);
+  Install(SmallModelText("Corvane Bittern", OPTIONS), &defaults.dm);
   WriteDefaultsFile("Accessories=0x3,x2\r\nSupportDesk=1\r\n");
   ASSERT_TRUE(Write());
   EXPECT_EQ(Dword(DEFAULT_ACCESSORIES_VALUE), 0x20003u);
@@ -391,7 +391,7 @@ TEST_F(ModelDefaultsFileTest, TheStoredDefaultRecordIsUsed) {
 }
 
 TEST_F(ModelDefaultsFileTest, AMissingFileChangesNothing) {
-  Install(PrinterModelText("Corvane Bittern", OPTIONS));
+  Install(SmallModelText("Corvane Bittern", OPTIONS));
   SetDword(SUPPORT_DESK_VALUE, 5);
   ASSERT_TRUE(Write());
   for (const char16_t* name : {DEFAULT_ACCESSORIES_VALUE, ACCESSORIES_VALUE, MEMORY_VALUE, DEFAULT_MEMORY_VALUE,
@@ -420,7 +420,7 @@ TEST(LanguageIndex, FirstResourceStringThatNamesTheLanguage) {
   };
   int n = 0;
   for (const Case& c : cases) {
-    const ModelPtr model = LoadModelText(PrinterModelText("Lang", c.statement), "LANG" + std::to_string(n++) + ".PPD");
+    const ModelPtr model = LoadModelText(SmallModelText("Lang", c.statement), "LANG" + std::to_string(n++) + ".PPD");
     ASSERT_NE(model, nullptr);
     EXPECT_EQ(LanguageIndex(*model, strings), c.index) << c.statement;
   }

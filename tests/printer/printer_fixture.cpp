@@ -4,34 +4,17 @@
 
 #include "support/state.h"
 
-std::string PrinterModelText(const std::string& nickName, const std::string& extra) {
-  return "*PPD-Adobe: \"4.3\"\n*NickName: \"" + nickName + "\"\n" + extra +
-         "*PrinterCaps: \"32768\"\n"
-         "*DefaultPageSize: Letter\n"
-         "*PageSize Letter: \"&l2A\"\n"
-         "*DefaultResolution: 600dpi\n"
-         "*Resolution 600dpi: \"\"\n";
-}
-
 void PrinterDataTest::Install(const std::string& modelText, const DEVMODEW* defaults) {
   const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
   std::string test = std::string(info->test_suite_name()) + "_" + info->name();
   for (char& c : test) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   }
-  name_ = std::u16string(test.begin(), test.end());
   model_ = LoadModelText(modelText, test + ".PPD");
   ASSERT_NE(model_, nullptr);
-  const std::u16string file = (TemporaryStateEnvironment::Directory() / (test + ".PPD")).u16string();
-  ASSERT_TRUE(PxAddPrinter(name_.c_str(), u"Test Driver", file.c_str(), nullptr, nullptr, defaults))
-      << GetLastError();
-  PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  ASSERT_TRUE(OpenPrinterW(name_.data(), &printer_, &access));
-}
-
-void PrinterDataTest::TearDown() {
-  if (printer_ != nullptr) ClosePrinter(printer_);
-  if (!name_.empty()) PxDeletePrinter(name_.c_str());
+  InstallPrinter(
+      TemporaryStateEnvironment::Directory() / (test + ".PPD"),
+      TestPrinterSetup().Name(std::u16string(test.begin(), test.end())).Driver(u"Test Driver").Defaults(defaults));
 }
 
 void PrinterDataTest::SetDword(const char16_t* name, DWORD value) {

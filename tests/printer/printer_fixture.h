@@ -5,25 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "pxwin/registry.h"
 #include "pxwin/spooler.h"
-#include "settings/model_fixture.h"
+#include "support/printer_job.h"
+#include "support/test_model.h"
 
-// A model named `nickName` (which decides its model number and file names)
-// with PJL, Letter, 600 dpi and the given further statements.
-std::string PrinterModelText(const std::string& nickName, const std::string& extra);
-
-class PrinterDataTest : public testing::Test {
+class PrinterDataTest : public InstalledPrinterTest {
  protected:
   // Installs the printer from `modelText` (with `defaults` as its default
   // settings record, when given) and loads its model.
   void Install(const std::string& modelText, const DEVMODEW* defaults = nullptr);
-  void TearDown() override;
 
   void SetDword(const char16_t* name, DWORD value);
   void SetBytes(const char16_t* name, const std::vector<BYTE>& bytes, DWORD type = REG_BINARY);
@@ -31,7 +26,5 @@ class PrinterDataTest : public testing::Test {
   std::optional<std::vector<BYTE>> Value(const char16_t* name);
   std::optional<DWORD> Dword(const char16_t* name);
 
-  std::u16string name_;
-  HANDLE printer_ = nullptr;  // with PRINTER_ALL_ACCESS
   ModelPtr model_;
 };

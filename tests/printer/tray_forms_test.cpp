@@ -62,7 +62,7 @@ std::vector<Entry> Entries(const BYTE* table, DWORD size) {
 
 class TrayFormTest : public PrinterDataTest {
  protected:
-  void SetUp() override { Install(PrinterModelText("Corvane Bittern", "")); }
+  void SetUp() override { Install(SmallModelText("Corvane Bittern")); }
   // The table ReadTrayFormTable answers, as entries; none when it refuses it.
   std::optional<std::vector<Entry>> Read() {
     DWORD size = 0;

@@ -3,48 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "modeldesc/load.h"
 #include "modeldesc/queries.h"
 #include "pxwin/module.h"
 #include "pxwin/spooler.h"
 #include "settings/record_check.h"
+#include "support/printer_job.h"
 #include "support/state.h"
+#include "support/test_model.h"
 
 namespace {
 
-struct ModelDataDeleter {
-  void operator()(ModelData* model) const { FreeModelData(model); }
-};
-using Model = std::unique_ptr<ModelData, ModelDataDeleter>;
-
-Model Load(const std::filesystem::path& path) {
-  const std::u16string name = path.u16string();
-  return Model(LoadModelData(name.c_str(), MODEL_LOAD_GRAPHICS));
-}
-
 // A small model: the named model, PJL, Letter and A4, 600 dpi. The `extra`
 // lines come first, so that theirs are the single-valued statements that count.
-std::string ModelText(const std::string& extra) {
-  return "*PPD-Adobe: \"4.3\"\n" + extra +
-         "*NickName: \"Corvane Bittern\"\n"
-         "*PrinterCaps: \"32768\"\n"
-         "*DefaultPageSize: Letter\n"
-         "*PageSize Letter: \"&l2A\"\n"
-         "*PageSize A4: \"&l26A\"\n"
-         "*DefaultResolution: 600dpi\n"
-         "*Resolution 600dpi: \"\"\n";
-}
-
-Model LoadText(const std::string& text, const std::string& fileName = "model.ppd") {
-  const std::filesystem::path path = TemporaryStateEnvironment::Directory() / fileName;
-  std::ofstream(path, std::ios::binary) << text;
-  return Load(path);
-}
+std::string ModelText(const std::string& extra) { return SmallModelText("Corvane Bittern", "", extra, true); }
 
 std::unique_ptr<SettingsRecord> Defaults(const ModelData& model, bool metric = false,
                                          LPCWSTR printerName = nullptr) {
@@ -60,7 +35,7 @@ std::u16string Wide(const WCHAR* text) { return text; }
 
 // Every default of the record for a shipped model with PJL and a duplex unit.
 TEST(MakeDefaultSettings, ShippedModel) {
-  const Model model = Load(SourcePath("models/BITTERN.PPD"));
+  const ModelPtr model = LoadModelFile(SourcePath("models/BITTERN.PPD"));
   ASSERT_NE(model, nullptr);
   const auto record = Defaults(*model, false, u"Office");
   const DEVMODEW& dm = record->dm;
@@ -169,7 +144,7 @@ TEST(MakeDefaultSettings, ShippedModel) {
 }
 
 TEST(MakeDefaultSettings, MetricDefaults) {
-  const Model model = LoadText(ModelText(""));
+  const ModelPtr model = LoadModelText(ModelText(""));
   ASSERT_NE(model, nullptr);
   const auto record = Defaults(*model, true);
   EXPECT_EQ(record->dm.dmPaperSize, 9);
@@ -276,7 +251,7 @@ TEST(MakeDefaultSettings, FollowsTheModel) {
        }},
   };
   for (const Case& c : cases) {
-    const Model model = LoadText(ModelText(c.extra));
+    const ModelPtr model = LoadModelText(ModelText(c.extra));
     ASSERT_NE(model, nullptr) << c.what;
     const auto record = Defaults(*model);
     SCOPED_TRACE(c.what);
@@ -293,7 +268,7 @@ TEST(MakeDefaultSettings, KeepsAtMost64Features) {
     extra += "*OpenUI *" + name + ": PickOne\n*Default" + name + ": B\n*" + name + " A: \"a\"\n*" +
              name + " B: \"b\"\n*CloseUI: *" + name + "\n";
   }
-  const Model model = LoadText(ModelText(extra));
+  const ModelPtr model = LoadModelText(ModelText(extra));
   ASSERT_NE(model, nullptr);
   ASSERT_GT(model->header.documentFeatureCount, 64);
   const auto record = Defaults(*model);
@@ -304,7 +279,7 @@ TEST(MakeDefaultSettings, KeepsAtMost64Features) {
 
 // A printer name is cut to 31 characters and its NUL.
 TEST(MakeDefaultSettings, CutsTheDeviceName) {
-  const Model model = LoadText(ModelText(""));
+  const ModelPtr model = LoadModelText(ModelText(""));
   ASSERT_NE(model, nullptr);
   const std::u16string name(40, u'n');
   const auto record = Defaults(*model, false, name.c_str());
@@ -312,7 +287,7 @@ TEST(MakeDefaultSettings, CutsTheDeviceName) {
 }
 
 TEST(MakeDefaultSettings, InterfaceDefaults) {
-  const Model model = LoadText(ModelText("*PrinterCaps: \"0\"\n"));
+  const ModelPtr model = LoadModelText(ModelText("*PrinterCaps: \"0\"\n"));
   ASSERT_NE(model, nullptr);
   SettingsRecord record;
   // no printer and no strings: the fallbacks
@@ -344,10 +319,8 @@ TEST(MakeDefaultSettings, InterfaceDefaults) {
 // A printer that prints through the driver's print processor gets collation,
 // and copies without PJL; through another processor it does not.
 TEST(MakeDefaultSettings, InterfaceDefaultsFollowThePrintProcessor) {
-  const Model model = LoadText(ModelText("*PrinterCaps: \"0\"\n"), "NOPJL.PPD");
+  const ModelPtr model = LoadModelText(ModelText("*PrinterCaps: \"0\"\n"), "NOPJL.PPD");
   ASSERT_NE(model, nullptr);
-  const std::u16string modelFile =
-      (TemporaryStateEnvironment::Directory() / "NOPJL.PPD").u16string();
   std::u16string processor = u"CVMFP PRINT";
   std::u16string library = u"CVPRPR4.DLL";
   ASSERT_TRUE(AddPrintProcessorW(nullptr, nullptr, library.data(), processor.data()));
@@ -361,14 +334,11 @@ TEST(MakeDefaultSettings, InterfaceDefaultsFollowThePrintProcessor) {
       {u"Without processor", nullptr, 0x1471Fu & ~DM_COPIES},
   };
   for (Case c : cases) {
-    ASSERT_TRUE(PxAddPrinter(c.printer.c_str(), u"PX Driver", modelFile.c_str(), nullptr,
-                             c.processor, nullptr));
-    HANDLE printer = nullptr;
-    ASSERT_TRUE(OpenPrinterW(c.printer.data(), &printer, nullptr));
+    const TestPrinter printer(TemporaryStateEnvironment::Directory() / "NOPJL.PPD",
+                              TestPrinterSetup().Name(c.printer).Driver(u"PX Driver").Processor(c.processor).Access(0));
+    ASSERT_NE(printer.Handle(), nullptr);
     SettingsRecord record;
-    ASSERT_TRUE(
-        MakeDefaultSettings(&record, c.printer.c_str(), model.get(), false, printer, nullptr));
-    ClosePrinter(printer);
+    ASSERT_TRUE(MakeDefaultSettings(&record, c.printer.c_str(), model.get(), false, printer.Handle(), nullptr));
     EXPECT_EQ(record.dm.dmFields, c.fields);
     SettingsRecord graphics;
     ASSERT_TRUE(MakeDefaultSettings(&graphics, c.printer.c_str(), model.get(), false));

@@ -5,9 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "model_fixture.h"
 #include "pxwin/user.h"
 #include "settings/defaults.h"
+#include "support/state.h"
+#include "support/test_model.h"
 
 namespace {
 

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "model_fixture.h"
 #include "modeldesc/queries.h"
 #include "pxwin/spooler.h"
 #include "settings/defaults.h"
 #include "settings/record_check.h"
 #include "support/failure_countdown.h"
+#include "support/printer_job.h"
+#include "support/state.h"
+#include "support/test_model.h"
 
 namespace {
 
@@ -251,12 +253,10 @@ TEST(MergeSettings, CopiesWithoutPjl) {
   if (!AddPrintProcessorW(nullptr, nullptr, library.data(), processor.data())) {
     ASSERT_EQ(GetLastError(), ERROR_PRINT_PROCESSOR_ALREADY_INSTALLED);
   }
-  const std::u16string modelFile = SourcePath("models/HARRIER.PPD").u16string();
-  std::u16string name = u"Harrier with processor";
-  ASSERT_TRUE(PxAddPrinter(name.c_str(), u"PX Driver", modelFile.c_str(), nullptr,
-                           processor.c_str(), nullptr));
-  HANDLE printer = nullptr;
-  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  const TestPrinter printer(
+      SourcePath("models/HARRIER.PPD"),
+      TestPrinterSetup().Name(u"Harrier with processor").Driver(u"PX Driver").Processor(processor.c_str()).Access(0));
+  ASSERT_NE(printer.Handle(), nullptr);
 
   SettingsRecord incoming = Defaults(*model);
   incoming.dm.dmCopies = 5;
@@ -270,14 +270,13 @@ TEST(MergeSettings, CopiesWithoutPjl) {
   const Case cases[] = {
       {SETTINGS_FORM_GRAPHICS, nullptr, 5},
       {SETTINGS_FORM_USER_INTERFACE, nullptr, 1},
-      {SETTINGS_FORM_USER_INTERFACE, printer, 5},
+      {SETTINGS_FORM_USER_INTERFACE, printer.Handle(), 5},
   };
   for (const Case& c : cases) {
     SettingsRecord current = Defaults(*model);
     ASSERT_TRUE(Merge(current, bytes, *model, c.form, c.printer));
     EXPECT_EQ(current.dm.dmCopies, c.copies);
   }
-  ClosePrinter(printer);
 }
 
 // Paper: the measures of a page size come from the model, those of the

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "model_fixture.h"
 #include "settings/defaults.h"
+#include "support/test_model.h"
 
 namespace {
 

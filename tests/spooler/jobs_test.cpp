@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,11 +9,6 @@
 #include "support/state.h"
 
 namespace {
-
-std::string Contents(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class JobTest : public PrinterTest {
  protected:
@@ -74,7 +67,7 @@ TEST_F(JobTest, BytesReachTheOutputFileWhenTheJobEnds) {
 
   EXPECT_FALSE(std::filesystem::exists(output_)) << "never half written";
   ASSERT_TRUE(EndDocPrinter(printer_)) << GetLastError();
-  EXPECT_EQ(Contents(output_), "\x1b%-12345X@PJL\n" + std::string(10000, 'x'));
+  EXPECT_EQ(ReadWholeFile(output_), "\x1b%-12345X@PJL\n" + std::string(10000, 'x'));
   EXPECT_FALSE(GetJobW(printer_, job, 1, buffer.data(), needed, &needed)) << "a finished job leaves the queue";
 }
 
@@ -87,7 +80,7 @@ TEST_F(JobTest, WithoutAnOutputFileTheJobGoesToTheSpoolFolder) {
   ASSERT_TRUE(EndDocPrinter(printer_));
   char spooled[32];
   std::snprintf(spooled, sizeof spooled, "%05u.SPL", job);
-  EXPECT_EQ(Contents(TemporaryStateEnvironment::Directory() / "C/Windows/System32/spool/PRINTERS" / spooled), "data");
+  EXPECT_EQ(ReadWholeFile(TemporaryStateEnvironment::Directory() / "C/Windows/System32/spool/PRINTERS" / spooled), "data");
 }
 
 TEST_F(JobTest, JobErrors) {
@@ -117,7 +110,7 @@ TEST_F(JobTest, ClosingWithAnOpenJobDiscardsIt) {
   ASSERT_NE(Start(), 0u);
   DWORD written = 0;
   ASSERT_TRUE(Write("partial", &written));
-  ASSERT_TRUE(ClosePrinter(printer_));
+  ASSERT_TRUE(installed_->Close());
   printer_ = nullptr;
   EXPECT_FALSE(std::filesystem::exists(output_));
   ExpectNoTemporaryFiles();
@@ -143,5 +136,5 @@ TEST_F(JobTest, FaultHookFailsOrShortensWrites) {
   EXPECT_TRUE(Write("!", &written));
   EXPECT_EQ(written, 1u);
   ASSERT_TRUE(EndDocPrinter(printer_));
-  EXPECT_EQ(Contents(output_), "123456abcd!");
+  EXPECT_EQ(ReadWholeFile(output_), "123456abcd!");
 }

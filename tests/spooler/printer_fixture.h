@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pxwin/spooler.h"
+#include "support/printer_job.h"
 
 // The model description every test printer is installed from.
 std::filesystem::path TestModelFile();
@@ -15,12 +16,9 @@ std::filesystem::path TestModelFile();
 // A wide copy of ASCII or UTF-8 text.
 std::u16string Wide(const std::string& text);
 
-class PrinterTest : public testing::Test {
+class PrinterTest : public InstalledPrinterTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
   // A handle on the test's printer with the given access (0: no defaults).
-  HANDLE Open(DWORD access = PRINTER_ALL_ACCESS);
-  std::u16string name_;
-  HANDLE printer_ = nullptr;  // opened with PRINTER_ALL_ACCESS
+  HANDLE Open(DWORD access = PRINTER_ALL_ACCESS) const { return installed_->Open(access); }
 };

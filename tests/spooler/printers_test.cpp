@@ -2,14 +2,13 @@
 
 #include <cstring>
 #include <functional>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "printer_fixture.h"
 #include "pxwin/devmode.h"
 #include "pxwin/kernel.h"
 #include "pxwin/spooler.h"
+#include "support/state.h"
 
 namespace {
 
@@ -48,11 +47,6 @@ std::string HostFile(const char16_t* windowsPath) {
   return host;
 }
 
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 }  // namespace
 
 TEST_F(PrinterTest, InstallCopiesTheModelIntoTheDriverDirectory) {
@@ -64,7 +58,7 @@ TEST_F(PrinterTest, InstallCopiesTheModelIntoTheDriverDirectory) {
   EXPECT_EQ(std::u16string(info->pDataFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\TESTMODL.PPD");
   EXPECT_EQ(std::u16string(info->pDriverPath), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\PXGRDRV8.DLL");
   EXPECT_EQ(std::u16string(info->pConfigFile), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\PXUIDRV8.DLL");
-  EXPECT_EQ(Contents(HostFile(info->pDataFile)), Contents(TestModelFile().string()));
+  EXPECT_EQ(ReadWholeFile(HostFile(info->pDataFile)), ReadWholeFile(TestModelFile().string()));
 
   buffer = DriverInfo(printer_, 3);
   const auto* info3 = reinterpret_cast<const DRIVER_INFO_3W*>(buffer.data());

@@ -1,6 +1,8 @@
 #include "support/state.h"
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 
 #include "pxwin/kernel.h"
@@ -28,4 +30,15 @@ const std::filesystem::path& TemporaryStateEnvironment::Directory() { return g_d
 
 std::filesystem::path SourcePath(const std::string& relative) {
   return std::filesystem::path(PXDRV_SOURCE_DIR) / relative;
+}
+
+std::filesystem::path WriteStateFile(const std::string& fileName, const std::string& bytes) {
+  std::filesystem::path path = g_directory / fileName;
+  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,12 +12,6 @@
 namespace {
 using namespace std::string_literals;
 
-std::string WriteFile(const std::string& name, const std::string& bytes) {
-  std::filesystem::path path = TemporaryStateEnvironment::Directory() / name;
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return path.string();
-}
-
 std::vector<nlohmann::json> JsonLines(const std::string& text) {
   std::vector<nlohmann::json> lines;
   std::istringstream in(text);
@@ -28,11 +21,12 @@ std::vector<nlohmann::json> JsonLines(const std::string& text) {
 }  // namespace
 
 TEST(ModelStatementsCommand, PrintsEveryStatementAsValidJson) {
-  std::string file = WriteFile("odd.ppd",
-                               "*PageSize Letter/US Letter: \"<1B>&l2A\"\n"
-                               "*Quote: \"say \\\"hi\\\"\"\n"  // the value is: say \ then hi\ (quotes end it)
-                               "*Bytes: \"caf\xE9\r\n\xFF\0end\"\n"s
-                               "*Sym: ^Bar\n*Empty\n* dropped\n");
+  std::string file = WriteStateFile("odd.ppd",
+                                    "*PageSize Letter/US Letter: \"<1B>&l2A\"\n"
+                                    "*Quote: \"say \\\"hi\\\"\"\n"  // the value is: say \ then hi\ (quotes end it)
+                                    "*Bytes: \"caf\xE9\r\n\xFF\0end\"\n"s
+                                    "*Sym: ^Bar\n*Empty\n* dropped\n")
+                         .string();
   PxdrvRun run = RunPxdrv("model statements " + ShellQuote(file));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<nlohmann::json> lines = JsonLines(run.out);
@@ -50,7 +44,7 @@ TEST(ModelStatementsCommand, PrintsEveryStatementAsValidJson) {
 }
 
 TEST(ModelStatementsCommand, ReportsAFailedParse) {
-  std::string file = WriteFile("long.ppd", "*A: 1\n*" + std::string(41, 'K') + ": x\n");
+  std::string file = WriteStateFile("long.ppd", "*A: 1\n*" + std::string(41, 'K') + ": x\n").string();
   PxdrvRun run = RunPxdrv("model statements " + ShellQuote(file));
   EXPECT_EQ(run.exitCode, 1);
   std::vector<nlohmann::json> lines = JsonLines(run.out);
@@ -61,18 +55,18 @@ TEST(ModelStatementsCommand, ReportsAFailedParse) {
 }
 
 TEST(ModelChecksumCommand, PrintsTheChecksum) {
-  PxdrvRun run = RunPxdrv("model checksum " + ShellQuote(WriteFile("abc.ppd", "abc")));
+  PxdrvRun run = RunPxdrv("model checksum " + ShellQuote(WriteStateFile("abc.ppd", "abc").string()));
   EXPECT_EQ(run.exitCode, 0) << run.err;
   EXPECT_EQ(run.out, "0x9DD6\n");
   // The statements command agrees, and a file with no statement is still a good parse.
-  PxdrvRun statements = RunPxdrv("model statements " + ShellQuote(WriteFile("abc.ppd", "abc")));
+  PxdrvRun statements = RunPxdrv("model statements " + ShellQuote(WriteStateFile("abc.ppd", "abc").string()));
   EXPECT_EQ(statements.exitCode, 0) << statements.err;
   EXPECT_EQ(statements.out, "{\"status\": \"ok\", \"checksum\": \"0x9DD6\", \"statements\": 0}\n");
 }
 
 TEST(ModelCommands, UnreadableFilesAreOneLineErrors) {
   std::string missing = (TemporaryStateEnvironment::Directory() / "missing.ppd").string();
-  std::string empty = WriteFile("empty.ppd", "");
+  std::string empty = WriteStateFile("empty.ppd", "").string();
   for (std::string command : {"statements", "checksum"}) {
     for (const std::string& file : {missing, empty}) {
       PxdrvRun run = RunPxdrv("model " + command + " " + ShellQuote(file));

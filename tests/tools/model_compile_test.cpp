@@ -6,7 +6,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "modeldesc/model_data.h"
@@ -29,11 +28,6 @@ fs::path CopyModel(const std::string& name) {
   return model;
 }
 
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void Write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
@@ -44,7 +38,7 @@ TEST(ModelCompileCommand, WritesBesideTheModelUnlessFreshAndShowsTheSameModel) {
   PxdrvRun run = RunPxdrv("model compile " + ShellQuote(model.string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("wrote " + compiled.string()), std::string::npos) << run.out;
-  std::string bytes = Read(compiled);
+  std::string bytes = ReadWholeFile(compiled);
   ASSERT_GT(bytes.size(), 504u);
   DWORD sizeWord = 0;
   std::memcpy(&sizeWord, bytes.data(), sizeof sizeWord);
@@ -58,7 +52,7 @@ TEST(ModelCompileCommand, WritesBesideTheModelUnlessFreshAndShowsTheSameModel) {
   fs::path out = Folder() / "copy.bin";
   run = RunPxdrv("model compile " + ShellQuote(model.string()) + " -o " + ShellQuote(out.string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(Read(out), bytes);
+  EXPECT_EQ(ReadWholeFile(out), bytes);
 
   PxdrvRun text = RunPxdrv("model show " + ShellQuote(model.string()));
   PxdrvRun read = RunPxdrv("model show --compiled " + ShellQuote(compiled.string()));
@@ -79,7 +73,7 @@ TEST(ModelCompileCommand, WritesBesideTheModelUnlessFreshAndShowsTheSameModel) {
 TEST(ModelCompileCommand, FailuresGiveOneLineAndAnExitCode) {
   fs::path model = CopyModel("ERRORS.PPD");
   ASSERT_EQ(RunPxdrv("model compile " + ShellQuote(model.string())).exitCode, 0);
-  std::string compiled = Read(Folder() / "ERRORS.BPD");
+  std::string compiled = ReadWholeFile(Folder() / "ERRORS.BPD");
   fs::path damaged = Folder() / "damaged.BPD";
   std::string bytes = compiled;
   bytes[offsetof(ModelHeader, nickName)] ^= 0x04;  // the nick name's offset, off its place
@@ -115,7 +109,7 @@ TEST(ModelCompileCommand, FailuresGiveOneLineAndAnExitCode) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
   }
-  EXPECT_EQ(Read(self), Read(SourcePath("models/BITTERN.PPD")));  // never overwritten
+  EXPECT_EQ(ReadWholeFile(self), ReadWholeFile(SourcePath("models/BITTERN.PPD")));  // never overwritten
 }
 
 }  // namespace

@@ -3,19 +3,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 
 #include "support/pxdrv_run.h"
 #include "support/state.h"
 
 namespace {
-
-std::string WriteModel(const std::string& name, const std::string& bytes) {
-  std::filesystem::path path = TemporaryStateEnvironment::Directory() / name;
-  std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return path.string();
-}
 
 TEST(ModelShowCommand, ShowsTheDefaultModel) {
   PxdrvRun run = RunPxdrv("model show " + ShellQuote(SourcePath("models/BITTERN.PPD").string()));
@@ -58,7 +51,7 @@ TEST(ModelShowCommand, ShowsTheDefaultModel) {
 }
 
 TEST(ModelShowCommand, BytesOutsideAsciiGiveValidJson) {
-  std::string file = WriteModel("bytes.ppd", "*NickName: \"Caf\xE9 <01FF>\"\n");
+  std::string file = WriteStateFile("bytes.ppd", "*NickName: \"Caf\xE9 <01FF>\"\n").string();
   PxdrvRun run = RunPxdrv("model show " + ShellQuote(file));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   EXPECT_NE(run.out.find("\"Caf\\u00e9 \\u0001\\u00ff\""), std::string::npos) << run.out;
@@ -75,8 +68,8 @@ TEST(ModelShowCommand, FailuresGiveOneLineAndAnExitCode) {
   };
   const Case cases[] = {
       {"model show " + ShellQuote(TemporaryStateEnvironment::Directory().string() + "/missing.ppd"), 2},
-      {"model show " + ShellQuote(WriteModel("empty.ppd", "")), 2},
-      {"model show " + ShellQuote(WriteModel("long.ppd", "*" + std::string(41, 'K') + ": x\n")), 1},
+      {"model show " + ShellQuote(WriteStateFile("empty.ppd", "").string()), 2},
+      {"model show " + ShellQuote(WriteStateFile("long.ppd", "*" + std::string(41, 'K') + ": x\n").string()), 1},
       {"model show", 2},
   };
   for (const Case& c : cases) {

@@ -1,0 +1,42 @@
+#include "support/test_model.h"
+
+#include <algorithm>
+
+#include "modeldesc/pack.h"
+#include "support/state.h"
+
+std::vector<std::filesystem::path> ShippedModelFiles() {
+  std::vector<std::filesystem::path> models;
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("models"))) {
+    if (entry.path().extension() == ".PPD") models.push_back(entry.path());
+  }
+  std::sort(models.begin(), models.end());
+  return models;
+}
+
+ModelPtr LoadModelFile(const std::filesystem::path& modelFile, ModelLoadForm form) {
+  return ModelPtr(LoadModelData(modelFile.u16string().c_str(), form));
+}
+
+ModelPtr LoadModelText(const std::string& text, const std::string& fileName) {
+  return LoadModelFile(WriteStateFile(fileName, text));
+}
+
+ParsedModel ParseModelText(const std::string& text, const std::string& fileName) {
+  return ParsedModel(ParseModelFile(WriteStateFile(fileName, text).u16string().c_str()));
+}
+
+ModelPtr PackModelText(const std::string& text, const std::string& fileName) {
+  return ModelPtr(PackModelData(ParseModelFile(WriteStateFile(fileName, text).u16string().c_str())));
+}
+
+std::string SmallModelText(const std::string& nickName, const std::string& afterNickName, const std::string& first,
+                           bool a4) {
+  return "*PPD-Adobe: \"4.3\"\n" + first + "*NickName: \"" + nickName + "\"\n" + afterNickName +
+         "*PrinterCaps: \"32768\"\n"
+         "*DefaultPageSize: Letter\n"
+         "*PageSize Letter: \"&l2A\"\n" +
+         (a4 ? "*PageSize A4: \"&l26A\"\n" : "") +
+         "*DefaultResolution: 600dpi\n"
+         "*Resolution 600dpi: \"\"\n";
+}
