@@ -1,7 +1,8 @@
-// What the graphics library leaves visible to the programs that load it: the
-// driver's exports (PXWIN_EXPORT) and nothing else, so that no C++ code of
-// its own, of the common code or of the C++ runtime is shared with a program
-// that has a copy of its own.
+// What the libraries leave visible to the programs that load them: the
+// graphics library its driver exports (PXWIN_EXPORT), the platform its C
+// interface (PXWINAPI), and nothing else, so that no C++ code of their own,
+// of the common code or of the C++ runtime is shared with a program that has
+// a copy of its own.
 #include <elf.h>
 #include <gtest/gtest.h>
 
@@ -62,6 +63,14 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
 TEST(Exports, TheGraphicsLibraryDefinesOnlyTheDriverExports) {
   const std::set<std::string> expected = {"DllMain", "DrvDisableDriver", "DrvEnableDriver", "DrvQueryDriverInfo"};
   EXPECT_EQ(DefinedDynamicSymbols(GRAPHICS_LIBRARY_FILE), expected);
+}
+
+TEST(Exports, ThePlatformDefinesOnlyItsCInterface) {
+  const std::set<std::string> names = DefinedDynamicSymbols(PLATFORM_LIBRARY_FILE);
+  for (const std::string& name : names) EXPECT_NE(name.rfind("_Z", 0), 0u) << name << " is a C++ symbol";
+  for (const char* name : {"LocalAlloc", "WritePrinter", "EngCreateBitmap", "RegOpenKeyExW", "PxSetStateDirectory"}) {
+    EXPECT_TRUE(names.count(name)) << name;
+  }
 }
 
 }  // namespace

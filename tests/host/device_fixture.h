@@ -10,12 +10,11 @@
 #include "host/device_session.h"
 #include "host/graphics_driver.h"
 #include "support/printer_job.h"
+#include "support/test_model.h"
 
 // A public-only settings record (220 bytes, no private section), as many
 // applications pass one.
 DEVMODEW PublicSettings();
-// The model's full default settings record for a printer named `name`.
-SettingsRecord ModelDefaults(const std::filesystem::path& modelFile, LPCWSTR name);
 
 class DeviceTest : public testing::Test {
  protected:

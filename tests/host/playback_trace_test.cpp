@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "host/host_error.h"
-#include "playback_fixture.h"
 #include "pxwin/spooler.h"
+#include "support/playback/playback.h"
 
 namespace {
 
@@ -95,8 +95,31 @@ TEST_F(PlaybackTest, RecordingChangesNoByteOfTheJob) {
     const std::string recorded = Play(PAGE, MODEL, Bands(bands), &recorder);
     EXPECT_NE(recorded.find("@PJL JOB NAME=\"trace\""), std::string::npos) << bands;
     EXPECT_NE(recorded.find(PLAYBACK_LOG_DATE), std::string::npos) << "the job log's date is the fixed one";
+    EXPECT_EQ(recorder.Written(), recorded) << "every byte of the job was written during a recorded call";
     EXPECT_EQ(recorded, Play(PAGE, MODEL, Bands(bands))) << bands << " bands";
+    recorder.Clear();
   }
+}
+
+TEST_F(PlaybackTest, EachCallCarriesTheBytesItSent) {
+  constexpr char TWO_PAGES[] = R"({"title": "two", "pages": [{"items": [{"rect": [100, 350, 100, 50]}]},
+                                                             {"items": [{"rect": [100, 350, 100, 50]}]}]})";
+  const std::string job = Play(TWO_PAGES, MODEL, Bands(0), &recorder);
+  ASSERT_EQ(recorder.Written(), job);
+  const std::vector<DrvCall> starts = recorder.CallsOf("DrvStartPage");
+  const std::vector<DrvCall> sends = recorder.CallsOf("DrvSendPage");
+  ASSERT_EQ(starts.size(), 2u);
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(starts[0].written.rfind("\x1B%-12345X@PJL", 0), 0u) << "the job header comes with the first page";
+  EXPECT_EQ(starts[1].written.find("@PJL"), std::string::npos) << starts[1].written;
+  for (const DrvCall& send : sends) {
+    EXPECT_FALSE(send.written.empty()) << "the page's raster and its end";
+    EXPECT_EQ(send.written.back(), '\f') << "each page ends with a form feed";
+  }
+  EXPECT_EQ(sends[0].written, sends[1].written) << "two equal pages";
+  const std::string end = recorder.CallsOf("DrvEndDoc")[0].written;
+  EXPECT_EQ(end.substr(end.size() - 9), "\x1B%-12345X") << "the job ends with the universal exit";
+  EXPECT_TRUE(recorder.CallsOf("DrvBitBlt")[0].written.empty()) << recorder.Text();
 }
 
 TEST_F(PlaybackTest, AFailedWriteIsTheDriversAnswerToTheEndOfTheDocument) {

@@ -130,10 +130,10 @@ struct Recorded<INDEX, R (*)(A...), DESCRIBE> {
     auto own = reinterpret_cast<R (*)(A...)>(reinterpret_cast<void (*)()>(recorder.Original(INDEX)));
     if constexpr (std::is_void_v<R>) {
       own(args...);
-      recorder.Add({NameOf(INDEX), DESCRIBE(args...), {}});
+      recorder.Add({NameOf(INDEX), DESCRIBE(args...), {}, {}});
     } else {
       R answer = own(args...);
-      recorder.Add({NameOf(INDEX), DESCRIBE(args...), Answer(answer)});
+      recorder.Add({NameOf(INDEX), DESCRIBE(args...), Answer(answer), {}});
       return answer;
     }
   }
@@ -197,16 +197,30 @@ std::string DrvCall::Text() const {
   }
   text += ")";
   if (!answer.empty()) text += " = " + answer;
+  if (!written.empty()) text += " wrote " + std::to_string(written.size()) + " bytes";
   return text;
 }
 
 RecordingDevice::RecordingDevice() {
   if (g_active != nullptr) ADD_FAILURE() << "a second recording device while one records";
   g_active = this;
+  PxSetWritePrinterObserver(&RecordingDevice::Observe, this);
 }
 
 RecordingDevice::~RecordingDevice() {
-  if (g_active == this) g_active = nullptr;
+  if (g_active != this) return;
+  PxSetWritePrinterObserver(nullptr, nullptr);
+  g_active = nullptr;
+}
+
+void RecordingDevice::Observe(void* context, HANDLE, const BYTE* bytes, DWORD count) {
+  static_cast<RecordingDevice*>(context)->pending_.append(reinterpret_cast<const char*>(bytes), count);
+}
+
+void RecordingDevice::Add(DrvCall call) {
+  call.written = std::move(pending_);
+  pending_.clear();
+  calls_.push_back(std::move(call));
 }
 
 PFN RecordingDevice::Layer(ULONG index, PFN entry) {
@@ -246,6 +260,12 @@ std::vector<DrvCall> RecordingDevice::DrawingCalls() const {
     if (drawing != std::end(RECORDED)) calls.push_back(call);
   }
   return calls;
+}
+
+std::string RecordingDevice::Written() const {
+  std::string bytes;
+  for (const DrvCall& call : calls_) bytes += call.written;
+  return bytes;
 }
 
 std::string RecordingDevice::Text() const {

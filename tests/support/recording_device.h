@@ -1,7 +1,8 @@
 // A recording layer over the graphics library's entry points: it stands
 // between the engine and the driver (see EntryLayer in host/graphics_driver.h),
-// writes down each Drv* call with the arguments that matter, and forwards it
-// unchanged, so tests can check what the host asked of the driver.
+// writes down each Drv* call with the arguments that matter and the bytes the
+// driver sent to the spooler during it, and forwards it unchanged, so tests
+// can check what the host asked of the driver and what each call printed.
 #pragma once
 
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "pxwin/ddi.h"
+#include "pxwin/spooler.h"
 
 // One call of a driver entry point, as the engine made it.
 struct DrvCall {
@@ -19,10 +21,12 @@ struct DrvCall {
   // the brush's solid colour.
   std::vector<std::pair<std::string, std::string>> arguments;
   std::string answer;  // "TRUE", "FALSE", "handle", "null"; empty for void entries
+  std::string written;  // the bytes WritePrinter took while the call ran
 
   // The argument's value; empty when the call has no such argument.
   std::string Argument(std::string_view name) const;
-  // "DrvBitBlt(dest=0,0,10,10 rop=0xF0F0) = TRUE"
+  // "DrvBitBlt(dest=0,0,10,10 rop=0xF0F0) = TRUE", and " wrote N bytes"
+  // when the call wrote any.
   std::string Text() const;
 };
 
@@ -49,15 +53,24 @@ class RecordingDevice {
   std::vector<DrvCall> CallsOf(std::string_view entry) const;
   // The calls of the drawing entries: bit-block transfers, images, text, paths.
   std::vector<DrvCall> DrawingCalls() const;
+  // Every byte the recorded calls wrote, in order.
+  std::string Written() const;
   // One call a line, for failure messages.
   std::string Text() const;
-  void Clear() { calls_.clear(); }
+  void Clear() {
+    calls_.clear();
+    pending_.clear();
+  }
 
-  // For the recording entry points: the driver's own entry, and a call made.
+  // For the recording entry points: the driver's own entry, and a call made,
+  // which takes the bytes written since the call before.
   PFN Original(ULONG index) const;
-  void Add(DrvCall call) { calls_.push_back(std::move(call)); }
+  void Add(DrvCall call);
 
  private:
+  static void Observe(void* context, HANDLE printer, const BYTE* bytes, DWORD count);
+
   std::vector<std::pair<ULONG, PFN>> originals_;
   std::vector<DrvCall> calls_;
+  std::string pending_;  // written since the last recorded call
 };

@@ -1,8 +1,11 @@
 #include "support/test_model.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 
 #include "modeldesc/pack.h"
+#include "settings/defaults.h"
 #include "support/state.h"
 
 std::vector<std::filesystem::path> ShippedModelFiles() {
@@ -16,6 +19,14 @@ std::vector<std::filesystem::path> ShippedModelFiles() {
 
 ModelPtr LoadModelFile(const std::filesystem::path& modelFile, ModelLoadForm form) {
   return ModelPtr(LoadModelData(modelFile.u16string().c_str(), form));
+}
+
+SettingsRecord ModelDefaults(const std::filesystem::path& modelFile, LPCWSTR name) {
+  SettingsRecord record{};
+  const ModelPtr model = LoadModelFile(modelFile);
+  EXPECT_NE(model, nullptr) << modelFile;
+  EXPECT_TRUE(MakeDefaultSettings(&record, name, model.get(), false));
+  return record;
 }
 
 ModelPtr LoadModelText(const std::string& text, const std::string& fileName) {

@@ -10,6 +10,7 @@
 
 #include "modeldesc/load.h"
 #include "modeldesc/parse_model.h"
+#include "settings/private_settings.h"
 
 // Blocks and parse contexts released with the reader's own functions.
 template <auto FREE>
@@ -34,6 +35,10 @@ ModelPtr LoadModelText(const std::string& text, const std::string& fileName = "m
 ParsedModel ParseModelText(const std::string& text, const std::string& fileName = "model.ppd");
 // Parsed and packed, still in offset form.
 ModelPtr PackModelText(const std::string& text, const std::string& fileName = "model.ppd");
+
+// The model's full default settings record (the graphics library's) for a
+// printer named `name`.
+SettingsRecord ModelDefaults(const std::filesystem::path& modelFile, LPCWSTR name);
 
 // A small model named `nickName` (which decides its model number and file
 // names): PJL, Letter (and A4 when asked), 600 dpi, with `afterNickName` right

@@ -271,6 +271,13 @@ constexpr DWORD PX_WRITE_FAIL = 1;
 constexpr DWORD PX_WRITE_SHORT = 2;
 PXWINAPI void PxSetWritePrinterFault(DWORD kind, DWORD afterBytes);
 
+// Test hook for watching a driver's output as it is written: after each
+// WritePrinter call of this process that wrote bytes, `observer` gets the
+// printer handle and the bytes the job took, with `context`. It must not call
+// the spooler. None turns the hook off.
+using PX_WRITE_OBSERVER = void (*)(void* context, HANDLE hPrinter, const BYTE* bytes, DWORD count);
+PXWINAPI void PxSetWritePrinterObserver(PX_WRITE_OBSERVER observer, void* context);
+
 // ---- security context ------------------------------------------------------------------
 // The spooler's own security context and the client's. There is one user here,
 // so both succeed without changing anything; the token is only handed back.

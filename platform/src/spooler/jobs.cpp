@@ -32,6 +32,19 @@ struct WriteFault {
 };
 WriteFault g_fault;
 
+struct WriteObserver {
+  std::mutex mutex;
+  PX_WRITE_OBSERVER observer = nullptr;
+  void* context = nullptr;
+};
+
+WriteObserver g_observer;
+
+void ReportWrite(HANDLE printer, const BYTE* bytes, DWORD count) {
+  std::lock_guard lock(g_observer.mutex);
+  if (g_observer.observer != nullptr && count != 0) g_observer.observer(g_observer.context, printer, bytes, count);
+}
+
 // How many of `wanted` bytes the hook lets through; `fail` when the call must fail.
 DWORD AllowedBytes(DWORD wanted, bool& fail) {
   std::lock_guard lock(g_fault.mutex);
@@ -206,6 +219,7 @@ PXWINAPI BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pc
       written += static_cast<DWORD>(n);
     }
     *pcWritten = written;
+    ReportWrite(hPrinter, data, written);
     return TRUE;
   });
 }
@@ -289,4 +303,10 @@ PXWINAPI void PxSetWritePrinterFault(DWORD kind, DWORD afterBytes) {
   g_fault.kind = kind;
   g_fault.remaining = afterBytes;
   g_fault.tripped = false;
+}
+
+PXWINAPI void PxSetWritePrinterObserver(PX_WRITE_OBSERVER observer, void* context) {
+  std::lock_guard lock(g_observer.mutex);
+  g_observer.observer = observer;
+  g_observer.context = context;
 }

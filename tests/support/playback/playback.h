@@ -1,6 +1,7 @@
 // Pages played through the host's real path (the page loop, the band replay,
 // the graphics library loaded by name) on a printer of a shipped model, with
-// the driver's Drv* calls recorded on the way.
+// the driver's Drv* calls and the bytes each one wrote recorded on the way.
+// For the test programs that link the host (tests/host, tests/graphics).
 #pragma once
 
 #include <gtest/gtest.h>

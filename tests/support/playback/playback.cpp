@@ -1,13 +1,16 @@
-#include "playback_fixture.h"
+#include "support/playback/playback.h"
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
-#include "device_fixture.h"
+#include "host/device_session.h"
+#include "host/graphics_driver.h"
 #include "host/page_loop.h"
 #include "host/page_script.h"
+#include "support/printer_job.h"
 #include "support/state.h"
+#include "support/test_model.h"
 
 SettingsChange Bands(int divisions) {
   return [divisions](SettingsRecord& settings) { settings.priv.bandDivisions = static_cast<BYTE>(divisions); };
