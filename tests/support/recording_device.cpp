@@ -226,7 +226,14 @@ void RecordingDevice::Add(DrvCall call) {
 PFN RecordingDevice::Layer(ULONG index, PFN entry) {
   const RecordedEntry* recorded = Find(index);
   if (recorded == nullptr) return entry;
-  originals_.emplace_back(index, entry);
+  // A driver loaded anew (by a later GraphicsDriver) replaces the entries of
+  // the one before, which may no longer be in memory.
+  const auto known = std::find_if(originals_.begin(), originals_.end(), [&](const auto& e) { return e.first == index; });
+  if (known != originals_.end()) {
+    known->second = entry;
+  } else {
+    originals_.emplace_back(index, entry);
+  }
   return recorded->entry;
 }
 
