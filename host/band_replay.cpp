@@ -51,22 +51,22 @@ EnginePath MakePath(const Path& path, POINTL origin) {
   bool open = false;
   for (Path::Op op : path.ops) {
     switch (op) {
-      case Path::Op::Move:
+      case Path::Op::MOVE:
         PATHOBJ_bMoveTo(po, fix(path.points[at++]));
         open = true;
         break;
-      case Path::Op::Line: {
+      case Path::Op::LINE: {
         POINTFIX p = fix(path.points[at++]);
         if (open) PATHOBJ_bPolyLineTo(po, &p, 1);
         break;
       }
-      case Path::Op::Cubic: {
+      case Path::Op::CUBIC: {
         POINTFIX c[3] = {fix(path.points[at]), fix(path.points[at + 1]), fix(path.points[at + 2])};
         at += 3;
         if (open) PATHOBJ_bPolyBezierTo(po, c, 3);
         break;
       }
-      case Path::Op::Close:
+      case Path::Op::CLOSE:
         if (open) PATHOBJ_bCloseFigure(po);
         open = false;
         break;
@@ -96,7 +96,7 @@ RectD BoundsOf(const Item& item) {
   struct Visitor {
     RectD operator()(const FillItem& fill) const { return Widen(fill.path.Bounds(), 1); }
     RectD operator()(const StrokeItem& stroke) const {
-      const double reach = stroke.pen.width * std::max(1.0, stroke.pen.join == Pen::Join::Miter ? stroke.pen.miterLimit : 1.0);
+      const double reach = stroke.pen.width * std::max(1.0, stroke.pen.join == Pen::Join::MITER ? stroke.pen.miterLimit : 1.0);
       return Widen(stroke.path.Bounds(), reach + 2);
     }
     RectD operator()(const RectItem& rect) const {
@@ -122,12 +122,12 @@ RectD BoundsOf(const Item& item) {
 // The image turned a quarter: rows become columns.
 Image Transposed(const Image& image) {
   Image out = Image::Make(image.format, image.height, image.width);
-  const int bytes = image.format == Image::Format::Bgr24 ? 3 : 1;
+  const int bytes = image.format == Image::Format::BGR24 ? 3 : 1;
   for (int y = 0; y < image.height; ++y) {
     const std::uint8_t* row = image.pixels.data() + static_cast<size_t>(y) * image.stride;
     for (int x = 0; x < image.width; ++x) {
       std::uint8_t* to = out.pixels.data() + static_cast<size_t>(x) * out.stride;
-      if (image.format == Image::Format::Mono1) {
+      if (image.format == Image::Format::MONO1) {
         if (row[x >> 3] & (0x80 >> (x & 7))) to[y >> 3] |= static_cast<std::uint8_t>(0x80 >> (y & 7));
       } else {
         std::memcpy(to + y * bytes, row + x * bytes, static_cast<size_t>(bytes));
@@ -151,7 +151,7 @@ Image Resampled(const Image& image, const Affine& placement, const RectD& area, 
   Image out = Image::Make(image.format, width, height);
   out.opaque.assign(static_cast<size_t>(width) * height, 0);
   const double det = placement.a * placement.d - placement.b * placement.c;
-  const int bytes = image.format == Image::Format::Bgr24 ? 3 : 1;
+  const int bytes = image.format == Image::Format::BGR24 ? 3 : 1;
   const double sx = (area.right - area.left) / width;
   const double sy = (area.bottom - area.top) / height;
   for (int j = 0; j < height; ++j) {
@@ -167,7 +167,7 @@ Image Resampled(const Image& image, const Affine& placement, const RectD& area, 
       out.opaque[static_cast<size_t>(j) * width + i] = 1;
       const std::uint8_t* from = image.pixels.data() + static_cast<size_t>(y) * image.stride;
       std::uint8_t* to = out.pixels.data() + static_cast<size_t>(j) * out.stride;
-      if (image.format == Image::Format::Mono1) {
+      if (image.format == Image::Format::MONO1) {
         if (from[x >> 3] & (0x80 >> (x & 7))) to[i >> 3] |= static_cast<std::uint8_t>(0x80 >> (i & 7));
       } else {
         std::memcpy(to + i * bytes, from + x * bytes, static_cast<size_t>(bytes));
@@ -179,7 +179,7 @@ Image Resampled(const Image& image, const Affine& placement, const RectD& area, 
 
 // A 1-bit image whose set bits are the pixels the stencil paints.
 Image StencilBits(const Image& stencil) {
-  Image out = Image::Make(Image::Format::Mono1, stencil.width, stencil.height);
+  Image out = Image::Make(Image::Format::MONO1, stencil.width, stencil.height);
   for (int y = 0; y < stencil.height; ++y) {
     std::uint8_t* to = out.pixels.data() + static_cast<size_t>(y) * out.stride;
     for (int x = 0; x < stencil.width; ++x) {
@@ -221,6 +221,9 @@ template <class... Kinds>
 struct Overloaded : Kinds... {
   using Kinds::operator()...;
 };
+// Not every compiler deduces an aggregate's arguments by itself yet.
+template <class... Kinds>
+Overloaded(Kinds...) -> Overloaded<Kinds...>;
 
 }  // namespace
 
@@ -332,12 +335,12 @@ const PageReplay::PreparedImage& PageReplay::PrepareImage(const std::shared_ptr<
   ULONG two[2] = {RGB_WHITE, stencil ? stencilColor : RGB_BLACK};
   ULONG format = BMF_8BPP;
   switch (pixels->format) {
-    case Image::Format::Grey8: p.palette = EngCreatePalette(PAL_INDEXED, 256, greys, 0, 0, 0); break;
-    case Image::Format::Bgr24:
+    case Image::Format::GREY8: p.palette = EngCreatePalette(PAL_INDEXED, 256, greys, 0, 0, 0); break;
+    case Image::Format::BGR24:
       p.palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
       format = BMF_24BPP;
       break;
-    case Image::Format::Mono1:
+    case Image::Format::MONO1:
       p.palette = EngCreatePalette(PAL_INDEXED, 2, two, 0, 0, 0);
       format = BMF_1BPP;
       break;
@@ -384,7 +387,7 @@ CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
   const int parent = shape.parent < index ? shape.parent : -1;
   PxCopyClip(clip, ClipFor(band, parent));
   switch (shape.kind) {
-    case Clip::Kind::Rect: {
+    case Clip::Kind::RECT: {
       const RECTL r = {static_cast<LONG>(std::lround(std::clamp(shape.rect.left, -FARTHEST, FARTHEST))) - band.origin.x,
                        static_cast<LONG>(std::lround(std::clamp(shape.rect.top, -FARTHEST, FARTHEST))) - band.origin.y,
                        static_cast<LONG>(std::lround(std::clamp(shape.rect.right, -FARTHEST, FARTHEST))) - band.origin.x,
@@ -392,14 +395,14 @@ CLIPOBJ* PageReplay::ClipFor(Band& band, int index) {
       PxIntersectClipRect(clip, &r);
       break;
     }
-    case Clip::Kind::Path: {
+    case Clip::Kind::PATH: {
       const EnginePath path = MakePath(shape.path, band.origin);
       if (!PxIntersectClipPath(clip, path.Get(), shape.evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE)) {
         throw HostError("cannot clip to a path", GetLastError());
       }
       break;
     }
-    case Clip::Kind::Mask: {
+    case Clip::Kind::MASK: {
       // The mask's pixels sampled at the band's pixel centres, as rectangles.
       const Image& mask = *shape.mask;
       const Affine& m = shape.placement;
@@ -467,8 +470,8 @@ void PageReplay::DrawStroke(const Band& band, CLIPOBJ* clip, const StrokeItem& s
   for (double d : stroke.pen.dashes) style.push_back(FLOAT_LONG{static_cast<FLOATL>(d)});
   LINEATTRS attrs{};
   attrs.fl = LA_GEOMETRIC | (style.empty() ? 0 : LA_STYLED);
-  attrs.iJoin = stroke.pen.join == Pen::Join::Round ? JOIN_ROUND : stroke.pen.join == Pen::Join::Bevel ? JOIN_BEVEL : JOIN_MITER;
-  attrs.iEndCap = stroke.pen.cap == Pen::Cap::Round ? ENDCAP_ROUND : stroke.pen.cap == Pen::Cap::Square ? ENDCAP_SQUARE : ENDCAP_BUTT;
+  attrs.iJoin = stroke.pen.join == Pen::Join::ROUND ? JOIN_ROUND : stroke.pen.join == Pen::Join::BEVEL ? JOIN_BEVEL : JOIN_MITER;
+  attrs.iEndCap = stroke.pen.cap == Pen::Cap::ROUND ? ENDCAP_ROUND : stroke.pen.cap == Pen::Cap::SQUARE ? ENDCAP_SQUARE : ENDCAP_BUTT;
   attrs.elWidth.e = static_cast<FLOATL>(stroke.pen.width);
   attrs.eMiterLimit = static_cast<FLOATL>(stroke.pen.miterLimit);
   attrs.cstyle = static_cast<ULONG>(style.size());

@@ -36,7 +36,7 @@ struct Affine {
 // A path of figures: a move starts one, lines and cubic curves (two
 // controls and an end point each) continue it, a close ends it closed.
 struct Path {
-  enum class Op : std::uint8_t { Move, Line, Cubic, Close };
+  enum class Op : std::uint8_t { MOVE, LINE, CUBIC, CLOSE };
   std::vector<Op> ops;
   std::vector<PointD> points;  // one per move and line, three per cubic, none per close
 
@@ -51,11 +51,11 @@ struct Path {
 
 // How a stroke is drawn, in device pixels.
 struct Pen {
-  enum class Cap : std::uint8_t { Butt, Round, Square };
-  enum class Join : std::uint8_t { Miter, Round, Bevel };
+  enum class Cap : std::uint8_t { BUTT, ROUND, SQUARE };
+  enum class Join : std::uint8_t { MITER, ROUND, BEVEL };
   double width = 1;
-  Cap cap = Cap::Butt;
-  Join join = Join::Miter;
+  Cap cap = Cap::BUTT;
+  Join join = Join::MITER;
   double miterLimit = 10;
   std::vector<double> dashes;  // on and off lengths; empty: solid
   double dashPhase = 0;
@@ -64,8 +64,8 @@ struct Pen {
 // An image's pixels: 8-bit grey, 24-bit colour (bytes blue, green, red) or
 // 1-bit (a set bit black), rows top first, each padded to 4 bytes.
 struct Image {
-  enum class Format : std::uint8_t { Grey8, Bgr24, Mono1 };
-  Format format = Format::Grey8;
+  enum class Format : std::uint8_t { GREY8, BGR24, MONO1 };
+  Format format = Format::GREY8;
   std::int32_t width = 0;
   std::int32_t height = 0;
   std::int32_t stride = 0;
@@ -87,9 +87,9 @@ struct FontFile {
 // Clip regions form a tree: each item is drawn within its clip and every
 // clip above it.
 struct Clip {
-  enum class Kind : std::uint8_t { Rect, Path, Mask };
+  enum class Kind : std::uint8_t { RECT, PATH, MASK };
   int parent = -1;  // the enclosing clip; -1 none
-  Kind kind = Kind::Rect;
+  Kind kind = Kind::RECT;
   RectD rect{};      // Rect
   Path path;         // Path: its inside by the rule
   bool evenOdd = false;

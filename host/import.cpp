@@ -16,10 +16,10 @@ Document ImportDocument(const std::filesystem::path& file, const PageGeometry& g
   in.close();
   Document document;
   switch (SniffInput(head)) {
-    case InputKind::Pdf: document = ImportPdf(file, geometry, selection); break;
-    case InputKind::Png:
-    case InputKind::Pnm: document = ImportImageFile(file, geometry, selection); break;
-    case InputKind::PageScript: document = ImportPageScriptFile(file, geometry, selection); break;
+    case InputKind::PDF: document = ImportPdf(file, geometry, selection); break;
+    case InputKind::PNG:
+    case InputKind::PNM: document = ImportImageFile(file, geometry, selection); break;
+    case InputKind::PAGE_SCRIPT: document = ImportPageScriptFile(file, geometry, selection); break;
   }
   if (document.pages.empty()) throw ImportError(file.string() + ": the selected pages are not in the document");
   return document;

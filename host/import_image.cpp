@@ -44,7 +44,7 @@ Image DecodePng(std::span<const std::uint8_t> bytes) {
   }
   const int width = static_cast<int>(png.width);
   const int height = static_cast<int>(png.height);
-  Image image = Image::Make(color ? Image::Format::Bgr24 : Image::Format::Grey8, width, height);
+  Image image = Image::Make(color ? Image::Format::BGR24 : Image::Format::GREY8, width, height);
   if (alpha) image.opaque.resize(static_cast<size_t>(width) * height);
   const int colorBytes = color ? 3 : 1;
   for (int y = 0; y < height; ++y) {
@@ -121,7 +121,7 @@ Image DecodePnm(std::span<const std::uint8_t> bytes) {
   const bool raw = kind >= '4';
   const bool color = kind == '3' || kind == '6';
   const int w = static_cast<int>(width), h = static_cast<int>(height);
-  Image image = Image::Make(bitmap ? Image::Format::Mono1 : color ? Image::Format::Bgr24 : Image::Format::Grey8, w, h);
+  Image image = Image::Make(bitmap ? Image::Format::MONO1 : color ? Image::Format::BGR24 : Image::Format::GREY8, w, h);
   if (raw) reader.EndHeader();
   if (bitmap) {
     const size_t rowBytes = static_cast<size_t>((w + 7) / 8);
@@ -177,8 +177,8 @@ Image DecodePnm(std::span<const std::uint8_t> bytes) {
 Image DecodeImage(std::span<const std::uint8_t> bytes) {
   const std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 16));
   switch (SniffInput(head)) {
-    case InputKind::Png: return DecodePng(bytes);
-    case InputKind::Pnm: return DecodePnm(bytes);
+    case InputKind::PNG: return DecodePng(bytes);
+    case InputKind::PNM: return DecodePnm(bytes);
     default: throw ImportError("not a PNG or PNM image");
   }
 }

@@ -200,8 +200,8 @@ Path ConvertPath(fz_context* ctx, const fz_path* path, fz_matrix ctm) {
 // An axis-aligned rectangle path as whole pixels, when it is one.
 bool AsRect(const Path& path, RectItem& rect) {
   using Op = Path::Op;
-  const bool shape = (path.ops.size() == 5 && path.ops[4] == Op::Close) || path.ops.size() == 4;
-  if (!shape || path.ops[0] != Op::Move || path.ops[1] != Op::Line || path.ops[2] != Op::Line || path.ops[3] != Op::Line) {
+  const bool shape = (path.ops.size() == 5 && path.ops[4] == Op::CLOSE) || path.ops.size() == 4;
+  if (!shape || path.ops[0] != Op::MOVE || path.ops[1] != Op::LINE || path.ops[2] != Op::LINE || path.ops[3] != Op::LINE) {
     return false;
   }
   const PointD* p = path.points.data();
@@ -221,12 +221,12 @@ Pen PenOf(const fz_stroke_state* stroke, fz_matrix ctm) {
   Pen pen;
   const double scale = fz_matrix_expansion(ctm);
   pen.width = std::max(0.0, double(stroke->linewidth) * scale);
-  pen.cap = stroke->start_cap == FZ_LINECAP_ROUND ? Pen::Cap::Round
-            : stroke->start_cap == FZ_LINECAP_SQUARE ? Pen::Cap::Square
-                                                     : Pen::Cap::Butt;
-  pen.join = stroke->linejoin == FZ_LINEJOIN_ROUND ? Pen::Join::Round
-             : stroke->linejoin == FZ_LINEJOIN_BEVEL ? Pen::Join::Bevel
-                                                     : Pen::Join::Miter;
+  pen.cap = stroke->start_cap == FZ_LINECAP_ROUND ? Pen::Cap::ROUND
+            : stroke->start_cap == FZ_LINECAP_SQUARE ? Pen::Cap::SQUARE
+                                                     : Pen::Cap::BUTT;
+  pen.join = stroke->linejoin == FZ_LINEJOIN_ROUND ? Pen::Join::ROUND
+             : stroke->linejoin == FZ_LINEJOIN_BEVEL ? Pen::Join::BEVEL
+                                                     : Pen::Join::MITER;
   pen.miterLimit = stroke->miterlimit;
   double total = 0;
   for (int i = 0; i < std::clamp(stroke->dash_len, 0, 32); ++i) {
@@ -252,7 +252,7 @@ Image ImageOfPixmap(fz_context* ctx, fz_pixmap* pixmap, fz_color_params params, 
   const PixmapDrop drop{ctx, converted};
   const int w = source->w, h = source->h, n = source->n;
   if (w <= 0 || h <= 0) throw ImportError("an image is empty");
-  Image image = Image::Make(grey || maskOnly ? Image::Format::Grey8 : Image::Format::Bgr24, w, h);
+  Image image = Image::Make(grey || maskOnly ? Image::Format::GREY8 : Image::Format::BGR24, w, h);
   const bool alpha = maskOnly || source->alpha;
   if (alpha) image.opaque.assign(static_cast<size_t>(w) * h, 0);
   for (int y = 0; y < h; ++y) {
@@ -365,7 +365,7 @@ void PushSame(DeviceState& state) { state.clips.push_back(state.Clip()); }
 void ClipPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd, fz_matrix ctm, fz_rect) {
   Guarded(dev, [&](DeviceState& state) {
     ::Clip clip;
-    clip.kind = Clip::Kind::Path;
+    clip.kind = Clip::Kind::PATH;
     clip.path = ConvertPath(ctx, path, ctm);
     clip.evenOdd = evenOdd != 0;
     PushClip(state, std::move(clip));
@@ -441,7 +441,7 @@ void StrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const fz_s
 void ClipText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ctm, fz_rect) {
   Guarded(dev, [&](DeviceState& state) {
     ::Clip clip;
-    clip.kind = Clip::Kind::Path;
+    clip.kind = Clip::Kind::PATH;
     clip.path = TextOutline(ctx, text, ctm);
     PushClip(state, std::move(clip));
   });
@@ -482,7 +482,7 @@ void ClipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix c
     if (pixmap == nullptr) throw ImportError("an image mask cannot be decoded");
     const PixmapDrop drop{ctx, pixmap};
     ::Clip clip;
-    clip.kind = Clip::Kind::Mask;
+    clip.kind = Clip::Kind::MASK;
     clip.mask = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, fz_default_color_params, true));
     clip.placement = AffineOf(ctm);
     PushClip(state, std::move(clip));
@@ -564,7 +564,7 @@ int BeginTile(fz_context*, fz_device* dev, fz_rect area, fz_rect view, float xst
     state.tiles.push_back({state.page.items.size(), state.page.clips.size(), area, view, xstep, ystep, ctm});
     // Each copy is clipped to the tile's cell.
     ::Clip cell;
-    cell.kind = Clip::Kind::Path;
+    cell.kind = Clip::Kind::PATH;
     cell.path.MoveTo(AffineOf(ctm).Apply({view.x0, view.y0}));
     cell.path.LineTo(AffineOf(ctm).Apply({view.x1, view.y0}));
     cell.path.LineTo(AffineOf(ctm).Apply({view.x1, view.y1}));

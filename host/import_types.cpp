@@ -52,12 +52,12 @@ bool PageSelection::Includes(std::size_t number) const {
 }
 
 InputKind SniffInput(std::string_view start) {
-  if (start.substr(0, 5) == "%PDF-") return InputKind::Pdf;
-  if (start.substr(0, 8) == "\x89PNG\r\n\x1a\n") return InputKind::Png;
-  if (start.size() >= 2 && start[0] == 'P' && start[1] >= '1' && start[1] <= '6') return InputKind::Pnm;
+  if (start.substr(0, 5) == "%PDF-") return InputKind::PDF;
+  if (start.substr(0, 8) == "\x89PNG\r\n\x1a\n") return InputKind::PNG;
+  if (start.size() >= 2 && start[0] == 'P' && start[1] >= '1' && start[1] <= '6') return InputKind::PNM;
   const std::size_t first = start.find_first_not_of(" \t\r\n");
-  if (first != std::string_view::npos && start[first] == '{') return InputKind::PageScript;
+  if (first != std::string_view::npos && start[first] == '{') return InputKind::PAGE_SCRIPT;
   // Some PDF writers put a few bytes before the header.
-  if (start.find("%PDF-") != std::string_view::npos) return InputKind::Pdf;
+  if (start.find("%PDF-") != std::string_view::npos) return InputKind::PDF;
   throw ImportError("not a PDF, PNG or PNM file or a page script");
 }

@@ -31,7 +31,7 @@ class PageSelection {
   std::vector<Range> ranges_;
 };
 
-enum class InputKind { Pdf, Png, Pnm, PageScript };
+enum class InputKind { PDF, PNG, PNM, PAGE_SCRIPT };
 
 // The kind of input the bytes start with; throws ImportError when none fits.
 InputKind SniffInput(std::string_view start);

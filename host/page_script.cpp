@@ -238,7 +238,7 @@ class ScriptReader {
     } else if (source.is_object()) {
       const double w = Number(source, "width", 0), h = Number(source, "height", 0);
       if (w < 1 || h < 1 || w > 16384 || h > 16384) throw ImportError("an image's width and height must be 1 to 16384");
-      Image made = Image::Make(Image::Format::Grey8, static_cast<int>(w), static_cast<int>(h));
+      Image made = Image::Make(Image::Format::GREY8, static_cast<int>(w), static_cast<int>(h));
       const json& grey = source.at("grey");
       if (grey.is_number()) {
         const double g = Number(source, "grey", 0);
@@ -277,8 +277,8 @@ class ScriptReader {
       const double scale = std::sqrt(X(1) * Y(1));
       stroke.pen.width = Number(item, "width", 1) * scale;
       const std::string cap = item.value("cap", "butt"), join = item.value("join", "miter");
-      stroke.pen.cap = cap == "round" ? Pen::Cap::Round : cap == "square" ? Pen::Cap::Square : Pen::Cap::Butt;
-      stroke.pen.join = join == "round" ? Pen::Join::Round : join == "bevel" ? Pen::Join::Bevel : Pen::Join::Miter;
+      stroke.pen.cap = cap == "round" ? Pen::Cap::ROUND : cap == "square" ? Pen::Cap::SQUARE : Pen::Cap::BUTT;
+      stroke.pen.join = join == "round" ? Pen::Join::ROUND : join == "bevel" ? Pen::Join::BEVEL : Pen::Join::MITER;
       if (cap != "butt" && cap != "round" && cap != "square") throw ImportError("\"cap\" must be butt, round or square");
       if (join != "miter" && join != "round" && join != "bevel") throw ImportError("\"join\" must be miter, round or bevel");
       stroke.pen.miterLimit = Number(item, "miterLimit", 10);
@@ -298,7 +298,7 @@ class ScriptReader {
       ::Clip shape;
       shape.parent = clip;
       if (item.contains("clip")) {
-        shape.kind = Clip::Kind::Path;
+        shape.kind = Clip::Kind::PATH;
         shape.path = ParsePath(item["clip"]);
         shape.evenOdd = item.value("rule", "nonzero") == "evenodd";
       } else {

@@ -206,7 +206,7 @@ constexpr std::array PRINTER_DATA_FIELDS{
     Field(PD(jobTimeout), U32),
     Field(PD(waitTimeout), U32),
     Field(PD(languageIndex), U32),
-    Field(PD(reserved18), Bytes),
+    Field(PD(reserved18), BYTES),
     Field(PD(pdModelFileCrc), U16),
     Field(PD(installedOptionCount), U16),
     Field(PD(installedOptions), U8, INSTALLED_OPTIONS_ROOM),

@@ -25,7 +25,7 @@ DWORD StringBytes(const BYTE* p, const BYTE* end) {
   return 0;
 }
 
-enum class Step { Entry, End, Bad };
+enum class Step { ENTRY, END, BAD };
 
 // Takes the entry at `*p`: three strings and, in the current form, the
 // in-use word. At the empty string `*p` moves past it and the answer is End.
@@ -34,16 +34,16 @@ Step TakeEntry(const BYTE** p, const BYTE* end, bool inUseWord, TrayFormEntry* e
   const DWORD tray = StringBytes(at, end);
   if (tray == ONE_WORD) {
     *p = at + ONE_WORD;
-    return Step::End;
+    return Step::END;
   }
-  if (tray == 0) return Step::Bad;
+  if (tray == 0) return Step::BAD;
   const DWORD form = StringBytes(at + tray, end);
-  if (form == 0) return Step::Bad;
+  if (form == 0) return Step::BAD;
   const DWORD printerForm = StringBytes(at + tray + form, end);
-  if (printerForm == 0) return Step::Bad;
+  if (printerForm == 0) return Step::BAD;
   const BYTE* after = at + tray + form + printerForm;
   if (inUseWord) {
-    if (end - after < static_cast<std::ptrdiff_t>(ONE_WORD)) return Step::Bad;
+    if (end - after < static_cast<std::ptrdiff_t>(ONE_WORD)) return Step::BAD;
     after += ONE_WORD;
   }
   if (entry != nullptr) {
@@ -53,7 +53,7 @@ Step TakeEntry(const BYTE** p, const BYTE* end, bool inUseWord, TrayFormEntry* e
     entry->inUse = inUseWord ? ReadWord(after - ONE_WORD) : 0;
   }
   *p = after;
-  return Step::Entry;
+  return Step::ENTRY;
 }
 
 // Whether the entries from `p` end on an empty string that ends at `end`;
@@ -62,12 +62,12 @@ bool EndsOnFinalEmptyString(const BYTE* p, const BYTE* end, bool inUseWord, DWOR
   *entries = 0;
   for (;;) {
     switch (TakeEntry(&p, end, inUseWord, nullptr)) {
-      case Step::Entry:
+      case Step::ENTRY:
         ++*entries;
         break;
-      case Step::End:
+      case Step::END:
         return p == end;
-      case Step::Bad:
+      case Step::BAD:
         return false;
     }
   }
@@ -87,7 +87,7 @@ BYTE* ConvertOldTable(const BYTE* old, DWORD size, DWORD* newSize) {
   BYTE* out = table + ONE_WORD;
   for (const BYTE* p = old;;) {
     const BYTE* start = p;
-    if (TakeEntry(&p, end, false, nullptr) != Step::Entry) break;
+    if (TakeEntry(&p, end, false, nullptr) != Step::ENTRY) break;
     std::memcpy(out, start, static_cast<std::size_t>(p - start));
     out += p - start;
     PutWord(out, 0);
@@ -128,7 +128,7 @@ TrayFormCursor FirstTrayFormEntry(const BYTE* table, DWORD size) {
 bool NextTrayFormEntry(TrayFormCursor* cursor, TrayFormEntry* entry) {
   if (cursor->next == nullptr) return false;
   const BYTE* p = cursor->next;
-  if (TakeEntry(&p, cursor->end, true, entry) != Step::Entry) return false;
+  if (TakeEntry(&p, cursor->end, true, entry) != Step::ENTRY) return false;
   cursor->next = p;
   return true;
 }

@@ -16,10 +16,10 @@ enum class FieldType : BYTE {
   I16,
   U32,
   I32,
-  WideText,    // UTF-16, NUL-terminated within its field
-  NarrowText,  // ANSI code page, NUL-terminated within its field
-  Bytes,       // opaque
-  Struct,      // an embedded structure: see members
+  WIDE_TEXT,    // UTF-16, NUL-terminated within its field
+  NARROW_TEXT,  // ANSI code page, NUL-terminated within its field
+  BYTES,        // opaque
+  STRUCT,       // an embedded structure: see members
 };
 
 struct SettingsField {

@@ -126,27 +126,27 @@ std::vector<SettingsProblem> FindSettingsProblems(std::span<const BYTE> bytes) {
   std::vector<SettingsProblem> problems;
   const auto fits = [&](size_t offset, size_t size) { return offset + size <= bytes.size(); };
   if (bytes.size() != SETTINGS_RECORD_SIZE) {
-    problems.push_back({SettingsProblemKind::RecordSize, 0});
+    problems.push_back({SettingsProblemKind::RECORD_SIZE, 0});
   }
   if (fits(offsetof(DEVMODEW, dmSize), sizeof(WORD)) &&
       ReadAt<WORD>(bytes.data(), offsetof(DEVMODEW, dmSize)) != SETTINGS_PUBLIC_SIZE) {
-    problems.push_back({SettingsProblemKind::PublicSize, offsetof(DEVMODEW, dmSize)});
+    problems.push_back({SettingsProblemKind::PUBLIC_SIZE, offsetof(DEVMODEW, dmSize)});
   }
   if (fits(offsetof(DEVMODEW, dmDriverExtra), sizeof(WORD)) &&
       ReadAt<WORD>(bytes.data(), offsetof(DEVMODEW, dmDriverExtra)) < SETTINGS_PRIVATE_SIZE) {
-    problems.push_back({SettingsProblemKind::DriverExtra, offsetof(DEVMODEW, dmDriverExtra)});
+    problems.push_back({SettingsProblemKind::DRIVER_EXTRA, offsetof(DEVMODEW, dmDriverExtra)});
   }
   if (fits(SIGNATURE_OFFSET, sizeof(DWORD)) &&
       ReadAt<DWORD>(bytes.data(), SIGNATURE_OFFSET) != PRIV_SIGNATURE) {
-    problems.push_back({SettingsProblemKind::Signature, SIGNATURE_OFFSET});
+    problems.push_back({SettingsProblemKind::SIGNATURE, SIGNATURE_OFFSET});
   }
   if (fits(MACRO_ID_OFFSET, sizeof(DWORD)) &&
       ReadAt<DWORD>(bytes.data(), MACRO_ID_OFFSET) > MACRO_ID_MAX) {
-    problems.push_back({SettingsProblemKind::MacroId, MACRO_ID_OFFSET});
+    problems.push_back({SettingsProblemKind::MACRO_ID, MACRO_ID_OFFSET});
   }
   for (const StringEnd& end : STRING_ENDS) {
     if (fits(end.offset, end.width) && !IsZeroAt(bytes.data(), end)) {
-      problems.push_back({SettingsProblemKind::UnterminatedText, end.offset});
+      problems.push_back({SettingsProblemKind::UNTERMINATED_TEXT, end.offset});
     }
   }
   return problems;

@@ -31,12 +31,12 @@ bool IsPrivateSectionValid(const DEVMODEW* record);
 void TerminateStrings(SettingsRecord* record);
 
 enum class SettingsProblemKind {
-  RecordSize,        // the bytes are not 2848
-  PublicSize,        // dmSize is not 220
-  DriverExtra,       // dmDriverExtra below 2628
-  Signature,         // no "PRIV"
-  MacroId,           // macroId above 0x7FFF
-  UnterminatedText,  // a string field without its NUL (offset: its last character)
+  RECORD_SIZE,        // the bytes are not 2848
+  PUBLIC_SIZE,        // dmSize is not 220
+  DRIVER_EXTRA,       // dmDriverExtra below 2628
+  SIGNATURE,          // no "PRIV"
+  MACRO_ID,           // macroId above 0x7FFF
+  UNTERMINATED_TEXT,  // a string field without its NUL (offset: its last character)
 };
 
 struct SettingsProblem {

@@ -187,7 +187,7 @@ DWORD GrayPercent(ULONG colour) {
 
 bool SetPenGray(DeviceRecord* device, ULONG colour, PenUse use) {
   device->hpglState.penColor = colour;
-  if (use == PenUse::Text) return true;
+  if (use == PenUse::TEXT) return true;
   const DWORD percent = GrayPercent(colour);
   if (colour == 1 || percent == 100) return WriteHpglText(device, "SV1,0");
   if (colour == 0 || percent == 0) return WriteHpglText(device, "SV");

@@ -30,12 +30,12 @@ DWORD GrayPercent(ULONG colour);
 
 // Where a pen colour is set from.
 enum class PenUse {
-  Stroke,  // a stroke: the shading command is written
-  Text,    // text output: only the cache takes the colour
+  STROKE,  // a stroke: the shading command is written
+  TEXT,    // text output: only the cache takes the colour
 };
 // The stroke shading for colour `colour`: SV1,0 (white), SV (black) or
 // SV130,percent.
-bool SetPenGray(DeviceRecord* device, ULONG colour, PenUse use = PenUse::Stroke);
+bool SetPenGray(DeviceRecord* device, ULONG colour, PenUse use = PenUse::STROKE);
 // Fills the polygon in the polygon buffer: first, when asked, the fill type
 // for the colour, then FP1 for winding (FP_WINDINGMODE) or FP for even-odd.
 bool WriteFillPolygon(DeviceRecord* device, ULONG colour, FLONG fillMode, bool withFillType);

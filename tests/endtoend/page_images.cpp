@@ -152,7 +152,7 @@ GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry
     const Placement at{std::max<std::int64_t>(0, margins.firstRow - printerTop),
                        std::max<std::int64_t>(0, (dpi * 85 / 10 - across) / 2)};
     StreamOptions records;
-    records.start = StreamMode::HostBased;
+    records.start = StreamMode::HOST_BASED;
     return FirstPageOf(DecodeStream(raster, records), geometry, verticalBands, at, error);
   }
   if (stream.find("1027m") != std::string::npos) {

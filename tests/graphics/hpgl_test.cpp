@@ -182,7 +182,7 @@ TEST_F(HpglTest, PenAndFillShadesFollowTheGreyLevel) {
   ASSERT_TRUE(SetPenGray(device_.get(), 0xFFFFFF));
   ASSERT_TRUE(SetPenGray(device_.get(), 1));
   ASSERT_TRUE(SetPenGray(device_.get(), 0));
-  ASSERT_TRUE(SetPenGray(device_.get(), 0x404040, PenUse::Text));
+  ASSERT_TRUE(SetPenGray(device_.get(), 0x404040, PenUse::TEXT));
   EXPECT_EQ(device_->hpglState.penColor, 0x404040u);
   ASSERT_TRUE(WriteFillPolygon(device_.get(), 0xFFFFFF, FP_WINDINGMODE, true));
   ASSERT_TRUE(WriteFillPolygon(device_.get(), 0, FP_ALTERNATEMODE, true));

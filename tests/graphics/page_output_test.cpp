@@ -302,7 +302,7 @@ TEST_F(PageOutputTest, GreyBandsAreDitheredAndErased) {
     };
     if (std::string(model) == "models/HARRIER.PPD") {
       StreamOptions records;
-      records.start = StreamMode::HostBased;
+      records.start = StreamMode::HOST_BASED;
       const StreamJob decoded =
           DecodeStream(stream.substr(stream.find("@G"), stream.rfind("@F") + 2 - stream.find("@G")), records);
       ASSERT_EQ(decoded.Errors(), "");

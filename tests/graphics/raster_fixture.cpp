@@ -55,12 +55,12 @@ TestPage MakePage(LONG width, LONG height, PageContent content, unsigned seed) {
   TestPage page;
   page.width = width;
   page.height = height;
-  page.black.assign(static_cast<std::size_t>(width) * height, content == PageContent::Black ? 1 : 0);
+  page.black.assign(static_cast<std::size_t>(width) * height, content == PageContent::BLACK ? 1 : 0);
   std::mt19937 random(seed);
   auto set = [&](LONG x, LONG y) {
     if (x >= 0 && y >= 0 && x < width && y < height) page.black[static_cast<std::size_t>(y) * width + x] = 1;
   };
-  if (content == PageContent::Text) {
+  if (content == PageContent::TEXT) {
     // Lines of words: short runs of glyph-sized boxes with speckled strokes.
     for (LONG line = static_cast<LONG>(random() % 40); line + 14 < height;
          line += 20 + static_cast<LONG>(random() % 30)) {
@@ -74,7 +74,7 @@ TestPage MakePage(LONG width, LONG height, PageContent content, unsigned seed) {
         x += word + 6 + static_cast<LONG>(random() % 40);
       }
     }
-  } else if (content == PageContent::Halftone) {
+  } else if (content == PageContent::HALFTONE) {
     // A grey level per 16 x 16 cell through an ordered threshold.
     const std::uint8_t bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     std::vector<std::uint8_t> levels(static_cast<std::size_t>((width / 16 + 1) * (height / 16 + 1)));

@@ -43,7 +43,7 @@ struct TestPage {
   std::vector<std::uint8_t> black;
   bool Black(LONG x, LONG y) const { return black[static_cast<std::size_t>(y) * width + x] != 0; }
 };
-enum class PageContent { Text, Halftone, Blank, Black };
+enum class PageContent { TEXT, HALFTONE, BLANK, BLACK };
 TestPage MakePage(LONG width, LONG height, PageContent content, unsigned seed);
 
 // How a page is cut and drawn for the transfer.

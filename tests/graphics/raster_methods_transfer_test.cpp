@@ -21,7 +21,7 @@
 
 namespace {
 
-enum class Method { M1028, M1030, HostBased, M1200 };
+enum class Method { M1028, M1030, HOST_BASED, M1200 };
 
 struct RoundTripCase {
   const char* name;
@@ -40,14 +40,14 @@ BandTransfer TransferOf(Method method) {
   switch (method) {
     case Method::M1028: return TransferBand1028;
     case Method::M1030: return TransferBand1030;
-    case Method::HostBased: return TransferBandHostBased;
+    case Method::HOST_BASED: return TransferBandHostBased;
     case Method::M1200: return TransferBand1200;
   }
   return nullptr;
 }
 
 WORD CapsOf(Method method) {
-  return method == Method::HostBased ? WORD{0} : static_cast<WORD>(CAPS_PJL | CAPS_ADVANCED_RASTER);
+  return method == Method::HOST_BASED ? WORD{0} : static_cast<WORD>(CAPS_PJL | CAPS_ADVANCED_RASTER);
 }
 
 // Where a method puts the page: its first row, the bit of the line it starts
@@ -69,7 +69,7 @@ Placement PlacementOf(Method method, const DeviceRecord* device, LONG dpi, LONG 
       at.firstRow = AdvancedTopBlankRows(device);
       at.firstBit = static_cast<std::size_t>(AdvancedLeftOffset(device, ADVANCED_1030));
       break;
-    case Method::HostBased:
+    case Method::HOST_BASED:
       at.firstRow = TopOffsetRows(device, dpi);
       at.firstBit = static_cast<std::size_t>(std::max<LONG>(0, (dpi * 85 / 10 - bandExtent) / 2));
       break;
@@ -86,7 +86,7 @@ Placement PlacementOf(Method method, const DeviceRecord* device, LONG dpi, LONG 
 
 StreamJob Decode(Method method, const std::string& bytes) {
   StreamOptions options;
-  if (method == Method::HostBased) options.start = StreamMode::HostBased;
+  if (method == Method::HOST_BASED) options.start = StreamMode::HOST_BASED;
   return DecodeStream(bytes, options);
 }
 
@@ -108,33 +108,33 @@ TEST_P(MethodRoundTripTest, PageDecodesBackToTheBands) {
 }
 
 const RoundTripCase ROUND_TRIPS[] = {
-    {"m1028_text_3_bands", Method::M1028, 600, {600, false, false, 3}, PageContent::Text},
-    {"m1028_halftone_rotated", Method::M1028, 600, {600, true, false, 2}, PageContent::Halftone},
-    {"m1028_unbanded_rotated", Method::M1028, 300, {300, true, false, 0}, PageContent::Text, 1000, 700},
-    {"m1028_bottom_up_mirrored", Method::M1028, 300, {300, false, true, 1}, PageContent::Text, 2400, 900,
+    {"m1028_text_3_bands", Method::M1028, 600, {600, false, false, 3}, PageContent::TEXT},
+    {"m1028_halftone_rotated", Method::M1028, 600, {600, true, false, 2}, PageContent::HALFTONE},
+    {"m1028_unbanded_rotated", Method::M1028, 300, {300, true, false, 0}, PageContent::TEXT, 1000, 700},
+    {"m1028_bottom_up_mirrored", Method::M1028, 300, {300, false, true, 1}, PageContent::TEXT, 2400, 900,
      PAGE_FLAG_PROCESSOR_TURN},
-    {"m1028_black", Method::M1028, 600, {600, false, false, 2}, PageContent::Black, 2400, 300},
-    {"m1028_wider_than_the_line", Method::M1028, 600, {600, false, false, 1}, PageContent::Halftone, 5400, 200},
-    {"m1028_blank", Method::M1028, 600, {600, false, false, 2}, PageContent::Blank},
-    {"m1030_halftone_3_bands", Method::M1030, 600, {600, false, false, 3}, PageContent::Halftone},
-    {"m1030_text_rotated", Method::M1030, 600, {600, true, false, 3}, PageContent::Text},
-    {"m1030_unbanded_rotated", Method::M1030, 600, {600, true, false, 0}, PageContent::Halftone, 1000, 900},
-    {"m1030_rotated_mirrored", Method::M1030, 300, {300, true, false, 0}, PageContent::Text, 1000, 900,
+    {"m1028_black", Method::M1028, 600, {600, false, false, 2}, PageContent::BLACK, 2400, 300},
+    {"m1028_wider_than_the_line", Method::M1028, 600, {600, false, false, 1}, PageContent::HALFTONE, 5400, 200},
+    {"m1028_blank", Method::M1028, 600, {600, false, false, 2}, PageContent::BLANK},
+    {"m1030_halftone_3_bands", Method::M1030, 600, {600, false, false, 3}, PageContent::HALFTONE},
+    {"m1030_text_rotated", Method::M1030, 600, {600, true, false, 3}, PageContent::TEXT},
+    {"m1030_unbanded_rotated", Method::M1030, 600, {600, true, false, 0}, PageContent::HALFTONE, 1000, 900},
+    {"m1030_rotated_mirrored", Method::M1030, 300, {300, true, false, 0}, PageContent::TEXT, 1000, 900,
      PAGE_FLAG_TURN},
-    {"m1030_black", Method::M1030, 300, {300, false, false, 1}, PageContent::Black, 2400, 400},
-    {"m1030_wider_than_the_line", Method::M1030, 600, {600, false, false, 1}, PageContent::Text, 5400, 300},
-    {"host_text_2_bands", Method::HostBased, 600, {600, false, false, 2}, PageContent::Text},
-    {"host_halftone_rotated", Method::HostBased, 300, {300, true, false, 2}, PageContent::Halftone},
-    {"host_bottom_up_mirrored", Method::HostBased, 600, {600, false, true, 1}, PageContent::Halftone, 2400, 500,
+    {"m1030_black", Method::M1030, 300, {300, false, false, 1}, PageContent::BLACK, 2400, 400},
+    {"m1030_wider_than_the_line", Method::M1030, 600, {600, false, false, 1}, PageContent::TEXT, 5400, 300},
+    {"host_text_2_bands", Method::HOST_BASED, 600, {600, false, false, 2}, PageContent::TEXT},
+    {"host_halftone_rotated", Method::HOST_BASED, 300, {300, true, false, 2}, PageContent::HALFTONE},
+    {"host_bottom_up_mirrored", Method::HOST_BASED, 600, {600, false, true, 1}, PageContent::HALFTONE, 2400, 500,
      PAGE_FLAG_PROCESSOR_TURN},
-    {"host_1200", Method::HostBased, 1200, {1200, false, false, 2}, PageContent::Text, 9600, 400},
-    {"host_150", Method::HostBased, 150, {150, false, false, 1}, PageContent::Text, 1200, 400},
-    {"m1200_text_2_bands", Method::M1200, 1200, {1200, false, false, 2}, PageContent::Text, 4800, 400},
-    {"m1200_halftone_rotated", Method::M1200, 1200, {1200, true, false, 2}, PageContent::Halftone, 700, 2400},
-    {"m1200_unbanded_rotated", Method::M1200, 1200, {1200, true, false, 0}, PageContent::Text, 700, 1200},
-    {"m1200_bottom_up_mirrored", Method::M1200, 1200, {1200, false, true, 1}, PageContent::Halftone, 2400, 600,
+    {"host_1200", Method::HOST_BASED, 1200, {1200, false, false, 2}, PageContent::TEXT, 9600, 400},
+    {"host_150", Method::HOST_BASED, 150, {150, false, false, 1}, PageContent::TEXT, 1200, 400},
+    {"m1200_text_2_bands", Method::M1200, 1200, {1200, false, false, 2}, PageContent::TEXT, 4800, 400},
+    {"m1200_halftone_rotated", Method::M1200, 1200, {1200, true, false, 2}, PageContent::HALFTONE, 700, 2400},
+    {"m1200_unbanded_rotated", Method::M1200, 1200, {1200, true, false, 0}, PageContent::TEXT, 700, 1200},
+    {"m1200_bottom_up_mirrored", Method::M1200, 1200, {1200, false, true, 1}, PageContent::HALFTONE, 2400, 600,
      PAGE_FLAG_PROCESSOR_TURN},
-    {"m1200_black", Method::M1200, 1200, {1200, false, false, 1}, PageContent::Black, 9600, 300},
+    {"m1200_black", Method::M1200, 1200, {1200, false, false, 1}, PageContent::BLACK, 9600, 300},
 };
 INSTANTIATE_TEST_SUITE_P(Pages, MethodRoundTripTest, testing::ValuesIn(ROUND_TRIPS),
                          [](const testing::TestParamInfo<RoundTripCase>& info) { return info.param.name; });
@@ -190,7 +190,7 @@ TEST_P(BandOrderTest, BandsPrintAsTheTurnedPage) {
   const BandOrderCase& c = GetParam();
   MakeDevice(c.dpi, CapsOf(c.method), c.rotated);
   Device()->settings.priv.pageFlags = c.pageFlags;
-  const TestPage page = c.rotated ? MakePage(1990, 700, PageContent::Text, 77) : MakePage(2400, 901, PageContent::Text, 77);
+  const TestPage page = c.rotated ? MakePage(1990, 700, PageContent::TEXT, 77) : MakePage(2400, 901, PageContent::TEXT, 77);
   const PagePlan plan{static_cast<SHORT>(c.dpi), c.rotated, c.bottomUp, 3};
   const LONG bandExtent = c.rotated ? (page.height + 7) / 8 * 8 : page.width;
   const Placement at = PlacementOf(c.method, Device(), c.dpi, bandExtent);
@@ -216,10 +216,10 @@ const BandOrderCase BAND_ORDERS[] = {
     {"m1030_upside_down", Method::M1030, 300, false, true, BOTH_TURNS},
     {"m1030_landscape_mirrored", Method::M1030, 600, true, false, PAGE_FLAG_TURN},
     {"m1030_landscape_mirrored_bottom_up", Method::M1030, 300, true, true, TURNED},
-    {"host_bottom_up", Method::HostBased, 600, false, true, TURNED},
-    {"host_upside_down", Method::HostBased, 600, false, true, BOTH_TURNS},
-    {"host_landscape_mirrored", Method::HostBased, 600, true, false, PAGE_FLAG_TURN},
-    {"host_landscape_mirrored_bottom_up", Method::HostBased, 300, true, true, TURNED},
+    {"host_bottom_up", Method::HOST_BASED, 600, false, true, TURNED},
+    {"host_upside_down", Method::HOST_BASED, 600, false, true, BOTH_TURNS},
+    {"host_landscape_mirrored", Method::HOST_BASED, 600, true, false, PAGE_FLAG_TURN},
+    {"host_landscape_mirrored_bottom_up", Method::HOST_BASED, 300, true, true, TURNED},
     {"m1200_bottom_up", Method::M1200, 1200, false, true, TURNED},
     {"m1200_upside_down", Method::M1200, 1200, false, true, BOTH_TURNS},
     {"m1200_landscape_mirrored", Method::M1200, 1200, true, false, PAGE_FLAG_TURN},
@@ -255,7 +255,7 @@ TEST_F(MethodEdgeTest, TopBlankRowsComeBeforeTheFirstRow) {
   const Case cases[] = {
       {Method::M1028, rows1028},
       {Method::M1030, std::string("\x1b*b1030M\x1b*b52W\x00\x32", 16) + std::string(50, '\xFF')},
-      {Method::HostBased, std::string("@G\x00\x00\x32", 5) + std::string(50, '\xFF')},
+      {Method::HOST_BASED, std::string("@G\x00\x00\x32", 5) + std::string(50, '\xFF')},
   };
   for (const Case& c : cases) {
     MakeDevice(600, CapsOf(c.method));
@@ -314,13 +314,13 @@ TEST_F(MethodEdgeTest, FirstHostBasedPageIsPaddedTo4096Bytes) {
   }
   EXPECT_EQ(raster, 4096u);
   EXPECT_EQ(bytes.substr(at), std::string("@G\x00\x00\x01\xFF@F", 8));
-  const StreamJob decoded = Decode(Method::HostBased, bytes);
+  const StreamJob decoded = Decode(Method::HOST_BASED, bytes);
   ASSERT_EQ(decoded.Errors(), "");
   EXPECT_EQ(LinesOf(decoded.pages[0]).PrintedRows(), std::vector<std::size_t>{50 + 1});
 }
 
 TEST_F(MethodEdgeTest, WithoutAWorkAreaABandSendsNothing) {
-  for (Method method : {Method::M1028, Method::M1030, Method::HostBased, Method::M1200}) {
+  for (Method method : {Method::M1028, Method::M1030, Method::HOST_BASED, Method::M1200}) {
     MakeDevice(method == Method::M1200 ? 1200 : 600, CapsOf(method));
     FreeRasterWork(Device());
     const auto band = InkedBand(16, [](LONG x, LONG y) { return x == y; });
@@ -393,7 +393,7 @@ TEST_F(BindingShiftTest, ByBindingPageAndLayout) {
 }
 
 TEST_F(BindingShiftTest, RowsMoveByTheShift) {
-  const TestPage page = MakePage(2400, 900, PageContent::Text, 99);
+  const TestPage page = MakePage(2400, 900, PageContent::TEXT, 99);
   const PagePlan plan{600, false, false, 1};
   for (BYTE binding : {0, 1, 2, 3}) {
     SCOPED_TRACE(int{binding});
@@ -402,7 +402,7 @@ TEST_F(BindingShiftTest, RowsMoveByTheShift) {
     const LONG left = (5100 - 2400) / 2;  // centred on the 8.5-inch line
     PrinterRows expected;
     const std::string bytes = Capture([&] { expected = PlayPage(page, plan, TransferBandHostBased); });
-    const StreamJob decoded = Decode(Method::HostBased, bytes);
+    const StreamJob decoded = Decode(Method::HOST_BASED, bytes);
     ASSERT_EQ(decoded.Errors(), "");
     // A horizontal shift takes the sub-byte offset with it and cuts the rows
     // at their width; a vertical one leaves them as they are.

@@ -38,11 +38,11 @@ TEST(PageSelection, RangesAndTheirErrors) {
 }
 
 TEST(Inputs, AreKnownByTheirFirstBytes) {
-  EXPECT_EQ(SniffInput("%PDF-1.7"), InputKind::Pdf);
-  EXPECT_EQ(SniffInput("\x89PNG\r\n\x1a\n...."), InputKind::Png);
-  EXPECT_EQ(SniffInput("P5 1 1 255\n"), InputKind::Pnm);
-  EXPECT_EQ(SniffInput("  \n{\"pages\": []}"), InputKind::PageScript);
-  EXPECT_EQ(SniffInput("junk\n%PDF-1.4"), InputKind::Pdf);
+  EXPECT_EQ(SniffInput("%PDF-1.7"), InputKind::PDF);
+  EXPECT_EQ(SniffInput("\x89PNG\r\n\x1a\n...."), InputKind::PNG);
+  EXPECT_EQ(SniffInput("P5 1 1 255\n"), InputKind::PNM);
+  EXPECT_EQ(SniffInput("  \n{\"pages\": []}"), InputKind::PAGE_SCRIPT);
+  EXPECT_EQ(SniffInput("junk\n%PDF-1.4"), InputKind::PDF);
   EXPECT_THROW(SniffInput("GIF89a"), ImportError);
 }
 
@@ -53,14 +53,14 @@ TEST(Images, PnmInEveryFormOfTheFamily) {
     std::vector<std::uint8_t> firstRow;  // the row's bytes as the image holds them
   };
   const Case cases[] = {
-      {"P1\n# a comment\n3 2\n1 0 1\n0 1 0\n", Image::Format::Mono1, {0xA0}},
-      {"P4 9 1\n\xFF\x80", Image::Format::Mono1, {0xFF, 0x80}},
-      {"P2 2 1 4 0 4", Image::Format::Grey8, {0, 255}},
-      {"P2 3 1 10 0 5 7", Image::Format::Grey8, {0, 128, 179}},  // scaled to 255, rounded to nearest
-      {"P5 2 1 255\n\x10\x20", Image::Format::Grey8, {0x10, 0x20}},
-      {std::string("P5 1 1 65535\n\x80\x00", 16), Image::Format::Grey8, {128}},
-      {"P3 1 1 255 255 0 0", Image::Format::Bgr24, {0, 0, 255}},
-      {"P6 1 1 255\n\x01\x02\x03", Image::Format::Bgr24, {3, 2, 1}},
+      {"P1\n# a comment\n3 2\n1 0 1\n0 1 0\n", Image::Format::MONO1, {0xA0}},
+      {"P4 9 1\n\xFF\x80", Image::Format::MONO1, {0xFF, 0x80}},
+      {"P2 2 1 4 0 4", Image::Format::GREY8, {0, 255}},
+      {"P2 3 1 10 0 5 7", Image::Format::GREY8, {0, 128, 179}},  // scaled to 255, rounded to nearest
+      {"P5 2 1 255\n\x10\x20", Image::Format::GREY8, {0x10, 0x20}},
+      {std::string("P5 1 1 65535\n\x80\x00", 16), Image::Format::GREY8, {128}},
+      {"P3 1 1 255 255 0 0", Image::Format::BGR24, {0, 0, 255}},
+      {"P6 1 1 255\n\x01\x02\x03", Image::Format::BGR24, {3, 2, 1}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.substr(0, 2));
@@ -86,7 +86,7 @@ TEST(Images, PngWithAlphaBecomesAnImageWithItsOpaquePixels) {
   std::vector<std::uint8_t> bytes(size);
   ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, rgba, 0, nullptr));
   const Image image = DecodeImage(bytes);
-  EXPECT_EQ(image.format, Image::Format::Bgr24);
+  EXPECT_EQ(image.format, Image::Format::BGR24);
   EXPECT_EQ(image.pixels[2], 255) << "red, last of blue-green-red";
   EXPECT_EQ(image.opaque, (std::vector<std::uint8_t>{1, 0}));
   bytes.resize(bytes.size() / 2);
@@ -94,7 +94,7 @@ TEST(Images, PngWithAlphaBecomesAnImageWithItsOpaquePixels) {
 }
 
 TEST(Images, FillThePrintableAreaCentredWithSquarePixels) {
-  auto image = std::make_shared<Image>(Image::Make(Image::Format::Grey8, 100, 50));
+  auto image = std::make_shared<Image>(Image::Make(Image::Format::GREY8, 100, 50));
   const Page page = ImagePage(image, Letter600());
   const auto& item = std::get<ImageItem>(page.items.at(0).draw);
   EXPECT_DOUBLE_EQ(item.placement.a, 4900);

@@ -47,8 +47,8 @@ TEST(PageScripts, ItemsInPointsLandOnThePrintableArea) {
   EXPECT_EQ(fill.path.ops.size(), 4u);
   const auto& stroke = std::get<StrokeItem>(page.items[2].draw);
   EXPECT_DOUBLE_EQ(stroke.pen.width, 10);
-  EXPECT_EQ(stroke.pen.cap, Pen::Cap::Round);
-  EXPECT_EQ(stroke.pen.join, Pen::Join::Bevel);
+  EXPECT_EQ(stroke.pen.cap, Pen::Cap::ROUND);
+  EXPECT_EQ(stroke.pen.join, Pen::Join::BEVEL);
   ASSERT_EQ(stroke.pen.dashes.size(), 2u);
   EXPECT_NEAR(stroke.pen.dashes[0], 30, 1e-9);
   EXPECT_NEAR(stroke.pen.dashes[1], 10, 1e-9);

@@ -77,7 +77,7 @@ TEST_F(PrintJob, ClipsOfTheTreeBoundTheirItems) {
   page.clips.push_back(outer);
   Clip inner;
   inner.parent = 0;
-  inner.kind = Clip::Kind::Path;
+  inner.kind = Clip::Kind::PATH;
   inner.path.MoveTo({600, 0});
   inner.path.LineTo({3000, 0});
   inner.path.LineTo({3000, 3000});

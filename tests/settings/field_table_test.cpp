@@ -27,7 +27,7 @@ void CollectLeaves(const FieldSlot& slot, const std::string& name, std::vector<L
     }
     return;
   }
-  if (slot.field->type == FieldType::Struct) {
+  if (slot.field->type == FieldType::STRUCT) {
     for (const SettingsField& member : FieldMembers(*slot.field)) {
       CollectLeaves({&member, slot.offset + member.offset, 0}, name + "." + member.name, leaves);
     }
@@ -164,7 +164,7 @@ TEST(FieldNumbers, RangesAndRoundTrips) {
       EXPECT_EQ(record[7], 0xEE);
     }
   }
-  EXPECT_FALSE(NumberFits(FieldType::WideText, 0));
+  EXPECT_FALSE(NumberFits(FieldType::WIDE_TEXT, 0));
   WriteFieldNumber(record, 0, FieldType::I16, -2);
   EXPECT_EQ(record[0], 0xFE);  // little-endian
   EXPECT_EQ(record[1], 0xFF);

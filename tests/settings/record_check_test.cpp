@@ -64,18 +64,18 @@ TEST(IsPrivateSectionValid, RefusesBrokenRecords) {
   };
   const Case cases[] = {
       {"old public size", [](SettingsRecord& r) { r.dm.dmSize = 212; },
-       SettingsProblemKind::PublicSize},
+       SettingsProblemKind::PUBLIC_SIZE},
       {"short private part", [](SettingsRecord& r) { r.dm.dmDriverExtra = 2627; },
-       SettingsProblemKind::DriverExtra},
+       SettingsProblemKind::DRIVER_EXTRA},
       {"no signature", [](SettingsRecord& r) { r.priv.privSignature = 0x56495251; },
-       SettingsProblemKind::Signature},
+       SettingsProblemKind::SIGNATURE},
       {"macro id 0x8000", [](SettingsRecord& r) { r.priv.macroId = 0x8000; },
-       SettingsProblemKind::MacroId},
+       SettingsProblemKind::MACRO_ID},
       {"holdUserName without NUL", [](SettingsRecord& r) { r.priv.holdUserName[127] = u'x'; },
-       SettingsProblemKind::UnterminatedText},
+       SettingsProblemKind::UNTERMINATED_TEXT},
       {"ticket job name without NUL",
        [](SettingsRecord& r) { r.priv.ticket.ticketJobName[127] = 0x100; },
-       SettingsProblemKind::UnterminatedText},
+       SettingsProblemKind::UNTERMINATED_TEXT},
   };
   for (const Case& c : cases) {
     auto record = SoundRecord();
@@ -136,12 +136,12 @@ TEST(FindSettingsProblems, ListsWhatAShortRecordHolds) {
   // 100 bytes: the public sizes are there, the private section is not
   auto problems = FindSettingsProblems({Bytes(record.get()), 100});
   ASSERT_EQ(problems.size(), 3u);
-  EXPECT_EQ(problems[0].kind, SettingsProblemKind::RecordSize);
-  EXPECT_EQ(problems[1].kind, SettingsProblemKind::PublicSize);
-  EXPECT_EQ(problems[2].kind, SettingsProblemKind::UnterminatedText);
+  EXPECT_EQ(problems[0].kind, SettingsProblemKind::RECORD_SIZE);
+  EXPECT_EQ(problems[1].kind, SettingsProblemKind::PUBLIC_SIZE);
+  EXPECT_EQ(problems[2].kind, SettingsProblemKind::UNTERMINATED_TEXT);
   EXPECT_EQ(problems[2].offset, 62u);
 
   problems = FindSettingsProblems({});
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_EQ(problems[0].kind, SettingsProblemKind::RecordSize);
+  EXPECT_EQ(problems[0].kind, SettingsProblemKind::RECORD_SIZE);
 }

@@ -322,8 +322,8 @@ TEST(StreamDrawHpgl, LongPolylinesDrawAsOneStroke) {
   Plot plot;
   plot.Run(hpgl + ";PU;");
   auto expected = MakeSheet(1200, 1200);
-  FillPolygon(*expected, StrokeContours(points, 10, false, {LineCap::Butt, LineJoin::Miter, 5}),
-              FillRule::NonZero);
+  FillPolygon(*expected, StrokeContours(points, 10, false, {LineCap::BUTT, LineJoin::MITER, 5}),
+              FillRule::NON_ZERO);
   EXPECT_EQ(plot.sheet.bits, expected->bits);
 }
 

@@ -85,22 +85,22 @@ TEST(StreamDrawSheet, PolygonFills) {
     std::array<std::int64_t, 4> bounds;
   };
   const Case cases[] = {
-      {"integer rectangle covers exactly its dots", {Box(10, 20, 30, 25)}, FillRule::EvenOdd, 100,
+      {"integer rectangle covers exactly its dots", {Box(10, 20, 30, 25)}, FillRule::EVEN_ODD, 100,
        {10, 20, 29, 24}},
-      {"either winding", {Box(10, 20, 30, 25, false)}, FillRule::NonZero, 100, {10, 20, 29, 24}},
-      {"a dot is inside when its centre is", {Box(10.4, 20.6, 12.6, 22.5)}, FillRule::EvenOdd,
+      {"either winding", {Box(10, 20, 30, 25, false)}, FillRule::NON_ZERO, 100, {10, 20, 29, 24}},
+      {"a dot is inside when its centre is", {Box(10.4, 20.6, 12.6, 22.5)}, FillRule::EVEN_ODD,
        3, {10, 21, 12, 21}},
       {"overlap, even-odd leaves the shared part white",
-       {Box(0, 0, 20, 20), Box(10, 10, 30, 30)}, FillRule::EvenOdd, 600, {0, 0, 29, 29}},
+       {Box(0, 0, 20, 20), Box(10, 10, 30, 30)}, FillRule::EVEN_ODD, 600, {0, 0, 29, 29}},
       {"overlap, nonzero fills the union", {Box(0, 0, 20, 20), Box(10, 10, 30, 30)},
-       FillRule::NonZero, 700, {0, 0, 29, 29}},
+       FillRule::NON_ZERO, 700, {0, 0, 29, 29}},
       {"a hole wound the other way", {Box(0, 0, 30, 30), Box(10, 10, 20, 20, false)},
-       FillRule::NonZero, 800, {0, 0, 29, 29}},
+       FillRule::NON_ZERO, 800, {0, 0, 29, 29}},
       {"a hole wound the same way stays black under nonzero",
-       {Box(0, 0, 30, 30), Box(10, 10, 20, 20)}, FillRule::NonZero, 900, {0, 0, 29, 29}},
+       {Box(0, 0, 30, 30), Box(10, 10, 20, 20)}, FillRule::NON_ZERO, 900, {0, 0, 29, 29}},
       {"right triangle: the dots on the diagonal have their centres outside",
-       {{{0, 0}, {40, 0}, {0, 40}}}, FillRule::EvenOdd, 780, {0, 0, 38, 38}},
-      {"degenerate contours draw nothing", {{{5, 5}, {9, 9}}, {}}, FillRule::NonZero, 0,
+       {{{0, 0}, {40, 0}, {0, 40}}}, FillRule::EVEN_ODD, 780, {0, 0, 38, 38}},
+      {"degenerate contours draw nothing", {{{5, 5}, {9, 9}}, {}}, FillRule::NON_ZERO, 0,
        {40, 40, -1, -1}},
   };
   for (const Case& c : cases) {
@@ -115,26 +115,26 @@ TEST(StreamDrawSheet, PolygonFills) {
 
 TEST(StreamDrawSheet, NeighbouringShapesNeitherOverlapNorLeaveAGap) {
   auto sheet = MakeSheet(50, 50);
-  FillPolygon(*sheet, {{{0, 0}, {40, 0}, {0, 40}}}, FillRule::EvenOdd);
+  FillPolygon(*sheet, {{{0, 0}, {40, 0}, {0, 40}}}, FillRule::EVEN_ODD);
   const std::size_t first = sheet->CountBlack();
-  FillPolygon(*sheet, {{{40, 0}, {40, 40}, {0, 40}}}, FillRule::EvenOdd);
+  FillPolygon(*sheet, {{{40, 0}, {40, 40}, {0, 40}}}, FillRule::EVEN_ODD);
   EXPECT_EQ(sheet->CountBlack(), 1600u);
   auto alone = MakeSheet(50, 50);
-  FillPolygon(*alone, {{{40, 0}, {40, 40}, {0, 40}}}, FillRule::EvenOdd);
+  FillPolygon(*alone, {{{40, 0}, {40, 40}, {0, 40}}}, FillRule::EVEN_ODD);
   EXPECT_EQ(first + alone->CountBlack(), 1600u);
 }
 
 TEST(StreamDrawSheet, HostilePolygonsAreClippedAndCounted) {
   auto sheet = MakeSheet(20, 20);
-  FillPolygon(*sheet, {Box(-10, -10, 10, 10)}, FillRule::NonZero);
+  FillPolygon(*sheet, {Box(-10, -10, 10, 10)}, FillRule::NON_ZERO);
   EXPECT_EQ(sheet->CountBlack(), 100u);
   EXPECT_EQ(sheet->clipped, 300u);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double infinity = std::numeric_limits<double>::infinity();
-  FillPolygon(*sheet, {Box(-1e300, -1e300, 1e300, 1e300)}, FillRule::EvenOdd);
+  FillPolygon(*sheet, {Box(-1e300, -1e300, 1e300, 1e300)}, FillRule::EVEN_ODD);
   EXPECT_EQ(sheet->CountBlack(), 400u);
   auto other = MakeSheet(20, 20);
-  FillPolygon(*other, Contours{{{nan, 1}, {infinity, 2}, {3, nan}}}, FillRule::EvenOdd);
+  FillPolygon(*other, Contours{{{nan, 1}, {infinity, 2}, {3, nan}}}, FillRule::EVEN_ODD);
   EXPECT_LE(other->CountBlack(), 400u);
 }
 
@@ -175,13 +175,13 @@ TEST(StreamDrawSheet, MiterAndBevelJoins) {
   const std::vector<SheetPoint> corner{{10, 40}, {40, 40}, {40, 10}};
   auto count = [&](LineJoin join) {
     auto sheet = MakeSheet(80, 80);
-    FillPolygon(*sheet, StrokeContours(corner, 10, false, {LineCap::Butt, join, 5}),
-                FillRule::NonZero);
+    FillPolygon(*sheet, StrokeContours(corner, 10, false, {LineCap::BUTT, join, 5}),
+                FillRule::NON_ZERO);
     return std::pair{sheet->CountBlack(), sheet->Black(44, 44)};
   };
-  const auto miter = count(LineJoin::Miter);
-  const auto bevel = count(LineJoin::Bevel);
-  const auto none = count(LineJoin::None);
+  const auto miter = count(LineJoin::MITER);
+  const auto bevel = count(LineJoin::BEVEL);
+  const auto none = count(LineJoin::NONE);
   // Two 30 x 10 bodies sharing a 5 x 5 square, and the 5 x 5 miter corner.
   EXPECT_EQ(miter.first, 2u * 300u - 25u + 25u);
   EXPECT_TRUE(miter.second);

@@ -62,18 +62,18 @@ json SlotJson(const BYTE* record, const FieldSlot& slot) {
   }
   const SettingsField& field = *slot.field;
   switch (field.type) {
-    case FieldType::Struct: {
+    case FieldType::STRUCT: {
       json object = json::object();
       for (const SettingsField& member : FieldMembers(field)) {
         object[member.name] = SlotJson(record, {&member, slot.offset + member.offset, 0});
       }
       return object;
     }
-    case FieldType::WideText:
+    case FieldType::WIDE_TEXT:
       return Utf8FromWide(FieldText<char16_t>(record, slot));
-    case FieldType::NarrowText:
+    case FieldType::NARROW_TEXT:
       return Utf8FromWide(WideFromAnsiBytes(FieldText<char>(record, slot)));
-    case FieldType::Bytes: {
+    case FieldType::BYTES: {
       std::string hex;
       for (WORD i = 0; i < field.size; ++i) {
         hex += HEX_DIGITS[record[slot.offset + i] >> 4];
@@ -176,7 +176,7 @@ class Assignment {
     }
     const SettingsField& field = *slot.field;
     switch (field.type) {
-      case FieldType::Struct:
+      case FieldType::STRUCT:
         if (!value.is_object()) Fail("expected a JSON object");
         for (const auto& [key, memberValue] : value.items()) {
           const SettingsField* member = nullptr;
@@ -187,13 +187,13 @@ class Assignment {
           Nested("." + key, {member, slot.offset + member->offset, 0}, memberValue);
         }
         return;
-      case FieldType::WideText:
+      case FieldType::WIDE_TEXT:
         WriteWide(slot, TextOf(value));
         return;
-      case FieldType::NarrowText:
+      case FieldType::NARROW_TEXT:
         WriteNarrow(slot, TextOf(value));
         return;
-      case FieldType::Bytes:
+      case FieldType::BYTES:
         WriteBytes(slot, TextOf(value));
         return;
       default:
@@ -276,7 +276,7 @@ class Assignment {
 // The command line's VALUE as the JSON value the field takes: arrays and
 // structures are written in JSON, everything else as it stands.
 json ValueJson(const FieldSlot& slot, std::string_view text, const Assignment& assignment) {
-  if (SlotElementCount(slot) != 0 || slot.field->type == FieldType::Struct) {
+  if (SlotElementCount(slot) != 0 || slot.field->type == FieldType::STRUCT) {
     json value = json::parse(text, nullptr, false);
     if (value.is_discarded()) assignment.Fail("'" + std::string(text) + "' is not valid JSON");
     return value;
@@ -304,24 +304,24 @@ std::string DescribeProblem(const SettingsProblem& problem, std::span<const BYTE
   };
   char text[64];
   switch (problem.kind) {
-    case SettingsProblemKind::RecordSize:
+    case SettingsProblemKind::RECORD_SIZE:
       return "the record is " + std::to_string(bytes.size()) + " bytes; a settings record is " +
              std::to_string(SETTINGS_RECORD_SIZE);
-    case SettingsProblemKind::PublicSize:
+    case SettingsProblemKind::PUBLIC_SIZE:
       return "dmSize is " + std::to_string(number(FieldType::U16)) + ", not " +
              std::to_string(SETTINGS_PUBLIC_SIZE);
-    case SettingsProblemKind::DriverExtra:
+    case SettingsProblemKind::DRIVER_EXTRA:
       return "dmDriverExtra is " + std::to_string(number(FieldType::U16)) + ", below " +
              std::to_string(SETTINGS_PRIVATE_SIZE);
-    case SettingsProblemKind::Signature:
+    case SettingsProblemKind::SIGNATURE:
       std::snprintf(text, sizeof text, "privSignature is 0x%08X, not \"PRIV\" (0x%08X)",
                     static_cast<unsigned>(number(FieldType::U32)), unsigned{PRIV_SIGNATURE});
       return text;
-    case SettingsProblemKind::MacroId:
+    case SettingsProblemKind::MACRO_ID:
       std::snprintf(text, sizeof text, "macroId is 0x%X, above 0x%X",
                     static_cast<unsigned>(number(FieldType::U32)), unsigned{MACRO_ID_MAX});
       return text;
-    case SettingsProblemKind::UnterminatedText:
+    case SettingsProblemKind::UNTERMINATED_TEXT:
       return FieldNameAt(problem.offset) + " does not end in NUL";
   }
   return "unknown problem";

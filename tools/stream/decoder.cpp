@@ -64,29 +64,29 @@ class JobReader {
  public:
   JobReader(std::span<const std::uint8_t> stream, const StreamOptions& options, StreamJob& out)
       : options_(options), out_(out), tokenizer_(stream, options.start),
-        hostBased_(options.start == StreamMode::HostBased) {}
+        hostBased_(options.start == StreamMode::HOST_BASED) {}
 
   void Run() {
     StreamToken token;
     while (tokenizer_.Next(token, out_.diagnostics)) {
       at_ = token.offset;
       switch (token.kind) {
-        case TokenKind::Uel:
+        case TokenKind::UEL:
           OnUel(token);
           break;
-        case TokenKind::PjlLine:
+        case TokenKind::PJL_LINE:
           OnPjl(token);
           break;
-        case TokenKind::Pcl:
+        case TokenKind::PCL:
           OnPcl(token.command, token.data);
           break;
-        case TokenKind::Text:
+        case TokenKind::TEXT:
           OnText(token);
           break;
-        case TokenKind::Hpgl:
+        case TokenKind::HPGL:
           OnHpgl(token);
           break;
-        case TokenKind::HostBased:
+        case TokenKind::HOST_BASED:
           OnHost(token);
           break;
       }
@@ -468,7 +468,7 @@ class JobReader {
     RasterRow row;
     row.y = static_cast<std::int64_t>(lineRow_++);
     row.method = method;
-    row.grid = RowGrid::PrinterLine;
+    row.grid = RowGrid::PRINTER_LINE;
     row.bytes = seed_;
     KeepRow(std::move(row));
     return true;
@@ -530,7 +530,7 @@ class JobReader {
       row.x = static_cast<std::int64_t>(block.x);
       row.y = static_cast<std::int64_t>(block.y + r);
       row.method = 1027;
-      row.grid = RowGrid::PrinterLine;
+      row.grid = RowGrid::PRINTER_LINE;
       row.bytes = std::move(block.rows[r]);
       KeepRow(std::move(row));
     }
@@ -818,7 +818,7 @@ std::vector<std::size_t> PrinterLines::PrintedRows() const {
 PrinterLines LinesOf(const StreamPage& page) {
   PrinterLines lines;
   for (const RasterRow& row : page.rows) {
-    if (row.grid != RowGrid::PrinterLine || row.y < 0 || row.x < 0 || row.x % 8 != 0) continue;
+    if (row.grid != RowGrid::PRINTER_LINE || row.y < 0 || row.x < 0 || row.x % 8 != 0) continue;
     const auto y = static_cast<std::size_t>(row.y);
     const auto column = static_cast<std::size_t>(row.x / 8);
     if (y >= lines.rows.size()) lines.rows.resize(y + 1);

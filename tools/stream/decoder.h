@@ -23,8 +23,8 @@
 
 // Where a row's x and y are counted from.
 enum class RowGrid {
-  Logical,      // PCL methods 0, 2, 9: the PCL logical page, in raster dots
-  PrinterLine,  // methods 1027, 1028, 1030 and "@G": the printer's line from its first row
+  LOGICAL,       // PCL methods 0, 2, 9: the PCL logical page, in raster dots
+  PRINTER_LINE,  // methods 1027, 1028, 1030 and "@G": the printer's line from its first row
 };
 
 // A raster row as the printer holds it after decompression, set bits black.
@@ -32,7 +32,7 @@ struct RasterRow {
   std::int64_t x = 0;  // the first dot (for a row advancing left: the dot column it covers)
   std::int64_t y = 0;  // the dot row (for a row advancing left: its first dot)
   int method = 0;      // 0, 2, 9, 1027, 1028, 1030, or 'G' for a host-based record
-  RowGrid grid = RowGrid::Logical;
+  RowGrid grid = RowGrid::LOGICAL;
   bool advancesLeft = false;  // runs along +y, the next row one dot to the left (landscape)
   std::vector<std::uint8_t> bytes;
 };
@@ -87,8 +87,8 @@ struct StreamOptions {
   // Whether rows advance left (landscape raster); by default from Esc&l#O.
   std::optional<bool> rowsAdvanceLeft;
   // The language the stream starts in (a host-based stream cut from its job
-  // header starts in StreamMode::HostBased).
-  StreamMode start = StreamMode::Pcl;
+  // header starts in StreamMode::HOST_BASED).
+  StreamMode start = StreamMode::PCL;
   std::size_t maxRowBytes = 1 << 16;             // a longer row is a broken stream
   std::size_t maxPageRasterBytes = 64u << 20;    // decoded raster kept per page
   std::size_t maxListing = 500000;               // listing entries and commands kept

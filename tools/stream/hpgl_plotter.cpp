@@ -72,7 +72,7 @@ struct HpglState {
   bool relativeWidth = false;
   Paint stroke;
   bool transparent = true;
-  StrokeStyle style{LineCap::Butt, LineJoin::Miter, 5};
+  StrokeStyle style{LineCap::BUTT, LineJoin::MITER, 5};
   int lineType = 0;  // 0 solid here; a dash pattern otherwise
   bool dotsOnly = false;
   double patternLength = 4;  // percent of the diagonal, or mm
@@ -158,7 +158,7 @@ void ResetPenWidths(HpglState& s) {
 }
 
 void SetLineDefaults(HpglState& s) {
-  s.style = StrokeStyle{LineCap::Butt, LineJoin::Miter, 5};
+  s.style = StrokeStyle{LineCap::BUTT, LineJoin::MITER, 5};
   s.lineType = 0;
   s.dotsOnly = false;
   s.patternLength = 4;
@@ -253,7 +253,7 @@ class Plotter {
     } else if (m == "PM") {
       PolygonMode(n);
     } else if (m == "FP") {
-      FillBuffer(n.empty() || n[0] != 1 ? FillRule::EvenOdd : FillRule::NonZero);
+      FillBuffer(n.empty() || n[0] != 1 ? FillRule::EVEN_ODD : FillRule::NON_ZERO);
     } else if (m == "EP") {
       EdgeBuffer();
     } else if (m == "SC") {
@@ -389,7 +389,7 @@ class Plotter {
     // A pen's own colour shades a solid stroke.
     if (paint.kind == Paint::Solid)
       paint = {Paint::Shade, 100 - s_.penLightness[static_cast<std::size_t>(s_.pen)]};
-    Fill(contours, FillRule::NonZero, paint);
+    Fill(contours, FillRule::NON_ZERO, paint);
   }
 
   std::vector<double> DashPattern() const {
@@ -644,7 +644,7 @@ class Plotter {
 
   void SetLineAttributes(const std::vector<double>& n) {
     if (n.empty()) {
-      s_.style = StrokeStyle{LineCap::Butt, LineJoin::Miter, 5};
+      s_.style = StrokeStyle{LineCap::BUTT, LineJoin::MITER, 5};
       return;
     }
     if (n.size() % 2 != 0) Report("attribute without a value");
@@ -652,15 +652,15 @@ class Plotter {
       const int kind = static_cast<int>(Finite(n[i]));
       const double value = Finite(n[i + 1]);
       if (kind == 1) {
-        static constexpr LineCap CAPS[] = {LineCap::Butt, LineCap::Butt, LineCap::Square,
-                                            LineCap::Triangle, LineCap::Round};
-        s_.style.cap = value >= 1 && value <= 4 ? CAPS[static_cast<int>(value)] : LineCap::Butt;
+        static constexpr LineCap CAPS[] = {LineCap::BUTT, LineCap::BUTT, LineCap::SQUARE,
+                                            LineCap::TRIANGLE, LineCap::ROUND};
+        s_.style.cap = value >= 1 && value <= 4 ? CAPS[static_cast<int>(value)] : LineCap::BUTT;
       } else if (kind == 2) {
-        static constexpr LineJoin JOINS[] = {LineJoin::Miter, LineJoin::Miter,
-                                              LineJoin::MiterBevel, LineJoin::Triangle,
-                                              LineJoin::Round, LineJoin::Bevel, LineJoin::None};
+        static constexpr LineJoin JOINS[] = {LineJoin::MITER, LineJoin::MITER,
+                                              LineJoin::MITER_BEVEL, LineJoin::TRIANGLE,
+                                              LineJoin::ROUND, LineJoin::BEVEL, LineJoin::NONE};
         s_.style.join =
-            value >= 1 && value <= 6 ? JOINS[static_cast<int>(value)] : LineJoin::Miter;
+            value >= 1 && value <= 6 ? JOINS[static_cast<int>(value)] : LineJoin::MITER;
       } else if (kind == 3) {
         s_.style.miterLimit = std::max(value, 1.0);
       } else {
@@ -673,17 +673,17 @@ class Plotter {
   void Encoded(const std::string& data) {
     bool sevenBit = false, penUp = false, absolute = false;
     int fraction = 0;
-    enum class Next { Coordinate, Pen, Fraction } next = Next::Coordinate;
+    enum class Next { COORDINATE, PEN, FRACTION } next = Next::COORDINATE;
     std::uint64_t value = 0, scale = 1;
     int digits = 0;
     bool haveX = false, reportedByte = false;
     double x = 0;
     for (const char c : data) {
       const auto byte = static_cast<std::uint8_t>(c);
-      if (next == Next::Coordinate && digits == 0) {
-        if (byte == ':') { next = Next::Pen; continue; }
+      if (next == Next::COORDINATE && digits == 0) {
+        if (byte == ':') { next = Next::PEN; continue; }
         if (byte == '<') { penUp = true; continue; }
-        if (byte == '>') { next = Next::Fraction; continue; }
+        if (byte == '>') { next = Next::FRACTION; continue; }
         if (byte == '=') { absolute = true; continue; }
         if (byte == '7') { sevenBit = true; continue; }
       }
@@ -712,12 +712,12 @@ class Plotter {
       value = 0;
       scale = 1;
       digits = 0;
-      if (next == Next::Pen) {
+      if (next == Next::PEN) {
         s_.pen = SelectablePen(PenIndex(number));
-        next = Next::Coordinate;
-      } else if (next == Next::Fraction) {
+        next = Next::COORDINATE;
+      } else if (next == Next::FRACTION) {
         fraction = static_cast<int>(std::clamp(number, 0.0, 26.0));
-        next = Next::Coordinate;
+        next = Next::COORDINATE;
       } else if (!haveX) {
         x = number;
         haveX = true;
@@ -812,7 +812,7 @@ class Plotter {
     const double y1 = relative ? y0 + Finite(n[1]) : Finite(n[1]);
     Contour box{UserToDots(x0, y0), UserToDots(x1, y0), UserToDots(x1, y1), UserToDots(x0, y1)};
     if (filled)
-      Fill({box}, FillRule::EvenOdd, s_.fill);
+      Fill({box}, FillRule::EVEN_ODD, s_.fill);
     else
       StrokeLine(box, true);
   }

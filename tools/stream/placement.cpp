@@ -111,7 +111,7 @@ SheetPoint LogicalToSheet(const PagePlacement& placement, double x, double y) {
 }
 
 void DrawRow(Sheet& sheet, const PagePlacement& placement, const RasterRow& row) {
-  if (row.grid == RowGrid::PrinterLine) {
+  if (row.grid == RowGrid::PRINTER_LINE) {
     DrawBits(sheet, row.x + static_cast<std::int64_t>(std::floor(placement.lineLeft)),
              row.y + static_cast<std::int64_t>(std::floor(placement.lineTop)), {1, 0}, row.bytes);
     return;
@@ -122,5 +122,5 @@ void DrawRow(Sheet& sheet, const PagePlacement& placement, const RasterRow& row)
 }
 
 void DrawRowUnplaced(Sheet& sheet, const RasterRow& row) {
-  DrawBits(sheet, row.x, row.y, row.advancesLeft && row.grid == RowGrid::Logical ? Step{0, 1} : Step{1, 0}, row.bytes);
+  DrawBits(sheet, row.x, row.y, row.advancesLeft && row.grid == RowGrid::LOGICAL ? Step{0, 1} : Step{1, 0}, row.bytes);
 }

@@ -214,8 +214,8 @@ void FillPolygonWith(Sheet& sheet, const std::vector<std::vector<SheetPoint>>& c
     std::sort(crossings.begin(), crossings.end());
     int winding = 0;
     for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-      winding += rule == FillRule::EvenOdd ? 1 : crossings[i].second;
-      const bool inside = rule == FillRule::EvenOdd ? (winding % 2 != 0) : winding != 0;
+      winding += rule == FillRule::EVEN_ODD ? 1 : crossings[i].second;
+      const bool inside = rule == FillRule::EVEN_ODD ? (winding % 2 != 0) : winding != 0;
       if (!inside) continue;
       auto x0 = static_cast<std::int64_t>(std::ceil(crossings[i].first - 0.5));
       auto x1 = static_cast<std::int64_t>(std::ceil(crossings[i + 1].first - 0.5));
@@ -240,5 +240,5 @@ void FillPolygon(Sheet& sheet, const std::vector<std::vector<SheetPoint>>& conto
 
 void StrokePolyline(Sheet& sheet, const std::vector<SheetPoint>& points, double width,
                     bool closed) {
-  FillPolygon(sheet, StrokeContours(points, width, closed, StrokeStyle{}), FillRule::NonZero);
+  FillPolygon(sheet, StrokeContours(points, width, closed, StrokeStyle{}), FillRule::NON_ZERO);
 }

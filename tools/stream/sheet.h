@@ -37,7 +37,7 @@ std::optional<Sheet> MakeSheet(std::int64_t width, std::int64_t height);
 void PlaceBits(Sheet& sheet, std::int64_t x, std::int64_t y, const std::uint8_t* bits,
                std::size_t bitCount);
 
-enum class FillRule { EvenOdd, NonZero };
+enum class FillRule { EVEN_ODD, NON_ZERO };
 
 // Fills the area the closed contours enclose under `rule`. A dot is black when
 // its centre lies inside, so a rectangle of integer corners covers exactly its
@@ -63,18 +63,18 @@ struct SheetRect {
 std::vector<std::vector<SheetPoint>> ClipContours(
     const std::vector<std::vector<SheetPoint>>& contours, const SheetRect& rect);
 
-enum class LineCap { Butt, Square, Triangle, Round };
-enum class LineJoin { Miter, MiterBevel, Triangle, Round, Bevel, None };
+enum class LineCap { BUTT, SQUARE, TRIANGLE, ROUND };
+enum class LineJoin { MITER, MITER_BEVEL, TRIANGLE, ROUND, BEVEL, NONE };
 struct StrokeStyle {
-  LineCap cap = LineCap::Round;
-  LineJoin join = LineJoin::Round;
+  LineCap cap = LineCap::ROUND;
+  LineJoin join = LineJoin::ROUND;
   double miterLimit = 5;  // ratio of miter length to pen width beyond which a miter is bevelled
   bool startCap = true;   // false where a long polyline was cut into pieces
   bool endCap = true;
 };
 
 // The outline of a stroke as contours, all wound the same way, to be filled
-// with FillRule::NonZero: one quadrilateral per segment plus the join and cap
+// with FillRule::NON_ZERO: one quadrilateral per segment plus the join and cap
 // shapes. The width is raised to one dot.
 std::vector<std::vector<SheetPoint>> StrokeContours(const std::vector<SheetPoint>& points,
                                                     double width, bool closed,

@@ -55,16 +55,16 @@ void AddCap(std::vector<Contour>& out, SheetPoint end, SheetPoint outward, Sheet
   const SheetPoint side = Scale(normal, radius);
   const SheetPoint reach = Scale(outward, radius);
   switch (cap) {
-    case LineCap::Butt:
+    case LineCap::BUTT:
       break;
-    case LineCap::Square:
+    case LineCap::SQUARE:
       AddShape(out, {Add(end, side), Add(Add(end, side), reach), Add(Sub(end, side), reach),
                      Sub(end, side)});
       break;
-    case LineCap::Triangle:
+    case LineCap::TRIANGLE:
       AddShape(out, {Add(end, side), Add(end, reach), Sub(end, side)});
       break;
-    case LineCap::Round:
+    case LineCap::ROUND:
       AddDisc(out, end, radius);
       break;
   }
@@ -72,8 +72,8 @@ void AddCap(std::vector<Contour>& out, SheetPoint end, SheetPoint outward, Sheet
 
 void AddJoin(std::vector<Contour>& out, SheetPoint at, const Direction& in, const Direction& next,
              double radius, const StrokeStyle& style) {
-  if (style.join == LineJoin::None) return;
-  if (style.join == LineJoin::Round) {
+  if (style.join == LineJoin::NONE) return;
+  if (style.join == LineJoin::ROUND) {
     AddDisc(out, at, radius);
     return;
   }
@@ -84,7 +84,7 @@ void AddJoin(std::vector<Contour>& out, SheetPoint at, const Direction& in, cons
   const SheetPoint o2 = Add(at, Scale(next.normal, outer * radius));
   const double cosine = Dot(in.normal, next.normal);
   const SheetPoint bisector = Add(in.normal, next.normal);
-  const bool miter = style.join == LineJoin::Miter || style.join == LineJoin::MiterBevel;
+  const bool miter = style.join == LineJoin::MITER || style.join == LineJoin::MITER_BEVEL;
   // The miter reaches 1 / cos(half the turn) widths' halves beyond the point.
   if (miter && cosine > -0.999 &&
       std::sqrt(2 / (1 + cosine)) <= std::max(style.miterLimit, 1.0)) {
@@ -92,7 +92,7 @@ void AddJoin(std::vector<Contour>& out, SheetPoint at, const Direction& in, cons
     AddShape(out, {at, o1, tip, o2});
     return;
   }
-  if (style.join == LineJoin::Triangle && std::hypot(bisector.x, bisector.y) > 1e-9) {
+  if (style.join == LineJoin::TRIANGLE && std::hypot(bisector.x, bisector.y) > 1e-9) {
     const double length = std::hypot(bisector.x, bisector.y);
     AddShape(out, {at, o1, Add(at, Scale(bisector, outer * radius / length)), o2});
     return;
@@ -119,7 +119,7 @@ std::vector<std::vector<SheetPoint>> StrokeContours(const std::vector<SheetPoint
   if (path.empty()) return out;
   if (path.size() == 1) {
     // A pen put down and lifted again still leaves its mark.
-    if (style.cap == LineCap::Round) {
+    if (style.cap == LineCap::ROUND) {
       AddDisc(out, path[0], radius);
     } else {
       const SheetPoint p = path[0];

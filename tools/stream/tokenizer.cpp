@@ -81,11 +81,11 @@ bool StreamTokenizer::AtUel(std::size_t at) const {
 }
 
 void StreamTokenizer::TakeUel(StreamToken& token) {
-  token.kind = TokenKind::Uel;
+  token.kind = TokenKind::UEL;
   token.offset = at_;
   token.size = UEL.size();
   at_ += UEL.size();
-  mode_ = StreamMode::Pjl;
+  mode_ = StreamMode::PJL;
   inSequence_ = false;
 }
 
@@ -95,7 +95,7 @@ void StreamTokenizer::Resync(StreamDiagnostics& diagnostics, std::size_t from, c
   diagnostics.push_back({from, message});
   inSequence_ = false;
   at_ = std::max(at_, from + 1);
-  while (at_ < stream_.size() && stream_[at_] != ESCAPE && !(mode_ == StreamMode::HostBased && stream_[at_] == '@')) {
+  while (at_ < stream_.size() && stream_[at_] != ESCAPE && !(mode_ == StreamMode::HOST_BASED && stream_[at_] == '@')) {
     ++at_;
   }
 }
@@ -109,16 +109,16 @@ bool StreamTokenizer::Next(StreamToken& token, StreamDiagnostics& diagnostics) {
     }
     bool produced = false;
     switch (mode_) {
-      case StreamMode::Pjl:
+      case StreamMode::PJL:
         produced = NextPjl(token, diagnostics);
         break;
-      case StreamMode::Pcl:
+      case StreamMode::PCL:
         produced = NextPcl(token, diagnostics);
         break;
-      case StreamMode::Hpgl:
+      case StreamMode::HPGL:
         produced = NextHpgl(token);
         break;
-      case StreamMode::HostBased:
+      case StreamMode::HOST_BASED:
         produced = NextHostBased(token, diagnostics);
         break;
     }
@@ -137,7 +137,7 @@ bool StreamTokenizer::NextPjl(StreamToken& token, StreamDiagnostics& diagnostics
   const bool isPjl = left >= prefix.size() && std::equal(prefix.begin(), prefix.end(), stream_.begin() + static_cast<std::ptrdiff_t>(at_),
                                                          [](char a, std::uint8_t b) { return a == std::toupper(b); });
   if (!isPjl) {
-    mode_ = StreamMode::Pcl;
+    mode_ = StreamMode::PCL;
     return false;
   }
   const std::size_t start = at_;
@@ -145,10 +145,10 @@ bool StreamTokenizer::NextPjl(StreamToken& token, StreamDiagnostics& diagnostics
   while (end < stream_.size() && stream_[end] != '\n' && end - start < PJL_LINE_LIMIT) ++end;
   if (end - start >= PJL_LINE_LIMIT) {
     Resync(diagnostics, start, "PJL line longer than " + std::to_string(PJL_LINE_LIMIT) + " bytes; expected a line feed");
-    mode_ = StreamMode::Pcl;
+    mode_ = StreamMode::PCL;
     return false;
   }
-  token.kind = TokenKind::PjlLine;
+  token.kind = TokenKind::PJL_LINE;
   token.offset = start;
   token.text.assign(stream_.begin() + static_cast<std::ptrdiff_t>(start), stream_.begin() + static_cast<std::ptrdiff_t>(end));
   if (!token.text.empty() && token.text.back() == '\r') token.text.pop_back();
@@ -156,7 +156,7 @@ bool StreamTokenizer::NextPjl(StreamToken& token, StreamDiagnostics& diagnostics
   token.size = at_ - start;
   std::string language;
   if (PjlEnterLanguage(token.text, language)) {
-    mode_ = language == "HBP" ? StreamMode::HostBased : StreamMode::Pcl;
+    mode_ = language == "HBP" ? StreamMode::HOST_BASED : StreamMode::PCL;
     if (language != "HBP" && language != "PCL") {
       diagnostics.push_back({start, "unknown language " + language + "; expected PCL or HBP, reading PCL"});
     }
@@ -169,7 +169,7 @@ bool StreamTokenizer::NextPcl(StreamToken& token, StreamDiagnostics& diagnostics
   if (stream_[at_] == ESCAPE) return ReadEscape(token, diagnostics);
   const std::size_t start = at_;
   while (at_ < stream_.size() && stream_[at_] != ESCAPE) ++at_;
-  token.kind = TokenKind::Text;
+  token.kind = TokenKind::TEXT;
   token.offset = start;
   token.size = at_ - start;
   token.data = stream_.subspan(start, token.size);
@@ -193,9 +193,9 @@ bool StreamTokenizer::NextHpgl(StreamToken& token) {
     }
     ++at_;
   }
-  mode_ = StreamMode::Pcl;
+  mode_ = StreamMode::PCL;
   if (at_ == start) return false;
-  token.kind = TokenKind::Hpgl;
+  token.kind = TokenKind::HPGL;
   token.offset = start;
   token.size = at_ - start;
   token.data = stream_.subspan(start, token.size);
@@ -250,7 +250,7 @@ bool StreamTokenizer::NextHostBased(StreamToken& token, StreamDiagnostics& diagn
     Resync(diagnostics, start, std::string("@") + letter + " ends early; expected " + std::to_string(arguments) + " argument bytes");
     return false;
   }
-  token.kind = TokenKind::HostBased;
+  token.kind = TokenKind::HOST_BASED;
   token.letter = letter;
   token.offset = start;
   token.data = stream_.subspan(at_ + 2, arguments);
@@ -268,7 +268,7 @@ bool StreamTokenizer::ReadEscape(StreamToken& token, StreamDiagnostics& diagnost
   const std::uint8_t first = stream_[at_ + 1];
   if (first >= 0x30 && first <= 0x7E) {
     at_ += 2;
-    token.kind = TokenKind::Pcl;
+    token.kind = TokenKind::PCL;
     token.offset = start;
     token.size = 2;
     token.command.letter = static_cast<char>(first);
@@ -359,8 +359,8 @@ bool StreamTokenizer::ReadPart(StreamToken& token, StreamDiagnostics& diagnostic
     command.dataSize = size;
     at_ += size;
   }
-  if (command.Key() == "%B") mode_ = StreamMode::Hpgl;
-  token.kind = TokenKind::Pcl;
+  if (command.Key() == "%B") mode_ = StreamMode::HPGL;
+  token.kind = TokenKind::PCL;
   token.offset = start == sequenceStart_ + 2 + (group_ != 0 ? 1 : 0) ? sequenceStart_ : start;
   token.size = at_ - token.offset;
   token.command = command;

@@ -31,16 +31,16 @@ struct PclCommand {
 };
 
 enum class TokenKind {
-  Uel,        // Esc%-12345X: the end of a job, the start of the next
-  PjlLine,    // one "@PJL" line, `text` without its line end
-  Pcl,        // one part of an escape sequence, `data` its data bytes
-  Text,       // bytes outside escape sequences (control codes included)
-  Hpgl,       // the bytes of an HP-GL/2 run, up to its exit
-  HostBased,  // a host-based command: `letter` and its argument bytes in `data`
+  UEL,         // Esc%-12345X: the end of a job, the start of the next
+  PJL_LINE,    // one "@PJL" line, `text` without its line end
+  PCL,         // one part of an escape sequence, `data` its data bytes
+  TEXT,        // bytes outside escape sequences (control codes included)
+  HPGL,        // the bytes of an HP-GL/2 run, up to its exit
+  HOST_BASED,  // a host-based command: `letter` and its argument bytes in `data`
 };
 
 struct StreamToken {
-  TokenKind kind = TokenKind::Text;
+  TokenKind kind = TokenKind::TEXT;
   std::size_t offset = 0;  // first byte in the stream
   std::size_t size = 0;    // bytes the token takes, data included
   PclCommand command;      // Pcl
@@ -49,11 +49,11 @@ struct StreamToken {
   std::span<const std::uint8_t> data;  // Pcl data, Text, Hpgl, HostBased arguments
 };
 
-enum class StreamMode { Pjl, Pcl, Hpgl, HostBased };
+enum class StreamMode { PJL, PCL, HPGL, HOST_BASED };
 
 class StreamTokenizer {
  public:
-  explicit StreamTokenizer(std::span<const std::uint8_t> stream, StreamMode start = StreamMode::Pcl);
+  explicit StreamTokenizer(std::span<const std::uint8_t> stream, StreamMode start = StreamMode::PCL);
   // The next token; false at the end of the stream. Diagnostics of skipped
   // bytes are added to `diagnostics`.
   bool Next(StreamToken& token, StreamDiagnostics& diagnostics);
