@@ -3,8 +3,6 @@
 // how many compiled loads take the time of one parse.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/temporary_state.h"
 #include "modeldesc/load.h"
 #include "modeldesc/pack.h"
 #include "modeldesc/parse_model.h"
@@ -34,14 +33,8 @@ struct Workspace {
 
 const Workspace& Prepared() {
   static const Workspace workspace = [] {
-    std::string pattern = (fs::temp_directory_path() / "pxdrv-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    PxSetStateDirectory(pattern.c_str());
-    static const fs::path directory = pattern;
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(directory, ignored);
-    });
+    static const TemporaryState state;
+    const fs::path& directory = state.Directory();
     Workspace prepared;
     prepared.model = directory / "BITTERN.PPD";
     fs::copy_file(fs::path(PXDRV_SOURCE_DIR) / "models" / "BITTERN.PPD", prepared.model);

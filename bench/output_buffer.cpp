@@ -13,6 +13,8 @@
 
 #include "core/device.h"
 #include "core/output.h"
+#include "host/printers.h"
+#include "host/temporary_state.h"
 #include "pxwin/kernel.h"
 #include "pxwin/spooler.h"
 
@@ -26,22 +28,14 @@ constexpr int ITERATIONS_PER_JOB = 32;
 class Spool {
  public:
   Spool() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pxdrv-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    directory_ = pattern;
-    PxSetStateDirectory(pattern.c_str());
-    const std::u16string model = (std::filesystem::path(PXDRV_SOURCE_DIR) / "models/BITTERN.PPD").u16string();
-    if (!PxAddPrinter(u"Bench", u"Bench", model.c_str(), nullptr, nullptr, nullptr)) std::abort();
-    std::u16string name = u"Bench";
+    std::u16string name = printer_file_.Name();
     if (!OpenPrinterW(name.data(), &printer_, nullptr)) std::abort();
-    output_ = (directory_ / "job.prn").u16string();
+    output_ = (state_.Directory() / "job.prn").u16string();
     Start();
   }
   ~Spool() {
     AbortPrinter(printer_);
     ClosePrinter(printer_);
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
   }
   // A new job in place of the old one, whose bytes are dropped.
   void Restart() {
@@ -55,7 +49,8 @@ class Spool {
     DOC_INFO_1W info{const_cast<LPWSTR>(u"bench"), output_.data(), nullptr};
     if (StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info)) == 0) std::abort();
   }
-  std::filesystem::path directory_;
+  TemporaryState state_;
+  TemporaryPrinter printer_file_{(std::filesystem::path(PXDRV_SOURCE_DIR) / "models/BITTERN.PPD").u16string()};
   std::u16string output_;
   HANDLE printer_ = nullptr;
 };

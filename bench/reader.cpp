@@ -2,8 +2,6 @@
 // the default shipped model (open and map included) and a large synthetic one.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "host/temporary_state.h"
 #include "modeldesc/statement.h"
 #include "pxwin/kernel.h"
 
@@ -22,23 +21,9 @@ struct ModelFile {
 };
 
 // A temporary folder, also the platform's state directory, removed at exit.
-struct Workspace {
-  std::filesystem::path directory;
-  Workspace() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pxdrv-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    PxSetStateDirectory(pattern.c_str());
-    directory = pattern;
-  }
-  ~Workspace() {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  }
-};
-
 const std::filesystem::path& WorkspaceDirectory() {
-  static const Workspace workspace;
-  return workspace.directory;
+  static const TemporaryState state;
+  return state.Directory();
 }
 
 ModelFile Load(const std::filesystem::path& path) {

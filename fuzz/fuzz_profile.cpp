@@ -1,36 +1,19 @@
 // The INI reader and writer behind the profile functions: any bytes as a file,
 // every section and key read back, one key written and read again.
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "fuzz_workspace.h"
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
 
 namespace {
 
-std::filesystem::path g_directory;
-
-void RemoveDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(g_directory, ignored);
-}
-
 // The file every input is written to, in a state directory of its own.
 const std::u16string& FuzzFile() {
-  static const std::u16string file = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "pxdrv-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    g_directory = pattern;
-    std::atexit(RemoveDirectory);
-    PxSetStateDirectory(pattern.c_str());
-    std::string path = pattern + "/fuzz.ini";
-    return std::u16string(path.begin(), path.end());
-  }();
+  static const std::u16string file = (FuzzWorkspace() / "fuzz.ini").u16string();
   return file;
 }
 
