@@ -6,8 +6,10 @@
 
 class TemporaryState {
  public:
-  // Creates an empty folder in the system's temporary folder and makes it
-  // the platform's state directory; throws std::filesystem::filesystem_error.
+  // Creates an empty folder pxdrv-state-PID-... in the system's temporary
+  // folder and makes it the platform's state directory, after removing those
+  // of processes that ended without removing theirs; throws
+  // std::filesystem::filesystem_error.
   TemporaryState();
   // Returns to the default state directory (asking for the one in use
   // before would create it) and removes the folder.

@@ -28,7 +28,7 @@ class JobTest : public PrinterTest {
   }
   void ExpectNoTemporaryFiles() {
     for (const auto& entry : std::filesystem::directory_iterator(output_.parent_path())) {
-      EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << entry.path();
+      EXPECT_EQ(entry.path().string().find(".pxdrv-tmp-"), std::string::npos) << entry.path();
     }
   }
   std::filesystem::path output_;

@@ -1,8 +1,5 @@
 #include "output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,30 +7,12 @@
 #include <iterator>
 
 #include "commands.h"
+#include "host/host_error.h"
+#include "pxwin/kernel.h"
 
 void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(::getpid());
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw CommandError("cannot write " + path.string() + ": " + std::strerror(errno));
-  const char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = errno;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw CommandError("cannot write " + path.string() + ": " + std::strerror(error));
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temporary.c_str());
-    throw CommandError("cannot write " + path.string() + ": " + std::strerror(error));
+  if (!PxWriteOutputFile(path.c_str(), bytes.data(), bytes.size())) {
+    throw CommandError("cannot write " + path.string() + ": " + DescribeError(GetLastError()));
   }
 }
 

@@ -1,6 +1,7 @@
 // What pxdrv writes and reads: output files are written whole or not at all
 // (the bytes go to a temporary file beside the target, which then replaces
-// it), and standard output is checked.
+// it; a device, FIFO or terminal is written straight through), and standard
+// output is checked.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@
 #include <string_view>
 #include <vector>
 
-// Throws CommandError when the file cannot be written; nothing is left behind.
+// Throws CommandError naming the file and the reason when it cannot be
+// written (a folder, a full disk …); nothing is left behind.
 void WriteOutputFile(const std::filesystem::path& path, std::string_view bytes);
 void WriteOutputFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
 

@@ -41,16 +41,22 @@ void PrintOn(const OpenedPrinter& printer, const PrintOptions& options) {
   const SettingsRecord settings = ApplicationSettings(printer, options.assignments);
   const PageSelection selection = PageSelection::Parse(options.pages);
   const std::filesystem::path output = std::filesystem::absolute(options.output);
+  std::error_code error;
+  if (std::filesystem::is_directory(output, error)) throw CommandError(options.output + " is a folder, not a file");
   GraphicsDriver driver;
   EnabledDevice device(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
   const Document document = ImportDocument(options.input, GeometryOf(device.GdiInfo()), selection);
   PrintDocument(driver, device, printer.Handle(), document, output.u16string(), [&](size_t page, size_t pages) {
     if (!options.quiet) std::fprintf(stderr, "page %zu of %zu\n", page, pages);
   });
-  if (!options.quiet) {
-    std::error_code ignored;
-    std::fprintf(stderr, "%zu page%s, %ju bytes to %s\n", document.pages.size(), document.pages.size() == 1 ? "" : "s",
-                 static_cast<std::uintmax_t>(std::filesystem::file_size(output, ignored)), options.output.c_str());
+  if (options.quiet) return;
+  const char* plural = document.pages.size() == 1 ? "" : "s";
+  // A device or FIFO has no size to tell.
+  if (std::filesystem::is_regular_file(output, error)) {
+    std::fprintf(stderr, "%zu page%s, %ju bytes to %s\n", document.pages.size(), plural,
+                 static_cast<std::uintmax_t>(std::filesystem::file_size(output, error)), options.output.c_str());
+  } else {
+    std::fprintf(stderr, "%zu page%s to %s\n", document.pages.size(), plural, options.output.c_str());
   }
 }
 

@@ -162,6 +162,18 @@ PXWINAPI const char* PxStateDirectory();
 // valid UTF-16.
 PXWINAPI BOOL PxHostPathFromWindows(LPCWSTR path, char* hostPath, DWORD size);
 
+// Writes `size` bytes to the host file `path` (UTF-8) whole or not at all: a
+// regular file, also one a symbolic link names, is replaced by a temporary
+// written beside it; a device, FIFO or terminal is written straight through.
+// FALSE with ERROR_DIRECTORY for a folder, else the code of the failing write.
+// Temporaries are named NAME.pxdrv-tmp-PID-N; the next write of NAME removes
+// those of processes that have ended.
+PXWINAPI BOOL PxWriteOutputFile(const char* path, const void* bytes, SIZE_T size);
+// Removes the entries of the host folder `folder` named PREFIX PID "-" ...
+// whose process PID has ended: what a killed run left of its temporary files
+// and folders.
+PXWINAPI void PxRemoveLeftovers(const char* folder, const char* prefix);
+
 // The folder, without a trailing backslash. The length without the NUL; when
 // `size` characters do not hold it, the size needed with the NUL.
 PXWINAPI UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);

@@ -1,7 +1,6 @@
 // Jobs: a document's bytes on their way to its output file.
 #include "pxwin/spooler.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,11 +103,7 @@ void DeleteJobRow(DWORD id) {
 
 }  // namespace
 
-void DiscardJobFile(SpoolingJob& job) noexcept {
-  if (job.fd >= 0) ::close(job.fd);
-  job.fd = -1;
-  ::unlink(job.temporaryPath.c_str());
-}
+void DiscardJobFile(SpoolingJob& job) noexcept { DiscardOutputFile(job.output); }
 
 void DiscardJob(SpoolingJob& job) noexcept {
   DiscardJobFile(job);
@@ -138,37 +133,36 @@ PXWINAPI DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     std::lock_guard lock(handle->mutex);
     Require(handle->job == nullptr, ERROR_INVALID_PRINTER_STATE);
     auto job = std::make_unique<SpoolingJob>();
-    DatabaseLock db;
-    Transaction write(db, Transaction::WRITE);
-    Statement printer(db, "SELECT 1 FROM printers WHERE id = ?");
-    printer.Bind(1, handle->printerId);
-    Require(printer.Step(), ERROR_PRINTER_DELETED);
-    Statement insert(db,
-                     "INSERT INTO jobs(printer_id, document, datatype, output_file, machine, user, submitted, "
-                     "status) VALUES (?, ?, 'RAW', '', ?, ?, ?, ?)");
-    insert.Bind(1, handle->printerId).Bind(2, document).Bind(3, ComputerName()).Bind(4, UserName());
-    insert.Bind(5, NowMilliseconds()).Bind(6, JOB_STATUS_SPOOLING).Run();
-    job->id = static_cast<DWORD>(LastInsertId(db));
-    if (!output) {
-      std::string folder = HostPath(SPOOL_DIRECTORY);
-      std::error_code ignored;  // a folder that cannot be made shows up when the file is opened
-      std::filesystem::create_directories(folder, ignored);
-      char name[32];
-      std::snprintf(name, sizeof name, "\\%05u.SPL", job->id);
-      output = std::u16string(SPOOL_DIRECTORY) + std::u16string(name, name + std::strlen(name));
-    }
-    job->outputPath = HostPath(*output);
-    job->temporaryPath = job->outputPath + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(job->id);
-    job->fd = ::open(job->temporaryPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    Require(job->fd >= 0, ErrorFromErrno(errno, job->temporaryPath));
-    try {
+    std::string path;
+    {
+      DatabaseLock db;
+      Transaction write(db, Transaction::WRITE);
+      Statement printer(db, "SELECT 1 FROM printers WHERE id = ?");
+      printer.Bind(1, handle->printerId);
+      Require(printer.Step(), ERROR_PRINTER_DELETED);
+      Statement insert(db,
+                       "INSERT INTO jobs(printer_id, document, datatype, output_file, machine, user, submitted, "
+                       "status, owner_pid) VALUES (?, ?, 'RAW', '', ?, ?, ?, ?, ?)");
+      insert.Bind(1, handle->printerId).Bind(2, document).Bind(3, ComputerName()).Bind(4, UserName());
+      insert.Bind(5, NowMilliseconds()).Bind(6, JOB_STATUS_SPOOLING).Bind(7, getpid()).Run();
+      job->id = static_cast<DWORD>(LastInsertId(db));
+      if (!output) {
+        std::string folder = HostPath(SPOOL_DIRECTORY);
+        std::error_code ignored;  // a folder that cannot be made shows up when the file is opened
+        std::filesystem::create_directories(folder, ignored);
+        char name[32];
+        std::snprintf(name, sizeof name, "\\%05u.SPL", job->id);
+        output = std::u16string(SPOOL_DIRECTORY) + std::u16string(name, name + std::strlen(name));
+      }
+      path = HostPath(*output);
       Statement update(db, "UPDATE jobs SET output_file = ? WHERE id = ?");
       update.Bind(1, *output).Bind(2, job->id).Run();
       write.Commit();
-    } catch (...) {
-      ::close(job->fd);
-      ::unlink(job->temporaryPath.c_str());
-      throw;
+    }
+    // Opened without the database lock: opening a FIFO waits for its reader.
+    if (const DWORD opened = OpenOutputFile(path, job->output); opened != ERROR_SUCCESS) {
+      DiscardJob(*job);
+      throw ApiError{opened};
     }
     DWORD id = job->id;
     handle->job = std::move(job);
@@ -213,9 +207,9 @@ PXWINAPI BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pc
     const BYTE* data = static_cast<const BYTE*>(pBuf);
     DWORD written = 0;
     while (written < allowed) {
-      ssize_t n = ::write(job.fd, data + written, allowed - written);
+      ssize_t n = ::write(job.output.fd, data + written, allowed - written);
       if (n < 0 && errno == EINTR) continue;
-      Require(n > 0, n < 0 ? ErrorFromErrno(errno, job.temporaryPath) : ERROR_WRITE_FAULT);
+      Require(n > 0, n < 0 ? ErrorFromErrno(errno, job.output.path) : ERROR_WRITE_FAULT);
       written += static_cast<DWORD>(n);
     }
     *pcWritten = written;
@@ -230,13 +224,9 @@ PXWINAPI BOOL EndDocPrinter(HANDLE hPrinter) {
     std::lock_guard lock(handle->mutex);
     SpoolingJob& job = CurrentJob(*handle);
     std::unique_ptr<SpoolingJob> ending = std::move(handle->job);
-    bool flushed = ::fsync(job.fd) == 0;
-    flushed = ::close(job.fd) == 0 && flushed;
-    job.fd = -1;
-    if (!flushed || ::rename(job.temporaryPath.c_str(), job.outputPath.c_str()) != 0) {
-      DWORD code = ErrorFromErrno(errno, job.outputPath);
+    if (const DWORD code = CommitOutputFile(job.output); code != ERROR_SUCCESS) {
       DiscardJob(job);
-      throw ApiError{code == ERROR_SUCCESS ? ERROR_WRITE_FAULT : code};
+      throw ApiError{code};
     }
     DeleteJobRow(job.id);
     return TRUE;

@@ -9,14 +9,13 @@
 #include <string>
 
 #include "kernel/handles.h"
+#include "kernel/output_files.h"
 #include "pxwin/types.h"
 
 // A job being written through a handle (jobs.cpp).
 struct SpoolingJob {
   DWORD id = 0;
-  int fd = -1;
-  std::string temporaryPath;  // where the bytes go until the job is complete
-  std::string outputPath;     // what it becomes at EndDocPrinter
+  OutputFile output;  // complete under its name at EndDocPrinter
 };
 
 struct PrinterHandle : KernelObject {
