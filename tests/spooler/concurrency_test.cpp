@@ -1,15 +1,17 @@
-// Two processes changing one printer at once, and a writer killed mid-change.
+// Two processes changing one printer at once, and a writer or a job killed mid-change.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "printer_fixture.h"
 #include "pxwin/registry.h"
 #include "pxwin/spooler.h"
+#include "support/state.h"
 
 namespace {
 
@@ -114,4 +116,42 @@ TEST_F(PrinterTest, AKilledWriterLeavesTheOldOrTheNewValue) {
   EXPECT_GE(stored[0], 3) << "the child's writes were kept";
   EXPECT_EQ(std::count(stored.begin(), stored.begin() + BIG_SIZE, stored[0]), static_cast<long>(BIG_SIZE))
       << "one write, whole";
+}
+
+TEST_F(PrinterTest, AJobOfAKilledProcessIsClosedByTheNextProcessThatOpensTheSpooler) {
+  const std::filesystem::path output = TemporaryStateEnvironment::Directory() / "killed-job.prn";
+  std::u16string outputWide = Wide(output.string());
+  int reported[2];
+  ASSERT_EQ(pipe(reported), 0);
+  // The job is left spooling, with bytes in its temporary file, as by a print killed mid-page.
+  pid_t spooler = Spawn([&] {
+    DOC_INFO_1W info{const_cast<LPWSTR>(u"doc"), outputWide.data(), nullptr};
+    DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));
+    DWORD written = 0;
+    return job != 0 && WritePrinter(printer_, const_cast<char*>("half"), 4, &written) &&
+           write(reported[1], &job, sizeof job) == sizeof job;
+  });
+  ASSERT_TRUE(ExitedCleanly(spooler));
+  DWORD job = 0;
+  ASSERT_EQ(read(reported[0], &job, sizeof job), static_cast<ssize_t>(sizeof job));
+  close(reported[0]);
+  close(reported[1]);
+  const auto leftovers = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(output.parent_path())) {
+      if (entry.path().filename().string().starts_with("killed-job.prn.")) names.push_back(entry.path().string());
+    }
+    return names;
+  };
+  ASSERT_EQ(leftovers().size(), 1u) << "the killed job's temporary file";
+  DWORD needed = 0;
+  std::vector<BYTE> buffer(4096);
+  ASSERT_TRUE(GetJobW(printer_, job, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed));
+
+  // A new process opens its own connection to the state.
+  ASSERT_TRUE(ExitedCleanly(Spawn([&] { return Open() != nullptr; })));
+  EXPECT_FALSE(GetJobW(printer_, job, 1, buffer.data(), static_cast<DWORD>(buffer.size()), &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(leftovers().empty()) << leftovers().front();
+  EXPECT_FALSE(std::filesystem::exists(output));
 }

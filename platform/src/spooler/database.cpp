@@ -3,13 +3,20 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include <filesystem>
+#include <optional>
+
+#include "kernel/output_files.h"
 #include "kernel/paths.h"
 #include "spooler/builtin_forms.h"
 #include "spooler/wide.h"
 
 namespace {
 
-constexpr int SCHEMA_VERSION = 1;
+// 2: jobs.owner_pid, the process spooling the job (0 in rows of version 1).
+constexpr int SCHEMA_VERSION = 2;
 constexpr int BUSY_TIMEOUT_MS = 30000;
 
 // Tables of the whole state. Names are kept as given and, folded, as the key
@@ -54,7 +61,8 @@ CREATE TABLE jobs(
   printer_id INTEGER NOT NULL REFERENCES printers(id) ON DELETE CASCADE,
   document TEXT NOT NULL, datatype TEXT NOT NULL, output_file TEXT NOT NULL,
   machine TEXT NOT NULL, user TEXT NOT NULL, submitted INTEGER NOT NULL,
-  status INTEGER NOT NULL, pages INTEGER NOT NULL DEFAULT 0);
+  status INTEGER NOT NULL, pages INTEGER NOT NULL DEFAULT 0,
+  owner_pid INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE reg_keys(
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   parent INTEGER REFERENCES reg_keys(id) ON DELETE CASCADE,
@@ -105,8 +113,15 @@ void Check(int code) {
   if (code != SQLITE_OK) throw ApiError{ErrorFromSqlite(code)};
 }
 
+// The code of a failed call on `handle`; a state folder on a read-only file
+// system is told apart from one the user may not write.
+DWORD ErrorOf(sqlite3* handle, int code) {
+  return sqlite3_system_errno(handle) == EROFS ? ERROR_WRITE_PROTECT : ErrorFromSqlite(code);
+}
+
 void Execute(sqlite3* handle, const char* sql) {
-  Check(sqlite3_exec(handle, sql, nullptr, nullptr, nullptr));
+  const int code = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
+  if (code != SQLITE_OK) throw ApiError{ErrorOf(handle, code)};
 }
 
 struct Connection {
@@ -162,9 +177,44 @@ void PrepareSchema(sqlite3* handle) {
       sqlite3_step(query);
       int version = sqlite3_column_int(query, 0);
       sqlite3_finalize(query);
+      if (version == 1) {
+        Execute(handle, "ALTER TABLE jobs ADD COLUMN owner_pid INTEGER NOT NULL DEFAULT 0");
+        Execute(handle, "UPDATE schema_version SET version = 2");
+        version = 2;
+      }
       // A database of a newer build is left alone rather than misread.
       Require(version == SCHEMA_VERSION, ERROR_FILE_CORRUPT);
     }
+    Execute(handle, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+// Closes the jobs of processes that ended while spooling them (killed, or
+// crashed): their rows and what they wrote of their output files.
+void CloseStaleJobs(sqlite3* handle) {
+  sqlite3_stmt* query = nullptr;
+  Check(sqlite3_prepare_v2(handle, "SELECT id, owner_pid, output_file FROM jobs WHERE owner_pid != 0", -1, &query,
+                           nullptr));
+  std::vector<std::int64_t> stale;
+  while (sqlite3_step(query) == SQLITE_ROW) {
+    if (!ProcessEnded(sqlite3_column_int(query, 1))) continue;
+    stale.push_back(sqlite3_column_int64(query, 0));
+    const void* text = sqlite3_column_text16(query, 2);
+    const std::u16string output(text == nullptr ? u"" : static_cast<const char16_t*>(text),
+                                static_cast<std::size_t>(sqlite3_column_bytes16(query, 2)) / 2);
+    if (std::optional<std::string> host = HostPathFromWindows(output.c_str()); host && !output.empty()) {
+      const std::filesystem::path file(*host);
+      RemoveLeftovers(file.parent_path().string(), file.filename().string() + ".pxdrv-tmp-");
+    }
+  }
+  sqlite3_finalize(query);
+  if (stale.empty()) return;
+  Execute(handle, "BEGIN IMMEDIATE");
+  try {
+    for (std::int64_t id : stale) Execute(handle, ("DELETE FROM jobs WHERE id = " + std::to_string(id)).c_str());
     Execute(handle, "COMMIT");
   } catch (...) {
     sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -188,6 +238,7 @@ void Open(Connection& connection, const std::string& path) {
     Execute(handle, "PRAGMA synchronous = FULL");
     Execute(handle, "PRAGMA foreign_keys = ON");
     PrepareSchema(handle);
+    CloseStaleJobs(handle);
   } catch (...) {
     sqlite3_close(handle);
     throw;
@@ -262,7 +313,7 @@ bool Statement::Step() {
   int result = sqlite3_step(statement_);
   if (result == SQLITE_ROW) return true;
   if (result == SQLITE_DONE) return false;
-  throw ApiError{ErrorFromSqlite(result)};
+  throw ApiError{ErrorOf(handle_, result)};
 }
 
 void Statement::Run() {
