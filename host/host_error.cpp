@@ -43,6 +43,36 @@ std::string DescribeError(DWORD error) {
       return "the state database is damaged or from a newer version";
     case ERROR_PRINTER_DELETED:
       return "the printer was removed meanwhile";
+    // Codes of failing file and state database calls.
+    case ERROR_WRITE_FAULT:
+      return "the output could not be written";
+    case ERROR_WRITE_PROTECT:
+      return "read-only file system";
+    case ERROR_DIRECTORY:
+      return "it is a folder, not a file";
+    case ERROR_FILE_EXISTS:
+      return "the file exists already";
+    case ERROR_DIR_NOT_EMPTY:
+      return "the folder is not empty";
+    case ERROR_FILENAME_EXCED_RANGE:
+      return "the name is too long";
+    case ERROR_INVALID_NAME:
+      return "not a valid file name";
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return "too many open files";
+    case ERROR_NOT_SAME_DEVICE:
+      return "not on the same file system";
+    case ERROR_SHARING_VIOLATION:
+      return "the file is in use";
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return "too many symbolic links";
+    case ERROR_INVALID_HANDLE:
+      return "invalid handle";
+    case ERROR_OPEN_FAILED:
+      return "the state database cannot be opened";
+    case ERROR_GEN_FAILURE:
+    case ERROR_INTERNAL_ERROR:
+      return "an unexpected system failure";
     default:
       return "error " + std::to_string(error);
   }

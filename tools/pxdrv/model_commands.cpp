@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "commands.h"
+#include "host/host_error.h"
 #include "modeldesc/statement.h"
 #include "output.h"
 #include "pxwin/errors.h"
@@ -59,7 +60,7 @@ ModelReader* OpenOrThrow(const std::filesystem::path& file, std::uint16_t* check
       reason = "the file is empty or 4 GiB or larger";
       break;
     default:
-      reason = "the file cannot be opened or mapped (error " + std::to_string(GetLastError()) + ")";
+      reason = "the file cannot be opened or mapped: " + DescribeError(GetLastError());
   }
   throw CommandError("cannot read " + file.string() + ": " + reason);
 }

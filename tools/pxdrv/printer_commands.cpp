@@ -118,8 +118,13 @@ void AddPrinter(const std::string& name, const std::filesystem::path& modelFile,
   if (!PxAddPrinter(printerName.c_str(), driverName.c_str(), modelPath.c_str(),
                     portName ? portName->c_str() : nullptr, processorName ? processorName->c_str() : nullptr,
                     nullptr)) {
-    DWORD error = GetLastError();
-    Fail("cannot add printer \"" + name + "\"", error, error == ERROR_FILE_NOT_FOUND ? 1 : 2);
+    // Exit code 2 for what was given (a name in use or malformed, an unknown
+    // print processor), 1 when the state cannot be read or written.
+    const DWORD error = GetLastError();
+    const bool badInput = error == ERROR_PRINTER_ALREADY_EXISTS || error == ERROR_INVALID_PRINTER_NAME ||
+                          error == ERROR_INVALID_NAME || error == ERROR_INVALID_PARAMETER ||
+                          error == ERROR_UNKNOWN_PRINTPROCESSOR;
+    Fail("cannot add printer \"" + name + "\"", error, badInput ? 2 : 1);
   }
   // The default settings record is made as the user-interface library makes
   // it, for the driver's name, from the installed copy of the model, which is

@@ -2,8 +2,10 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -55,22 +57,24 @@ bool WriteAtomically(const std::string& path, const PngImage& image, std::string
   const std::string temporary = path + ".part";
   std::FILE* file = std::fopen(temporary.c_str(), "wb");
   if (file == nullptr) {
-    error = "cannot create " + path;
+    error = std::string("cannot create the file: ") + std::strerror(errno);
     return false;
   }
+  errno = 0;
   std::string pngError;
   const bool written = WritePngFile(file, image, pngError);
   const bool closed = std::fclose(file) == 0;
   std::error_code ignored;
   if (!written || !closed) {
-    error = "cannot write " + path + (pngError.empty() ? "" : ": " + pngError);
+    // The system's reason says more than the encoder's "Write Error".
+    error = errno != 0 ? std::strerror(errno) : pngError.empty() ? "the file cannot be written" : pngError;
     std::filesystem::remove(temporary, ignored);
     return false;
   }
   std::error_code renameError;
   std::filesystem::rename(temporary, path, renameError);
   if (renameError) {
-    error = "cannot write " + path + ": " + renameError.message();
+    error = renameError.message();
     std::filesystem::remove(temporary, ignored);
     return false;
   }

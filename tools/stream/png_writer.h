@@ -9,7 +9,8 @@
 #include "stream/sheet.h"
 
 // Writes the sheet as a 1-bit grey PNG (black dots black); false with `error`
-// set when the file cannot be written. The file appears whole or not at all.
+// saying why (the caller names the file) when it cannot be written. The file
+// appears whole or not at all.
 bool WriteSheetPng(const std::string& path, const Sheet& sheet, int dpi, std::string& error);
 
 // Writes 8-bit grey samples (0 black, 255 white), rows of `width` bytes.
