@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "commands.h"
+#include "host/import_types.h"
 #include "output.h"
 #include "stream/decoder.h"
 #include "stream/grey_scale.h"
@@ -15,12 +16,16 @@ namespace {
 
 constexpr int MIN_DPI = 10;
 constexpr int MAX_DPI = 2400;
+// A stream of form feeds alone would otherwise fill the disk with blank pages.
+constexpr std::size_t DEFAULT_MAX_PAGES = 100;
 
 struct RenderOptions {
   std::string input;
   std::string prefix;
   int dpi = 0;  // 0: each page at the stream's own resolution
   bool dpiGiven = false;
+  std::string pages;
+  std::size_t maxPages = DEFAULT_MAX_PAGES;  // 0: no limit
 };
 
 // Writes one page; false with `error` set when the file cannot be written.
@@ -39,14 +44,33 @@ void Render(const RenderOptions& options) {
   if (options.dpiGiven && (options.dpi < MIN_DPI || options.dpi > MAX_DPI)) {
     throw CommandError("--dpi must be between " + std::to_string(MIN_DPI) + " and " + std::to_string(MAX_DPI));
   }
+  std::error_code status;
+  const std::filesystem::file_status prefix = std::filesystem::status(options.prefix, status);
+  if (std::filesystem::exists(prefix) && !std::filesystem::is_regular_file(prefix) &&
+      !std::filesystem::is_directory(prefix)) {
+    throw CommandError(options.prefix + " is a device or FIFO; the pages are PNG files named PREFIX-1.png ...");
+  }
+  PageSelection selection;
+  try {
+    selection = PageSelection::Parse(options.pages);
+  } catch (const ImportError& e) {
+    throw CommandError(std::string("--pages: ") + e.what());
+  }
   const std::vector<std::uint8_t> bytes = ReadInputFile(options.input);
   std::vector<std::string> written;
   std::string failure;
+  bool limited = false;
   StreamOptions decode;
   decode.keepPages = false;
   decode.keepRows = false;
+  // Without a selection no page past the limit needs drawing; one more tells that there is one.
+  if (options.maxPages > 0 && options.pages.empty()) decode.maxSheets = options.maxPages + 1;
   decode.onSheet = [&](const StreamPage& page, const Sheet& sheet) {
-    if (!failure.empty()) return;
+    if (!failure.empty() || limited || !selection.Includes(page.summary.number)) return;
+    if (options.maxPages > 0 && written.size() == options.maxPages) {
+      limited = true;
+      return;
+    }
     const std::string path = options.prefix + "-" + std::to_string(page.summary.number) + ".png";
     std::string error;
     if (!WritePage(path, page, sheet, options.dpi, error)) {
@@ -67,10 +91,17 @@ void Render(const RenderOptions& options) {
   for (const StreamDiagnostic& diagnostic : job.diagnostics) {
     std::fprintf(stderr, "pxdrv: %s: %s\n", options.input.c_str(), FormatDiagnostic(diagnostic).c_str());
   }
-  if (written.empty()) throw CommandError(options.input + " prints no page", 1);
+  if (written.empty()) {
+    const char* what = options.pages.empty() ? " prints no page" : " prints none of the pages chosen";
+    throw CommandError(options.input + what, 1);
+  }
   std::string list;
   for (const std::string& path : written) list += path + "\n";
   WriteStdout(list);
+  if (limited) {
+    throw CommandError(
+        "stopped after " + std::to_string(options.maxPages) + " pages, the limit; --max-pages N sets it (0: none)", 1);
+  }
   if (!job.diagnostics.empty()) {
     throw CommandError(std::to_string(job.diagnostics.size()) + " diagnostics: the pages show what could be read", 1);
   }
@@ -85,9 +116,14 @@ static RegisterCommands reg([](CLI::App& app) {
   render->add_option("-o,--output", options->prefix, "PREFIX: pages are written as PREFIX-1.png, PREFIX-2.png ...")
       ->required();
   auto* dpi = render->add_option("--dpi", options->dpi, "resolution of the images (default: the stream's); others are grey");
+  render->add_option("--pages", options->pages, "the pages to write, as 1-3,5,8- (default: all)");
+  render->add_option("--max-pages", options->maxPages,
+                     "at most N pages are written (default: " + std::to_string(DEFAULT_MAX_PAGES) + "; 0: no limit)");
   render->footer(
       "Diagnostics go to standard error and drawing goes on; the exit code is then 1. When a page cannot be\n"
-      "written, the pages already written are removed and the exit code is 2.");
+      "written, the pages already written are removed and the exit code is 2. When the stream has more pages\n"
+      "than --max-pages allows, the pages up to the limit are written and listed, standard error says so and\n"
+      "the exit code is 1.");
   render->callback([options, dpi] {
     options->dpiGiven = dpi->count() > 0;
     Render(*options);
