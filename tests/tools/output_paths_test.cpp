@@ -97,7 +97,7 @@ TEST(OutputPaths, ADeviceThatFailsOrAFolderIsAClearErrorAndStaysAsItWas) {
     const char* message;
   };
   const Case cases[] = {
-      {PrintTo("/dev/full"), "cannot start a page: the output could not be written"},
+      {PrintTo("/dev/full"), "cannot write /dev/full: "},
       {CompileTo("/dev/full"), "cannot write /dev/full: the disk is full"},
       {PrintTo(folder), "is a folder, not a file"},
       {CompileTo(folder), "is a folder, not a file"},

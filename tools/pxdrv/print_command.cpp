@@ -83,7 +83,10 @@ void Print(const PrintOptions& options) {
   } catch (const ImportError& e) {
     throw CommandError(e.what(), 1);
   } catch (const HostError& e) {
-    throw CommandError(e.what(), e.error == ERROR_INVALID_PRINTER_NAME ? 2 : 1);
+    // The driver reports any failed write of its data as a write fault: the output file's.
+    const std::string what =
+        e.error == ERROR_WRITE_FAULT ? "cannot write " + options.output + ": " + e.what() : std::string(e.what());
+    throw CommandError(what, e.error == ERROR_INVALID_PRINTER_NAME ? 2 : 1);
   }
 }
 
