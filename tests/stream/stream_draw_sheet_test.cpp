@@ -229,14 +229,13 @@ DecodedPng ReadPng(const std::string& path) {
 }
 
 TEST(StreamDrawSheet, PngFilesRoundTripWithTheirResolution) {
-  const auto folder = TemporaryStateEnvironment::Directory();
   auto sheet = MakeSheet(10, 2);
   sheet->Set(0, 0);
   sheet->Set(9, 1);
   std::string error;
-  const std::string path = (folder / "sheet.png").string();
-  ASSERT_TRUE(WriteSheetPng(path, *sheet, 600, error)) << error;
-  const DecodedPng bilevel = ReadPng(path);
+  PngBytes png;
+  ASSERT_TRUE(EncodeSheetPng(*sheet, 600, png, error)) << error;
+  const DecodedPng bilevel = ReadPng(WriteStateFile("sheet.png", std::string(png.begin(), png.end())).string());
   EXPECT_EQ(bilevel.width, 10u);
   EXPECT_EQ(bilevel.height, 2u);
   EXPECT_EQ(bilevel.bitDepth, 1);
@@ -250,25 +249,21 @@ TEST(StreamDrawSheet, PngFilesRoundTripWithTheirResolution) {
   EXPECT_EQ(bilevel.rows[1][1] & 0xC0, 0x80);
 
   const std::vector<std::uint8_t> grey = {0, 128, 255, 7, 8, 9};
-  const std::string greyPath = (folder / "grey.png").string();
-  ASSERT_TRUE(WriteGreyPng(greyPath, 3, 2, grey, 300, error)) << error;
-  const DecodedPng decoded = ReadPng(greyPath);
+  ASSERT_TRUE(EncodeGreyPng(3, 2, grey, 300, png, error)) << error;
+  const DecodedPng decoded = ReadPng(WriteStateFile("grey.png", std::string(png.begin(), png.end())).string());
   EXPECT_EQ(decoded.bitDepth, 8);
   EXPECT_EQ(decoded.pixelsPerMetre, 11811u);
   EXPECT_EQ(decoded.rows[1], (std::vector<std::uint8_t>{7, 8, 9}));
 }
 
-TEST(StreamDrawSheet, PngFailuresLeaveNoFile) {
+TEST(StreamDrawSheet, PngEncodingRefusesSamplesThatDoNotMatchTheSize) {
   std::string error;
-  auto sheet = MakeSheet(4, 4);
-  const auto missing = TemporaryStateEnvironment::Directory() / "no-such-folder" / "x.png";
-  EXPECT_FALSE(WriteSheetPng(missing.string(), *sheet, 300, error));
-  EXPECT_NE(error.find("cannot create"), std::string::npos);
-  const auto path = (TemporaryStateEnvironment::Directory() / "short.png").string();
+  PngBytes png;
   const std::vector<std::uint8_t> grey(5, 0);
-  EXPECT_FALSE(WriteGreyPng(path, 3, 2, grey, 300, error));
-  EXPECT_FALSE(WriteGreyPng(path, 0, 2, {}, 300, error));
-  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_FALSE(EncodeGreyPng(3, 2, grey, 300, png, error));
+  EXPECT_NE(error.find("do not match"), std::string::npos) << error;
+  EXPECT_FALSE(EncodeGreyPng(0, 2, {}, 300, png, error));
+  EXPECT_NE(error.find("outside"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -28,16 +28,16 @@ struct RenderOptions {
   std::size_t maxPages = DEFAULT_MAX_PAGES;  // 0: no limit
 };
 
-// Writes one page; false with `error` set when the file cannot be written.
-bool WritePage(const std::string& path, const StreamPage& page, const Sheet& sheet, int dpi, std::string& error) {
+// One page as a PNG; false with `error` set when it cannot be made.
+bool EncodePage(const StreamPage& page, const Sheet& sheet, int dpi, PngBytes& png, std::string& error) {
   const int sheetDpi = page.summary.resolution;
-  if (dpi == 0 || dpi == sheetDpi) return WriteSheetPng(path, sheet, sheetDpi, error);
+  if (dpi == 0 || dpi == sheetDpi) return EncodeSheetPng(sheet, sheetDpi, png, error);
   const auto grey = ScaleToGrey(sheet, sheetDpi, dpi);
   if (!grey) {
     error = "page " + std::to_string(page.summary.number) + " at " + std::to_string(dpi) + " dpi is above the size limit";
     return false;
   }
-  return WriteGreyPng(path, grey->width, grey->height, grey->grey, dpi, error);
+  return EncodeGreyPng(grey->width, grey->height, grey->grey, dpi, png, error);
 }
 
 void Render(const RenderOptions& options) {
@@ -73,8 +73,15 @@ void Render(const RenderOptions& options) {
     }
     const std::string path = options.prefix + "-" + std::to_string(page.summary.number) + ".png";
     std::string error;
-    if (!WritePage(path, page, sheet, options.dpi, error)) {
+    PngBytes png;
+    if (!EncodePage(page, sheet, options.dpi, png, error)) {
       failure = "cannot write " + path + ": " + error;
+      return;
+    }
+    try {
+      WriteOutputFile(path, png);
+    } catch (const CommandError& e) {
+      failure = e.what();
       return;
     }
     written.push_back(path);

@@ -2,12 +2,7 @@
 
 #include <png.h>
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 namespace {
@@ -27,8 +22,16 @@ void OnPngError(png_structp png, png_const_charp message) {
 
 void OnPngWarning(png_structp, png_const_charp) {}
 
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<PngBytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
 // libpng reports errors by longjmp; nothing here has a destructor to skip.
-bool WritePngFile(std::FILE* file, const PngImage& image, std::string& error) {
+bool EncodePng(const PngImage& image, PngBytes& out, std::string& error) {
+  out.clear();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnPngError,
                                             OnPngWarning);
   if (png == nullptr) {
@@ -40,7 +43,7 @@ bool WritePngFile(std::FILE* file, const PngImage& image, std::string& error) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, AppendBytes, NoFlush);
   png_set_IHDR(png, info, image.width, image.height, image.bitDepth, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (image.pixelsPerMetre > 0)
@@ -49,35 +52,6 @@ bool WritePngFile(std::FILE* file, const PngImage& image, std::string& error) {
   png_write_image(png, const_cast<png_bytepp>(image.rows.data()));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
-  return true;
-}
-
-// Writes beside the target and renames, so a failed write leaves no partial file.
-bool WriteAtomically(const std::string& path, const PngImage& image, std::string& error) {
-  const std::string temporary = path + ".part";
-  std::FILE* file = std::fopen(temporary.c_str(), "wb");
-  if (file == nullptr) {
-    error = std::string("cannot create the file: ") + std::strerror(errno);
-    return false;
-  }
-  errno = 0;
-  std::string pngError;
-  const bool written = WritePngFile(file, image, pngError);
-  const bool closed = std::fclose(file) == 0;
-  std::error_code ignored;
-  if (!written || !closed) {
-    // The system's reason says more than the encoder's "Write Error".
-    error = errno != 0 ? std::strerror(errno) : pngError.empty() ? "the file cannot be written" : pngError;
-    std::filesystem::remove(temporary, ignored);
-    return false;
-  }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, path, renameError);
-  if (renameError) {
-    error = renameError.message();
-    std::filesystem::remove(temporary, ignored);
-    return false;
-  }
   return true;
 }
 
@@ -96,7 +70,7 @@ std::uint32_t PixelsPerMetre(int dpi) {
 
 }  // namespace
 
-bool WriteSheetPng(const std::string& path, const Sheet& sheet, int dpi, std::string& error) {
+bool EncodeSheetPng(const Sheet& sheet, int dpi, PngBytes& png, std::string& error) {
   if (!CheckSize(sheet.width, sheet.height, error)) return false;
   const std::size_t stride = sheet.Stride();
   if (sheet.bits.size() != stride * static_cast<std::size_t>(sheet.height)) {
@@ -114,11 +88,11 @@ bool WriteSheetPng(const std::string& path, const Sheet& sheet, int dpi, std::st
   image.pixelsPerMetre = PixelsPerMetre(dpi);
   for (std::int64_t y = 0; y < sheet.height; ++y)
     image.rows.push_back(inverted.data() + static_cast<std::size_t>(y) * stride);
-  return WriteAtomically(path, image, error);
+  return EncodePng(image, png, error);
 }
 
-bool WriteGreyPng(const std::string& path, std::int64_t width, std::int64_t height,
-                  std::span<const std::uint8_t> grey, int dpi, std::string& error) {
+bool EncodeGreyPng(std::int64_t width, std::int64_t height, std::span<const std::uint8_t> grey, int dpi,
+                   PngBytes& png, std::string& error) {
   if (!CheckSize(width, height, error)) return false;
   if (grey.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     error = "grey samples do not match the image size";
@@ -131,5 +105,5 @@ bool WriteGreyPng(const std::string& path, std::int64_t width, std::int64_t heig
   for (std::int64_t y = 0; y < height; ++y)
     image.rows.push_back(const_cast<png_bytep>(grey.data()) +
                          static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
-  return WriteAtomically(path, image, error);
+  return EncodePng(image, png, error);
 }
