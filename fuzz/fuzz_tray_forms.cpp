@@ -2,6 +2,7 @@
 // in memory, then read and converted from the printer data), as the
 // printer-wide record, as the 4-byte device values, and as the "Accessories"
 // text of a model defaults file.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -100,7 +101,7 @@ void ReadRecords(const FuzzPrinter& fuzz, const BYTE* data, DWORD size) {
 
   // The first bytes as each 4-byte value the records take in.
   BYTE word[4] = {};
-  std::memcpy(word, data, size < 4 ? size : 4);
+  std::copy_n(data, std::min<DWORD>(size, 4), word);  // unlike memcpy, fine with no bytes at all
   for (LPCWSTR name : {FREE_MEMORY_VALUE, PRINTER_HALFTONES_VALUE, ACCESSORIES_VALUE, MEMORY_VALUE, TRAY1_VALUE,
                        TRAY2_VALUE, MP_TRAY_VALUE, UNDEFINED_TRAY_VALUE}) {
     SetValue(fuzz.printer, name, size % 2 == 0 ? REG_DWORD : REG_BINARY, word, 4);
@@ -124,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WalkTable(bytes.data(), length);
 
   std::u16string text(size / 2, u'\0');
-  std::memcpy(text.data(), data, text.size() * 2);
+  if (!text.empty()) std::memcpy(text.data(), data, text.size() * 2);  // an empty input may come as a null pointer
   ParseAccessories(text.c_str());
 
   const FuzzPrinter& fuzz = Printer();

@@ -34,16 +34,9 @@ constexpr PredefinedFeature PREDEFINED_FEATURES[PREDEFINED_FEATURE_COUNT] = {
     {"BiasVolt", sizeof(OptionRecord), UI_TYPE_PICK_ONE},
 };
 
-bool SameName(const char* name, DWORD hash, const char* otherName, DWORD otherHash) {
-  return hash == otherHash && std::strcmp(name, otherName) == 0;
-}
-
-FeatureRecord* FindFeatureByName(const ParseContext& context, const char* name) {
-  DWORD hash = NameHash(name);
-  for (FeatureRecord* feature = context.header.features; feature != nullptr; feature = feature->next) {
-    if (SameName(name, hash, feature->name, feature->nameHash)) return feature;
-  }
-  return nullptr;
+FeatureRecord* FeatureByName(const ParseContext& context, const char* name) {
+  auto found = context.names.features.find(name);
+  return found != context.names.features.end() ? found->second : nullptr;
 }
 
 FeatureRecord* NewFeature(ParseContext& context, WORD featureIndex, const char* name) {
@@ -65,7 +58,8 @@ FeatureRecord* NewFeature(ParseContext& context, WORD featureIndex, const char* 
   }
   feature->nameHash = NameHash(feature->name);
   feature->featureIndex = featureIndex;
-  context.header.features = AppendRecord(context.header.features, feature);
+  context.names.features.emplace(feature->name, feature);
+  AppendToList(context.header.features, context.names.lastFeature, feature);
   return feature;
 }
 
@@ -93,7 +87,7 @@ FeatureRecord* FindOrAddFeature(ParseContext& context, WORD featureIndex, const 
     FeatureRecord* existing = context.header.predefinedFeatures[featureIndex];
     return existing != nullptr ? existing : NewFeature(context, featureIndex, nullptr);
   }
-  FeatureRecord* existing = FindFeatureByName(context, name);
+  FeatureRecord* existing = FeatureByName(context, name);
   return existing != nullptr ? existing : NewFeature(context, FEATURE_OTHER, name);
 }
 
@@ -102,9 +96,9 @@ ParseStatus FindOrAddOption(ParseContext& context, const Statement& statement, W
   FeatureRecord* feature = FindOrAddFeature(context, featureIndex, statement.mainKeyword);
   if (feature == nullptr) return PARSE_NO_ROOM;
   const char* name = statement.optionKeyword;
-  DWORD hash = NameHash(name);
-  OptionRecord* found = feature->options;
-  while (found != nullptr && !SameName(name, hash, found->name, found->nameHash)) found = found->next;
+  FeatureOptions& options = context.names.options[feature];
+  auto indexed = options.byName.find(name);
+  OptionRecord* found = indexed != options.byName.end() ? indexed->second.record : nullptr;
   // A translation that does not decode drops the statement before anything is made.
   const char* translation = nullptr;
   if ((found == nullptr || found->translation == nullptr) && statement.translation[0] != '\0') {
@@ -116,12 +110,25 @@ ParseStatus FindOrAddOption(ParseContext& context, const Statement& statement, W
     if (found == nullptr) return PARSE_NO_ROOM;
     found->name = CopyModelText(context, name);
     if (found->name == nullptr) return PARSE_NO_ROOM;
-    found->nameHash = hash;
-    feature->options = AppendRecord(feature->options, found);
+    found->nameHash = NameHash(name);
+    options.byName.emplace(found->name, IndexedOption{found, static_cast<DWORD>(options.byName.size())});
+    AppendToList(feature->options, options.last, found);
   }
   if (found->translation == nullptr) found->translation = translation;
   *option = found;
   return PARSE_OK;
+}
+
+const FeatureRecord* FindNamedFeature(const ParseContext& context, const char* name) {
+  return FeatureByName(context, name);
+}
+
+const IndexedOption* FindNamedOption(const ParseContext& context, const FeatureRecord* feature,
+                                     const char* name) {
+  auto options = context.names.options.find(feature);
+  if (options == context.names.options.end()) return nullptr;
+  auto found = options->second.byName.find(name);
+  return found != options->second.byName.end() ? &found->second : nullptr;
 }
 
 ParseStatus RecordDefault(ParseContext& context, const char* featureName, const char* value) {

@@ -31,6 +31,14 @@ FeatureRecord* FindOrAddFeature(ParseContext& context, WORD featureIndex, const 
 ParseStatus FindOrAddOption(ParseContext& context, const Statement& statement, WORD featureIndex,
                             OptionRecord** option);
 
+// The feature called `name`, predefined or not; none when the parse has none.
+const FeatureRecord* FindNamedFeature(const ParseContext& context, const char* name);
+
+// The option called `name` of a feature of the parse with its position; none
+// when the feature has none.
+const IndexedOption* FindNamedOption(const ParseContext& context, const FeatureRecord* feature,
+                                     const char* name);
+
 // The handler of the Default<feature> rows: the first default given wins.
 ParseStatus HandleDefault(ParseContext& context, Statement& statement, const KeywordEntry& row);
 

@@ -35,15 +35,6 @@ ParseStatus NextOptionName(ParseContext& context, const char*& cursor, const cha
   return status;
 }
 
-// Appends `record` after `last`, the end of the list at `head` (none for an
-// empty list); answers the list's head.
-template <typename Record>
-Record* AppendAfter(Record* head, Record* last, Record* record) {
-  if (last == nullptr) return record;
-  last->next = record;
-  return head;
-}
-
 }  // namespace
 
 ParseStatus HandleOrderDependency(ParseContext& context, Statement& statement, const KeywordEntry&) {
@@ -61,9 +52,7 @@ ParseStatus HandleOrderDependency(ParseContext& context, Statement& statement, c
   auto* record = static_cast<OrderRecord*>(AllocateParseRecord(context, sizeof(OrderRecord)));
   if (record == nullptr) return PARSE_NO_ROOM;
   *record = OrderRecord{nullptr, feature, NameHash(feature), option, order, section};
-  context.header.orderDependencies =
-      AppendAfter(context.header.orderDependencies, context.lastOrderDependency, record);
-  context.lastOrderDependency = record;
+  AppendToList(context.header.orderDependencies, context.lastOrderDependency, record);
   return PARSE_OK;
 }
 
@@ -86,7 +75,6 @@ ParseStatus HandleUIConstraints(ParseContext& context, Statement& statement, con
   if (record == nullptr) return PARSE_NO_ROOM;
   *record = ConstraintRecord{nullptr, firstFeature, NameHash(firstFeature), firstOption,
                              secondFeature, secondOption};
-  context.header.constraints = AppendAfter(context.header.constraints, context.lastConstraint, record);
-  context.lastConstraint = record;
+  AppendToList(context.header.constraints, context.lastConstraint, record);
   return PARSE_OK;
 }

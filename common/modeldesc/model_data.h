@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "modeldesc/name_index.h"
 #include "pxwin/types.h"
 
 struct Arena;
@@ -254,6 +255,7 @@ struct ParseContext {
   // however many statements a file has.
   OrderRecord* lastOrderDependency;
   ConstraintRecord* lastConstraint;
+  NameIndex names;
   // Rows of the keyword table handled successfully in this parse; kept here so
   // that parses on several threads do not see each other's marks.
   bool handled[KEYWORD_COUNT];

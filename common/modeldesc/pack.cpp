@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "modeldesc/features.h"
 #include "modeldesc/list_element.h"
 #include "modeldesc/parse_model.h"
 #include "pxwin/kernel.h"
@@ -108,42 +109,41 @@ bool PrepareForPacking(ModelHeader& header) {
 
 // Feature 5: the default resolution in dots per inch; others: the position of
 // the default option, 0 when it names none.
-DWORD PackedDefault(const FeatureRecord& feature) {
+DWORD PackedDefault(const ParseContext& context, const FeatureRecord& feature) {
   if (feature.featureIndex == FEATURE_RESOLUTION) {
     const char* name = feature.defaultOption;
     if (name == nullptr && feature.options != nullptr) name = feature.options->name;
     LONG dpi = name != nullptr ? LeadingDecimal(name) : 0;
     return dpi > 0 ? static_cast<DWORD>(dpi) : FALLBACK_RESOLUTION;
   }
-  DWORD position = 0;
-  if (feature.defaultOption == nullptr || FindNamedRecord(feature.options, feature.defaultOption, position) == nullptr) {
-    return 0;
-  }
-  return position;
+  if (feature.defaultOption == nullptr) return 0;
+  const IndexedOption* option = FindNamedOption(context, &feature, feature.defaultOption);
+  return option != nullptr ? option->position : 0;
 }
 
 // The positions of a choice named in an order dependency or constraint; an
 // absent option name means any option. False when a name matches nothing, or
-// the option's position cannot be told apart from "any".
-bool ResolveChoice(const ModelHeader& header, const char* featureName, const char* optionName,
+// the option's position cannot be told apart from "any". The features are in
+// their packed order already: document features, then installable ones.
+bool ResolveChoice(const ParseContext& context, const char* featureName, const char* optionName,
                    WORD& featurePosition, WORD& optionPosition) {
-  DWORD feature = 0;
-  const FeatureRecord* record = FindNamedRecord(header.features, featureName, feature);
+  const FeatureRecord* record = FindNamedFeature(context, featureName);
   if (record == nullptr) return false;
-  featurePosition = static_cast<WORD>(feature);
+  featurePosition = record->installable != 0 ? context.header.documentFeatureCount + record->ordinal
+                                             : record->ordinal;
   if (optionName == nullptr) {
     optionPosition = ANY_OPTION;
     return true;
   }
-  DWORD option = 0;
-  if (FindNamedRecord(record->options, optionName, option) == nullptr || option >= ANY_OPTION) return false;
-  optionPosition = static_cast<WORD>(option);
+  const IndexedOption* option = FindNamedOption(context, record, optionName);
+  if (option == nullptr || option->position >= ANY_OPTION) return false;
+  optionPosition = static_cast<WORD>(option->position);
   return true;
 }
 
-OrderEntry MakeOrderEntry(const ModelHeader& header, const OrderRecord& record) {
+OrderEntry MakeOrderEntry(const ParseContext& context, const OrderRecord& record) {
   OrderEntry entry{VOID_POSITION, VOID_POSITION, record.order, record.section, 0};
-  if (!ResolveChoice(header, record.featureName, record.optionName, entry.featurePosition,
+  if (!ResolveChoice(context, record.featureName, record.optionName, entry.featurePosition,
                      entry.optionPosition)) {
     entry.featurePosition = VOID_POSITION;
     entry.optionPosition = VOID_POSITION;
@@ -151,11 +151,11 @@ OrderEntry MakeOrderEntry(const ModelHeader& header, const OrderRecord& record) 
   return entry;
 }
 
-ConstraintEntry MakeConstraintEntry(const ModelHeader& header, const ConstraintRecord& record) {
+ConstraintEntry MakeConstraintEntry(const ParseContext& context, const ConstraintRecord& record) {
   ConstraintEntry entry{};
-  if (!ResolveChoice(header, record.firstFeature, record.firstOption, entry.firstFeature,
+  if (!ResolveChoice(context, record.firstFeature, record.firstOption, entry.firstFeature,
                      entry.firstOption) ||
-      !ResolveChoice(header, record.secondFeature, record.secondOption, entry.secondFeature,
+      !ResolveChoice(context, record.secondFeature, record.secondOption, entry.secondFeature,
                      entry.secondOption)) {
     entry = ConstraintEntry{VOID_POSITION, VOID_POSITION, VOID_POSITION, VOID_POSITION};
   }
@@ -237,7 +237,7 @@ std::uint64_t PackOption(Packer& packer, const FeatureRecord& feature, OptionRec
   return offset;
 }
 
-std::uint64_t PackFeature(Packer& packer, FeatureRecord& feature) {
+std::uint64_t PackFeature(Packer& packer, const ParseContext& context, FeatureRecord& feature) {
   std::uint64_t offset = packer.Copy(&feature, sizeof(FeatureRecord));
   std::uint64_t name = packer.String(feature.name);
   std::uint64_t translation = packer.String(feature.translation);
@@ -249,7 +249,7 @@ std::uint64_t PackFeature(Packer& packer, FeatureRecord& feature) {
     copy->translation = OffsetValue{translation};
     copy->options = OffsetValue{options};
     copy->defaultOption = nullptr;  // clears the upper half of the field as well
-    copy->packedDefault = PackedDefault(feature);
+    copy->packedDefault = PackedDefault(context, feature);
   }
   return offset;
 }
@@ -281,7 +281,8 @@ std::uint64_t PackArray(Packer& packer, const Record* head, DWORD roomPerEntry, 
 }
 
 // Both passes: every item of the block in its order.
-void LayOut(Packer& packer, ModelHeader& source) {
+void LayOut(Packer& packer, ParseContext& context) {
+  ModelHeader& source = context.header;
   packer.Copy(&source, sizeof(ModelHeader));
   std::size_t nameLength = std::char_traits<WCHAR>::length(source.modelFileName);
   std::uint64_t fileName = packer.Copy(source.modelFileName, (nameLength + 1) * sizeof(WCHAR));
@@ -289,12 +290,12 @@ void LayOut(Packer& packer, ModelHeader& source) {
   for (std::size_t i = 0; i < HEADER_STRING_COUNT; ++i) strings[i] = packer.String(source.*HEADER_STRINGS[i]);
   std::uint64_t orders = PackArray<OrderRecord, OrderEntry>(
       packer, source.orderDependencies, ORDER_ROOM_PER_ENTRY,
-      [&](const OrderRecord& record) { return MakeOrderEntry(source, record); });
+      [&](const OrderRecord& record) { return MakeOrderEntry(context, record); });
   std::uint64_t constraints = PackArray<ConstraintRecord, ConstraintEntry>(
       packer, source.constraints, CONSTRAINT_ROOM_PER_ENTRY,
-      [&](const ConstraintRecord& record) { return MakeConstraintEntry(source, record); });
+      [&](const ConstraintRecord& record) { return MakeConstraintEntry(context, record); });
   std::uint64_t features =
-      PackList(packer, source.features, [&](FeatureRecord& feature) { return PackFeature(packer, feature); });
+      PackList(packer, source.features, [&](FeatureRecord& feature) { return PackFeature(packer, context, feature); });
   std::uint64_t fonts = PackList(packer, source.fonts, [&](FontRecord& font) { return PackFont(packer, font); });
   ModelHeader* header = packer.At<ModelHeader>(0);
   if (header == nullptr) return;
@@ -312,12 +313,12 @@ void LayOut(Packer& packer, ModelHeader& source) {
 ModelData* Pack(ParseContext& context) {
   if (!PrepareForPacking(context.header)) return nullptr;
   Packer sizing;
-  LayOut(sizing, context.header);
+  LayOut(sizing, context);
   if (sizing.size > 0xFFFFFFFFu) return nullptr;  // the size word is 32 bits
   auto* block = static_cast<BYTE*>(LocalAlloc(LPTR, static_cast<SIZE_T>(sizing.size)));
   if (block == nullptr) return nullptr;
   Packer packing{block, 0};
-  LayOut(packing, context.header);
+  LayOut(packing, context);
   return reinterpret_cast<ModelData*>(block);
 }
 

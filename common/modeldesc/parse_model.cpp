@@ -56,5 +56,8 @@ ParseContext* ParseModelFile(LPCWSTR modelFileName) {
 }
 
 void FreeParseContext(ParseContext* context) {
-  if (context != nullptr) ArenaDestroy(context->arena);
+  if (context == nullptr) return;
+  Arena* arena = context->arena;
+  context->~ParseContext();  // the name index holds memory of its own
+  ArenaDestroy(arena);
 }

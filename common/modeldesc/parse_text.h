@@ -28,3 +28,15 @@ Record* AppendRecord(Record* head, Record* record) {
   last->next = record;
   return head;
 }
+
+// Appends `record` to the list at `head` whose last record is `last` (none for
+// an empty list), for lists that keep their end at hand.
+template <typename Record>
+void AppendToList(Record*& head, Record*& last, Record* record) {
+  if (last != nullptr) {
+    last->next = record;
+  } else {
+    head = record;
+  }
+  last = record;
+}

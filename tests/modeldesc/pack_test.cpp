@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "modeldesc/pack.h"
 #include "modeldesc/parse_model.h"
@@ -259,6 +260,61 @@ TEST(PackModelData, FailsWithoutLeakingWhenTheBlockCannotBeAllocated) {
   EXPECT_EQ(PackModelData(context), nullptr);  // the context is released all the same
   PxSetAllocFailureCountdown(-1);
   EXPECT_EQ(PackModelData(nullptr), nullptr);
+}
+
+// Names of equal length built from two-letter pieces that all hash alike, so
+// every name has the same NameHash: the worst case for lists searched by it.
+std::vector<std::string> CollidingNames(std::size_t count) {
+  constexpr char FIRST_LETTERS[] = "ABCDEFGHIJKM";  // ('A' << 1 ^ 'a') for each piece
+  constexpr std::size_t PIECES = 4;
+  std::vector<std::string> names;
+  for (std::size_t n = 0; n < count; ++n) {
+    std::string name;
+    for (std::size_t i = 0, rest = n; i < PIECES; ++i, rest /= 12) {
+      char first = FIRST_LETTERS[rest % 12];
+      name += first;
+      name += static_cast<char>(('A' << 1 ^ 'a') ^ (first << 1));
+    }
+    names.push_back(name);
+  }
+  return names;
+}
+
+TEST(PackModelData, KeepsEveryOptionOfAFeatureWithThousandsOfCollidingNames) {
+  constexpr std::size_t COUNT = 3000;
+  const std::vector<std::string> names = CollidingNames(COUNT);
+  ASSERT_EQ(NameHash(names.front().c_str()), NameHash(names.back().c_str()));
+  // An installable feature first, so that its packed position (after the
+  // document feature PageSize) differs from its place in the file.
+  std::string text = "*OpenGroup: InstallableOptions\n*OpenUI *Finish: PickOne\n*DefaultFinish: " +
+                     names[COUNT - 2] + "\n";
+  for (std::size_t i = 0; i < COUNT; ++i) text += "*Finish " + names[i] + ": \"" + std::to_string(i) + "\"\n";
+  text += "*Finish " + names[7] + ": \"again\"\n";  // the first invocation stays
+  text += "*CloseUI: *Finish\n*CloseGroup: InstallableOptions\n*PageSize A4: \"a\"\n*PageSize Letter: \"l\"\n";
+  text += "*UIConstraints: *PageSize Letter *Finish " + names[200] + "\n";
+  text += "*UIConstraints: *Finish " + names[254] + " *PageSize A4\n";
+  text += "*UIConstraints: *Finish " + names[255] + " *PageSize A4\n";  // past what a position can name
+  ModelPtr model = PackAndRelocate(text);
+  ASSERT_NE(model, nullptr);
+  const FeatureRecord* finish = FeatureAt(*model, 1);
+  ASSERT_NE(finish, nullptr);
+  EXPECT_STREQ(finish->name, "Finish");
+  EXPECT_EQ(finish->packedDefault, COUNT - 2);
+  std::size_t i = 0;
+  for (const OptionRecord* option = finish->options; option != nullptr; option = option->next, ++i) {
+    ASSERT_LT(i, COUNT);
+    EXPECT_EQ(option->name, names[i]);
+    EXPECT_EQ(option->invocation, std::to_string(i));
+  }
+  EXPECT_EQ(i, COUNT);
+  std::span<const ConstraintEntry> constraints = ConstraintEntries(*model);
+  ASSERT_EQ(constraints.size(), 3u);
+  EXPECT_EQ(constraints[0].firstOption, 1);
+  EXPECT_EQ(constraints[0].secondFeature, 1);
+  EXPECT_EQ(constraints[0].secondOption, 200);
+  EXPECT_EQ(constraints[1].firstFeature, 1);
+  EXPECT_EQ(constraints[1].firstOption, 254);
+  EXPECT_EQ(constraints[2].firstFeature, VOID_POSITION);
 }
 
 }  // namespace

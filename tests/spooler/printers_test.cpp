@@ -196,6 +196,28 @@ TEST_F(PrinterTest, SetPrinterChangesPortProcessorAndName) {
   PxDeletePrinter(renamed.c_str());
 }
 
+TEST_F(PrinterTest, NamesWithControlCharactersAreRefusedToAddAndToRename) {
+  std::u16string model = Wide(TestModelFile().string());
+  const std::u16string refused[] = {u"a\rb", u"a\nb", u"\x1b[2J", u"tab\there", u"\x01", u"end\x1f", u"del\x7f"};
+  std::vector<BYTE> buffer = Query(printer_, 2);
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buffer.data());
+  for (const std::u16string& name : refused) {
+    SetLastError(0);
+    EXPECT_FALSE(PxAddPrinter(name.c_str(), u"Test Driver", model.c_str(), nullptr, nullptr, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+    std::u16string renamed = name;
+    info->pPrinterName = renamed.data();
+    SetLastError(0);
+    EXPECT_FALSE(SetPrinterW(printer_, 2, buffer.data(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  }
+  std::vector<BYTE> after = Query(printer_, 2);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const PRINTER_INFO_2W*>(after.data())->pPrinterName), name_);
+  // The printable ends of the range, space and tilde, stay allowed.
+  EXPECT_TRUE(PxAddPrinter(u" ~", u"Test Driver", model.c_str(), nullptr, nullptr, nullptr)) << GetLastError();
+  EXPECT_TRUE(PxDeletePrinter(u" ~"));
+}
+
 TEST_F(PrinterTest, Level8StoresTheDefaultRecordWhole) {
   std::vector<BYTE> record = Record(2628, 0x5A);
   PRINTER_INFO_8W info{reinterpret_cast<LPDEVMODEW>(record.data())};

@@ -115,3 +115,23 @@ TEST_F(PrinterCommandsTest, BadInputChangesNothing) {
   EXPECT_EQ(Run("data P").out, "{}\n");
   EXPECT_EQ(Run("list").out, "P\tCorvane Bittern\tUSB001\twinprint\n");
 }
+
+TEST_F(PrinterCommandsTest, NamesWithControlCharactersAreRefusedAndNeverEchoed) {
+  struct Case {
+    std::string name;
+    std::string shown;
+  } const cases[] = {
+      {"a\rb", "\"a\\x0db\""},
+      {"a\nb", "\"a\\x0ab\""},
+      {"\x1b[2J", "\"\\x1b[2J\""},
+      {"del\x7f", "\"del\\x7f\""},
+  };
+  for (const Case& c : cases) {
+    PxdrvRun run = Run("add " + ShellQuote(c.name) + " --model " + ShellQuote(SourcePath("models/BITTERN.PPD").string()));
+    EXPECT_EQ(run.exitCode, 2) << c.shown;
+    EXPECT_EQ(run.err, "pxdrv: cannot add printer " + c.shown +
+                           ": not a valid printer name (it must not be empty or hold \"\\\", \",\" or a control "
+                           "character)\n");
+  }
+  EXPECT_EQ(Run("list").out, "");
+}

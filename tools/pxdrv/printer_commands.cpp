@@ -38,12 +38,29 @@ std::string Hex(const BYTE* data, std::size_t size) {
   return text;
 }
 
+constexpr char NAME_RULE[] =
+    "not a valid printer name (it must not be empty or hold \"\\\", \",\" or a control character)";
+
 [[noreturn]] void Fail(const std::string& what, DWORD error, int code = 1) {
   // A name given to these commands may be malformed, not only unknown.
-  const std::string reason = error == ERROR_INVALID_PRINTER_NAME
-                                 ? "no such printer, or not a valid printer name (it must not be empty or hold \"\\\" or \",\")"
-                                 : DescribeError(error);
+  const std::string reason =
+      error == ERROR_INVALID_PRINTER_NAME ? std::string("no such printer, or ") + NAME_RULE : DescribeError(error);
   throw CommandError(what + ": " + reason, code);
+}
+
+// A printer name for a message, in quotes, its control characters as \xNN so
+// that a refused name never reaches the terminal as it is.
+std::string Quoted(const std::string& name) {
+  std::string text = "\"";
+  for (char c : name) {
+    auto byte = static_cast<BYTE>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      text += "\\x" + Hex(&byte, 1);
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
 }
 
 void UseState(const std::optional<std::string>& state) {
@@ -58,8 +75,8 @@ class Printer {
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
     if (!OpenPrinterW(wide.data(), &handle_, &defaults)) {
       DWORD error = GetLastError();
-      if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("no printer named \"" + name + "\"");
-      Fail("printer \"" + name + "\"", error);
+      if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("no printer named " + Quoted(name));
+      Fail("printer " + Quoted(name), error);
     }
   }
   ~Printer() { ClosePrinter(handle_); }
@@ -121,17 +138,17 @@ void AddPrinter(const std::string& name, const std::filesystem::path& modelFile,
     // Exit code 2 for what was given (a name in use or malformed, an unknown
     // print processor), 1 when the state cannot be read or written.
     const DWORD error = GetLastError();
-    const bool badInput = error == ERROR_PRINTER_ALREADY_EXISTS || error == ERROR_INVALID_PRINTER_NAME ||
-                          error == ERROR_INVALID_NAME || error == ERROR_INVALID_PARAMETER ||
-                          error == ERROR_UNKNOWN_PRINTPROCESSOR;
-    Fail("cannot add printer \"" + name + "\"", error, badInput ? 2 : 1);
+    if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("cannot add printer " + Quoted(name) + ": " + NAME_RULE, 2);
+    const bool badInput = error == ERROR_PRINTER_ALREADY_EXISTS || error == ERROR_INVALID_NAME ||
+                          error == ERROR_INVALID_PARAMETER || error == ERROR_UNKNOWN_PRINTPROCESSOR;
+    Fail("cannot add printer " + Quoted(name), error, badInput ? 2 : 1);
   }
   // The default settings record is made as the user-interface library makes
   // it, for the driver's name, from the installed copy of the model, which is
   // also where its compiled model file belongs.
   try {
     Printer printer(name, PRINTER_ALL_ACCESS);
-    std::vector<BYTE> info = Fetch("driver of \"" + name + "\"", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+    std::vector<BYTE> info = Fetch("driver of " + Quoted(name), [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
       return GetPrinterDriverW(printer.Handle(), nullptr, 2, buffer, size, needed);
     });
     const auto* driverInfo = reinterpret_cast<const DRIVER_INFO_2W*>(info.data());
@@ -277,10 +294,10 @@ json FormsJson(HANDLE printer) {
 
 void ShowPrinter(const std::string& name) {
   Printer printer(name, PRINTER_ACCESS_USE);
-  std::vector<BYTE> info = Fetch("printer \"" + name + "\"", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+  std::vector<BYTE> info = Fetch("printer " + Quoted(name), [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
     return GetPrinterW(printer.Handle(), 2, buffer, size, needed);
   });
-  std::vector<BYTE> driverInfo = Fetch("driver of \"" + name + "\"", [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
+  std::vector<BYTE> driverInfo = Fetch("driver of " + Quoted(name), [&](LPBYTE buffer, DWORD size, LPDWORD needed) {
     return GetPrinterDriverW(printer.Handle(), nullptr, 3, buffer, size, needed);
   });
   const auto* p = reinterpret_cast<const PRINTER_INFO_2W*>(info.data());
@@ -329,8 +346,8 @@ void RemovePrinter(const std::string& name) {
   std::u16string wide = WideArgument(name, "printer name");
   if (!PxDeletePrinter(wide.c_str())) {
     DWORD error = GetLastError();
-    if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("no printer named \"" + name + "\"");
-    Fail("cannot remove printer \"" + name + "\"", error);
+    if (error == ERROR_INVALID_PRINTER_NAME) throw CommandError("no printer named " + Quoted(name));
+    Fail("cannot remove printer " + Quoted(name), error);
   }
 }
 

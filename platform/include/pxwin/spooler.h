@@ -89,7 +89,8 @@ PXWINAPI BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD c
 // separator file, print processor, data type, parameters, attributes and
 // priorities, and the default settings record when pDevMode is given; level 8
 // stores (or, with a null pDevMode, removes) the default settings record.
-// Command must be 0.
+// Command must be 0. A new name follows PxAddPrinter's rule
+// (ERROR_INVALID_PRINTER_NAME).
 PXWINAPI BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 // Local printers (Flags PRINTER_ENUM_LOCAL, Name null), levels 2 and 4, in the
 // order they were added.
@@ -104,7 +105,8 @@ PXWINAPI BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrint
 // defaults to "FILE:", the print processor to "winprint", which must be
 // installed (ERROR_UNKNOWN_PRINTPROCESSOR). devMode, when given, becomes the
 // default settings record. ERROR_PRINTER_ALREADY_EXISTS for a name in use,
-// ERROR_INVALID_PRINTER_NAME for an empty name or one holding "\" or ",".
+// ERROR_INVALID_PRINTER_NAME for an empty name or one holding "\", "," or a
+// control character (below 0x20, or 0x7F).
 PXWINAPI BOOL PxAddPrinter(LPCWSTR name, LPCWSTR driverName, LPCWSTR modelFile, LPCWSTR port,
                            LPCWSTR processor, const DEVMODEW* devMode);
 // Removes a printer with its printer data and its jobs; its driver stays

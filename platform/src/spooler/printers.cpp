@@ -1,6 +1,7 @@
 // Printers: opening, reading and changing them, installing and removing them.
 #include "pxwin/spooler.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "spooler/catalog.h"
@@ -43,10 +44,11 @@ PrinterRow ReadPrinterRow(const Statement& row) {
   return printer;
 }
 
-// A printer name Windows would accept: not empty, no "\" or ",".
+// A printer name Windows would accept: not empty, no "\" or ",". Control
+// characters are refused too: listings would send them to a terminal as they are.
 bool IsValidPrinterName(std::u16string_view name) {
-  return !name.empty() && name.size() <= MAX_PRINTER_NAME &&
-         name.find_first_of(u"\\,") == std::u16string_view::npos;
+  auto refused = [](char16_t c) { return c < 0x20 || c == 0x7F || c == u'\\' || c == u','; };
+  return !name.empty() && name.size() <= MAX_PRINTER_NAME && std::none_of(name.begin(), name.end(), refused);
 }
 
 // The printer's access from the caller's defaults; generic rights are mapped
