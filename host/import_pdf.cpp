@@ -562,7 +562,9 @@ void Shift(::Item& item, double dx, double dy) {
       item.draw);
 }
 
+// The most copies of a pattern's cell, and of items and clips in them, one pattern makes.
 constexpr size_t MOST_TILE_COPIES = 4096;
+constexpr double MOST_TILE_PARTS = 1 << 20;
 
 int BeginTile(fz_context*, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm, int) {
   Guarded(dev, [&](DeviceState& state) {
@@ -587,19 +589,25 @@ void EndTile(fz_context*, fz_device* dev) {
     state.tiles.pop_back();
     if (!state.clips.empty()) state.clips.pop_back();
     if (tile.xstep == 0 || tile.ystep == 0) return;
-    // The cells that meet the area, in pattern space.
-    const int x0 = int(std::floor((tile.area.x0 - tile.view.x1) / tile.xstep)) + 1;
-    const int x1 = int(std::ceil((tile.area.x1 - tile.view.x0) / tile.xstep));
-    const int y0 = int(std::floor((tile.area.y0 - tile.view.y1) / tile.ystep)) + 1;
-    const int y1 = int(std::ceil((tile.area.y1 - tile.view.y0) / tile.ystep));
     const std::vector<::Item> items(state.page.items.begin() + static_cast<std::ptrdiff_t>(tile.firstItem), state.page.items.end());
     const std::vector<::Clip> clips(state.page.clips.begin() + static_cast<std::ptrdiff_t>(tile.firstClip), state.page.clips.end());
+    // The cells that meet the area, in pattern space. Their count is checked
+    // before anything is copied: a pattern within a pattern multiplies them.
+    const double cellX0 = std::floor((tile.area.x0 - tile.view.x1) / tile.xstep) + 1;
+    const double cellX1 = std::ceil((tile.area.x1 - tile.view.x0) / tile.xstep);
+    const double cellY0 = std::floor((tile.area.y0 - tile.view.y1) / tile.ystep) + 1;
+    const double cellY1 = std::ceil((tile.area.y1 - tile.view.y0) / tile.ystep);
+    const double bounds[] = {cellX0, cellX1, cellY0, cellY1};
+    const double cells = std::max(0.0, cellX1 - cellX0) * std::max(0.0, cellY1 - cellY0);
+    if (!std::all_of(std::begin(bounds), std::end(bounds), [](double v) { return std::fabs(v) < 1e9; }) ||
+        cells > MOST_TILE_COPIES || cells * double(items.size() + clips.size()) > MOST_TILE_PARTS) {
+      throw ImportError("a pattern has too many tiles");
+    }
+    const int x0 = int(cellX0), x1 = int(cellX1), y0 = int(cellY0), y1 = int(cellY1);
     state.page.items.resize(tile.firstItem);
     state.page.clips.resize(tile.firstClip);
-    size_t copies = 0;
     for (int j = y0; j < y1; ++j) {
       for (int i = x0; i < x1; ++i) {
-        if (++copies > MOST_TILE_COPIES) throw ImportError("a pattern has too many tiles");
         const double dx = i * tile.xstep * tile.ctm.a + j * tile.ystep * tile.ctm.c;
         const double dy = i * tile.xstep * tile.ctm.b + j * tile.ystep * tile.ctm.d;
         const int base = static_cast<int>(state.page.clips.size());
