@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -244,6 +245,13 @@ Page ImagePage(std::shared_ptr<const Image> image, const PageGeometry& geometry)
 
 Document ImportImageFile(const std::filesystem::path& file, const PageGeometry& geometry,
                          const PageSelection& selection) {
+  // No image within the budget needs a larger file (a raw PNM of 16-bit
+  // colour takes 6 bytes a pixel), and the file is read whole.
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(file, error);
+  if (!error && size > std::uintmax_t{2} * IMAGE_MOST_BYTES) {
+    throw ImportError(file.string() + ": too large");
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) throw ImportError(file.string() + ": cannot be read");
   const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
