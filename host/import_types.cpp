@@ -21,7 +21,7 @@ std::string Megabytes(std::int64_t bytes) { return std::to_string(bytes >> 20) +
 void CheckImageSize(std::int64_t width, std::int64_t height, std::int64_t bytesPerPixel) {
   const std::string image = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
   if (width <= 0 || height <= 0) throw ImportError(image + ": empty");
-  // Each side is below 2^31, so the products cannot overflow before the first test.
+  // Sides below 2^31, as every importer's are, keep the product within 64 bits.
   if (width * height > IMAGE_MOST_PIXELS) {
     throw ImportError(image + ": over the limit of " + std::to_string(IMAGE_MOST_PIXELS >> 20) + " megapixels");
   }

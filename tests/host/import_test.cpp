@@ -183,6 +183,8 @@ TEST(Documents, HostileInputsGiveOneLineErrors) {
       {SourcePath("fuzz/corpus/pdf_import/truncated.pdf"), "damaged PDF: "},
       {SourcePath("fuzz/corpus/pdf_import/image_claims_too_much.pdf"),
        "page 1: image of 60000 x 60000 pixels: over the limit of 64 megapixels"},
+      {SourcePath("fuzz/corpus/pdf_import/cmyk_image_over_the_bytes.pdf"),
+       "page 1: image of 8000 x 8000 pixels of 5 bytes each: over the limit of 256 MiB"},
       {SourcePath("fuzz/corpus/pdf_import/pattern_in_a_pattern.pdf"), "page 1: a pattern has too many tiles"},
       {folder / "huge.json", "page script: page 1, item 1: image of 16384 x 16384 pixels: over the limit of 64 megapixels"},
   };
