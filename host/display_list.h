@@ -168,4 +168,7 @@ struct PageGeometry {
 struct Document {
   std::string title;
   std::vector<Page> pages;
+  // What the importer read past, one line each (the PDF reader's warnings):
+  // the host prints nothing itself, its caller decides whether to show them.
+  std::vector<std::string> warnings;
 };

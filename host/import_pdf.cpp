@@ -1,13 +1,19 @@
 #include "host/import_pdf.h"
 
 #include <mupdf/fitz.h>
+#include <mupdf/pdf.h>
+
+#include <cstdio>  // before jpeglib.h, which needs FILE
+#include <jpeglib.h>
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -31,11 +37,16 @@ bool ToRgb(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_para
   return done;
 }
 
-fz_pixmap* ImagePixmap(fz_context* ctx, fz_image* image, fz_matrix ctm) {
+// The image decoded, once the size it claims is within the budget; throws
+// ImportError naming `what` when MuPDF cannot decode it.
+fz_pixmap* ImagePixmap(fz_context* ctx, fz_image* image, fz_matrix ctm, const char* what) {
+  // MuPDF decodes into the image's components and an alpha a pixel.
+  CheckImageSize(image->w, image->h, std::int64_t{image->n} + 1);
   fz_pixmap* pixmap = nullptr;
   fz_var(pixmap);
   fz_try(ctx) { pixmap = fz_get_pixmap_from_image(ctx, image, nullptr, &ctm, nullptr, nullptr); }
   fz_catch(ctx) { pixmap = nullptr; }
+  if (pixmap == nullptr) throw ImportError(std::string(what) + " cannot be decoded");
   return pixmap;
 }
 
@@ -86,6 +97,7 @@ struct DeviceState {
   std::vector<int> clips;  // the clip stack: each entry the clip in force after it
   int suppress = 0;        // inside a soft mask's definition: nothing is drawn
   std::string error;       // the first failure; the rest of the page is then ignored
+  PageImageBudget images;
   std::map<fz_font*, std::shared_ptr<const FontFile>> fonts;
   double width = 0, height = 0;  // of the printable area, for shadings
   // Tiles being collected: the items and clips they start at, and the repeat.
@@ -238,8 +250,10 @@ Pen PenOf(const fz_stroke_state* stroke, fz_matrix ctm) {
   return pen;
 }
 
-// An image of a MuPDF pixmap: grey or colour, un-premultiplied, its alpha as `opaque`.
-Image ImageOfPixmap(fz_context* ctx, fz_pixmap* pixmap, fz_color_params params, bool maskOnly) {
+// An image of a MuPDF pixmap: grey or colour, un-premultiplied, its alpha as
+// `opaque`; counted in the page's images.
+std::shared_ptr<const Image> ImageOfPixmap(fz_context* ctx, DeviceState& state, fz_pixmap* pixmap,
+                                           fz_color_params params, bool maskOnly) {
   const bool grey = !maskOnly && pixmap->colorspace != nullptr && fz_colorspace_is_gray(ctx, pixmap->colorspace) &&
                     pixmap->n - pixmap->alpha == 1;
   fz_pixmap* source = pixmap;
@@ -251,7 +265,8 @@ Image ImageOfPixmap(fz_context* ctx, fz_pixmap* pixmap, fz_color_params params, 
   }
   const PixmapDrop drop{ctx, converted};
   const int w = source->w, h = source->h, n = source->n;
-  if (w <= 0 || h <= 0) throw ImportError("an image is empty");
+  // At most three bytes of colour and one of `opaque` a pixel.
+  CheckImageSize(w, h, 4);
   Image image = Image::Make(grey || maskOnly ? Image::Format::GREY8 : Image::Format::BGR24, w, h);
   const bool alpha = maskOnly || source->alpha;
   if (alpha) image.opaque.assign(static_cast<size_t>(w) * h, 0);
@@ -273,7 +288,8 @@ Image ImageOfPixmap(fz_context* ctx, fz_pixmap* pixmap, fz_color_params params, 
       }
     }
   }
-  return image;
+  state.images.Take(image);
+  return std::make_shared<const Image>(std::move(image));
 }
 
 Affine AffineOf(fz_matrix m) { return {m.a, m.b, m.c, m.d, m.e, m.f}; }
@@ -419,8 +435,7 @@ void FillText(fz_context* ctx, fz_device* dev, const fz_text* text, fz_matrix ct
         if (pixmap == nullptr) continue;
         const PixmapDrop drop{ctx, pixmap};
         if (pixmap->w <= 0 || pixmap->h <= 0) continue;
-        auto mask = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, params, true));
-        AddItem(state, {StencilItem{mask, {double(pixmap->w), 0, 0, double(pixmap->h), double(pixmap->x), double(pixmap->y)}, rgb},
+        AddItem(state, {StencilItem{ImageOfPixmap(ctx, state, pixmap, params, true), {double(pixmap->w), 0, 0, double(pixmap->h), double(pixmap->x), double(pixmap->y)}, rgb},
                         state.Clip()});
       }
       if (!run.glyphs.empty()) AddItem(state, {std::move(run), state.Clip()});
@@ -455,11 +470,8 @@ void ClipStrokeText(fz_context* ctx, fz_device* dev, const fz_text* text, const 
 void FillImage(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, float alpha, fz_color_params params) {
   Guarded(dev, [&](DeviceState& state) {
     if (!state.Drawing() || alpha <= 0.01f) return;
-    fz_pixmap* pixmap = ImagePixmap(ctx, image, ctm);
-    if (pixmap == nullptr) throw ImportError("an image cannot be decoded");
-    const PixmapDrop drop{ctx, pixmap};
-    auto converted = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, params, false));
-    AddItem(state, {ImageItem{converted, AffineOf(ctm)}, state.Clip()});
+    const PixmapDrop drop{ctx, ImagePixmap(ctx, image, ctm, "an image")};
+    AddItem(state, {ImageItem{ImageOfPixmap(ctx, state, drop.pixmap, params, false), AffineOf(ctm)}, state.Clip()});
   });
 }
 
@@ -468,22 +480,17 @@ void FillImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix c
   Guarded(dev, [&](DeviceState& state) {
     Rgb rgb;
     if (!state.Drawing() || !ColorOf(ctx, cs, color, alpha, params, rgb)) return;
-    fz_pixmap* pixmap = ImagePixmap(ctx, image, ctm);
-    if (pixmap == nullptr) throw ImportError("an image mask cannot be decoded");
-    const PixmapDrop drop{ctx, pixmap};
-    auto mask = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, params, true));
-    AddItem(state, {StencilItem{mask, AffineOf(ctm), rgb}, state.Clip()});
+    const PixmapDrop drop{ctx, ImagePixmap(ctx, image, ctm, "an image mask")};
+    AddItem(state, {StencilItem{ImageOfPixmap(ctx, state, drop.pixmap, params, true), AffineOf(ctm), rgb}, state.Clip()});
   });
 }
 
 void ClipImageMask(fz_context* ctx, fz_device* dev, fz_image* image, fz_matrix ctm, fz_rect) {
   Guarded(dev, [&](DeviceState& state) {
-    fz_pixmap* pixmap = ImagePixmap(ctx, image, ctm);
-    if (pixmap == nullptr) throw ImportError("an image mask cannot be decoded");
-    const PixmapDrop drop{ctx, pixmap};
+    const PixmapDrop drop{ctx, ImagePixmap(ctx, image, ctm, "an image mask")};
     ::Clip clip;
     clip.kind = Clip::Kind::MASK;
-    clip.mask = std::make_shared<const Image>(ImageOfPixmap(ctx, pixmap, fz_default_color_params, true));
+    clip.mask = ImageOfPixmap(ctx, state, drop.pixmap, fz_default_color_params, true);
     clip.placement = AffineOf(ctm);
     PushClip(state, std::move(clip));
   });
@@ -507,9 +514,7 @@ void FillShade(fz_context* ctx, fz_device* dev, fz_shade* shade, fz_matrix ctm, 
     fz_pixmap* pixmap = ShadePixmap(ctx, shade, scaled, box, params);
     if (pixmap == nullptr) throw ImportError("a shading cannot be drawn");
     const PixmapDrop drop{ctx, pixmap};
-    Image image = ImageOfPixmap(ctx, pixmap, params, false);
-    auto shared = std::make_shared<const Image>(std::move(image));
-    AddItem(state, {ImageItem{shared, {box.x1 / scale, 0, 0, box.y1 / scale, bounds.x0, bounds.y0}}, state.Clip()});
+    AddItem(state, {ImageItem{ImageOfPixmap(ctx, state, pixmap, params, false), {box.x1 / scale, 0, 0, box.y1 / scale, bounds.x0, bounds.y0}}, state.Clip()});
   });
 }
 
@@ -557,7 +562,9 @@ void Shift(::Item& item, double dx, double dy) {
       item.draw);
 }
 
+// The most copies of a pattern's cell, and of items and clips in them, one pattern makes.
 constexpr size_t MOST_TILE_COPIES = 4096;
+constexpr double MOST_TILE_PARTS = 1 << 20;
 
 int BeginTile(fz_context*, fz_device* dev, fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm, int) {
   Guarded(dev, [&](DeviceState& state) {
@@ -582,19 +589,25 @@ void EndTile(fz_context*, fz_device* dev) {
     state.tiles.pop_back();
     if (!state.clips.empty()) state.clips.pop_back();
     if (tile.xstep == 0 || tile.ystep == 0) return;
-    // The cells that meet the area, in pattern space.
-    const int x0 = int(std::floor((tile.area.x0 - tile.view.x1) / tile.xstep)) + 1;
-    const int x1 = int(std::ceil((tile.area.x1 - tile.view.x0) / tile.xstep));
-    const int y0 = int(std::floor((tile.area.y0 - tile.view.y1) / tile.ystep)) + 1;
-    const int y1 = int(std::ceil((tile.area.y1 - tile.view.y0) / tile.ystep));
     const std::vector<::Item> items(state.page.items.begin() + static_cast<std::ptrdiff_t>(tile.firstItem), state.page.items.end());
     const std::vector<::Clip> clips(state.page.clips.begin() + static_cast<std::ptrdiff_t>(tile.firstClip), state.page.clips.end());
+    // The cells that meet the area, in pattern space. Their count is checked
+    // before anything is copied: a pattern within a pattern multiplies them.
+    const double cellX0 = std::floor((tile.area.x0 - tile.view.x1) / tile.xstep) + 1;
+    const double cellX1 = std::ceil((tile.area.x1 - tile.view.x0) / tile.xstep);
+    const double cellY0 = std::floor((tile.area.y0 - tile.view.y1) / tile.ystep) + 1;
+    const double cellY1 = std::ceil((tile.area.y1 - tile.view.y0) / tile.ystep);
+    const double bounds[] = {cellX0, cellX1, cellY0, cellY1};
+    const double cells = std::max(0.0, cellX1 - cellX0) * std::max(0.0, cellY1 - cellY0);
+    if (!std::all_of(std::begin(bounds), std::end(bounds), [](double v) { return std::fabs(v) < 1e9; }) ||
+        cells > MOST_TILE_COPIES || cells * double(items.size() + clips.size()) > MOST_TILE_PARTS) {
+      throw ImportError("a pattern has too many tiles");
+    }
+    const int x0 = int(cellX0), x1 = int(cellX1), y0 = int(cellY0), y1 = int(cellY1);
     state.page.items.resize(tile.firstItem);
     state.page.clips.resize(tile.firstClip);
-    size_t copies = 0;
     for (int j = y0; j < y1; ++j) {
       for (int i = x0; i < x1; ++i) {
-        if (++copies > MOST_TILE_COPIES) throw ImportError("a pattern has too many tiles");
         const double dx = i * tile.xstep * tile.ctm.a + j * tile.ystep * tile.ctm.c;
         const double dy = i * tile.xstep * tile.ctm.b + j * tile.ystep * tile.ctm.d;
         const int base = static_cast<int>(state.page.clips.size());
@@ -643,26 +656,118 @@ fz_device* NewListDevice(fz_context* ctx, DeviceState* state) {
   return &dev->base;
 }
 
-// A MuPDF context and document, released together.
+// MuPDF's own memory, held to PDF_READER_MOST_BYTES: each block carries its
+// size before it. A refused block makes MuPDF empty its caches and try again,
+// then throw FZ_ERROR_MEMORY.
+struct ReaderMemory {
+  static constexpr std::size_t HEADER = alignof(std::max_align_t);
+  std::size_t used = 0;
+
+  static std::size_t SizeOf(const unsigned char* block) {
+    std::size_t size;
+    std::memcpy(&size, block, sizeof size);
+    return size;
+  }
+  static void* Place(unsigned char* block, std::size_t size) {
+    std::memcpy(block, &size, sizeof size);
+    return block + HEADER;
+  }
+  static void* Allocate(void* user, std::size_t size) { return Reallocate(user, nullptr, size); }
+  static void* Reallocate(void* user, void* old, std::size_t size) {
+    auto& memory = *static_cast<ReaderMemory*>(user);
+    unsigned char* block = old == nullptr ? nullptr : static_cast<unsigned char*>(old) - HEADER;
+    const std::size_t before = block == nullptr ? 0 : SizeOf(block);
+    if (size > before && size - before > std::size_t{PDF_READER_MOST_BYTES} - memory.used) return nullptr;
+    auto* moved = static_cast<unsigned char*>(std::realloc(block, size + HEADER));
+    if (moved == nullptr) return nullptr;
+    memory.used = memory.used - before + size;
+    return Place(moved, size);
+  }
+  static void Free(void* user, void* pointer) {
+    if (pointer == nullptr) return;
+    unsigned char* block = static_cast<unsigned char*>(pointer) - HEADER;
+    static_cast<ReaderMemory*>(user)->used -= SizeOf(block);
+    std::free(block);
+  }
+};
+
+// What MuPDF says while it reads: its warnings, and the errors it throws
+// (also those it recovers from), in order, as far as MOST_MESSAGES.
+struct ReaderMessages {
+  static constexpr std::size_t MOST_MESSAGES = 100;
+  std::vector<std::string> lines;
+  std::size_t more = 0;
+  std::string firstError;
+
+  static void Warning(void* user, const char* message) { static_cast<ReaderMessages*>(user)->Add(message); }
+  static void Error(void* user, const char* message) {
+    auto& messages = *static_cast<ReaderMessages*>(user);
+    if (messages.firstError.empty()) messages.firstError = message;
+    messages.Add(message);
+  }
+  void Add(std::string message) {
+    if (lines.size() < MOST_MESSAGES) {
+      lines.push_back(std::move(message));
+    } else {
+      ++more;
+    }
+  }
+  std::vector<std::string> Lines() && {
+    if (more > 0) lines.push_back("and " + std::to_string(more) + " more messages of the PDF reader");
+    return std::move(lines);
+  }
+};
+
+// The messages of the document this thread is reading, for libjpeg's warnings.
+thread_local ReaderMessages* jpegMessages = nullptr;
+
+// A MuPDF context of our memory and messages and its document, released together.
 struct PdfFile {
+  ReaderMemory memory;
+  ReaderMessages messages;
+  ReaderMessages* outerMessages = jpegMessages;
   fz_context* ctx = nullptr;
   fz_document* doc = nullptr;
+  PdfFile() {
+    const fz_alloc_context alloc{&memory, ReaderMemory::Allocate, ReaderMemory::Reallocate, ReaderMemory::Free};
+    ctx = fz_new_context(&alloc, nullptr, FZ_STORE_DEFAULT);
+    if (ctx == nullptr) throw ImportError("cannot start the PDF reader");
+    fz_set_error_callback(ctx, ReaderMessages::Error, &messages);
+    fz_set_warning_callback(ctx, ReaderMessages::Warning, &messages);
+    jpegMessages = &messages;
+  }
   ~PdfFile() {
     if (doc != nullptr) fz_drop_document(ctx, doc);
-    if (ctx != nullptr) fz_drop_context(ctx);
+    fz_drop_context(ctx);
+    jpegMessages = outerMessages;
+  }
+  PdfFile(const PdfFile&) = delete;
+  PdfFile& operator=(const PdfFile&) = delete;
+
+  // The reason of the failure just caught.
+  std::string Caught() const {
+    if (fz_caught(ctx) == FZ_ERROR_MEMORY) {
+      return "the PDF reader's memory: over the limit of " + std::to_string(PDF_READER_MOST_BYTES >> 20) + " MiB";
+    }
+    return fz_caught_message(ctx);
+  }
+  // Whether MuPDF had to rebuild the file's cross-reference table to read it.
+  bool Repaired() const {
+    pdf_document* pdf = pdf_specifics(ctx, doc);
+    return pdf != nullptr && pdf_was_repaired(ctx, pdf);
   }
 };
 
 // Runs one page through our device; the failure's message, or empty.
-std::string RunPage(fz_context* ctx, fz_document* doc, int number, const PageGeometry& geometry, DeviceState& state) {
+std::string RunPage(const PdfFile& pdf, int number, const PageGeometry& geometry, DeviceState& state) {
+  fz_context* ctx = pdf.ctx;
   fz_page* page = nullptr;
   fz_device* dev = nullptr;
   std::string error;
-  char message[256] = "";
   fz_var(page);
   fz_var(dev);
   fz_try(ctx) {
-    page = fz_load_page(ctx, doc, number);
+    page = fz_load_page(ctx, pdf.doc, number);
     const fz_rect box = fz_bound_page(ctx, page);
     const Affine place = PdfPagePlacement(box.x1 - box.x0, box.y1 - box.y0, geometry);
     const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0),
@@ -677,12 +782,28 @@ std::string RunPage(fz_context* ctx, fz_document* doc, int number, const PageGeo
     fz_drop_device(ctx, dev);
     fz_drop_page(ctx, page);
   }
-  fz_catch(ctx) { std::snprintf(message, sizeof message, "%s", fz_caught_message(ctx)); }
-  if (message[0] != '\0') error = message;
+  fz_catch(ctx) { error = pdf.Caught(); }
   return error;
 }
 
 }  // namespace
+
+// MuPDF's JPEG decoder keeps libjpeg's default error manager, which prints
+// warnings on standard error. The host links with --wrap=jpeg_std_error
+// (host/CMakeLists.txt), so that while a document is read they join its
+// reader's messages instead.
+extern "C" jpeg_error_mgr* __real_jpeg_std_error(jpeg_error_mgr* err);
+extern "C" jpeg_error_mgr* __wrap_jpeg_std_error(jpeg_error_mgr* err) {
+  __real_jpeg_std_error(err);
+  if (jpegMessages != nullptr) {
+    err->output_message = [](j_common_ptr cinfo) {
+      char text[JMSG_LENGTH_MAX] = "";
+      cinfo->err->format_message(cinfo, text);
+      if (jpegMessages != nullptr) jpegMessages->Add(std::string("jpeg: ") + text);
+    };
+  }
+  return err;
+}
 
 Affine PdfPagePlacement(double pageWidth, double pageHeight, const PageGeometry& geometry) {
   const double sx = geometry.dpiX / 72.0, sy = geometry.dpiY / 72.0;
@@ -702,14 +823,9 @@ Affine PdfPagePlacement(double pageWidth, double pageHeight, const PageGeometry&
 
 Document ImportPdf(const std::filesystem::path& file, const PageGeometry& geometry, const PageSelection& selection) {
   PdfFile pdf;
-  pdf.ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  if (pdf.ctx == nullptr) throw ImportError("cannot start the PDF reader");
   fz_context* ctx = pdf.ctx;
-  // MuPDF's own messages stay quiet: what fails reaches the caller as one error.
-  fz_set_error_callback(ctx, [](void*, const char*) {}, nullptr);
-  fz_set_warning_callback(ctx, [](void*, const char*) {}, nullptr);
   const std::string path = file.string();
-  char message[256] = "";
+  std::string error;
   int count = 0;
   fz_var(count);
   char title[512] = "";
@@ -719,8 +835,12 @@ Document ImportPdf(const std::filesystem::path& file, const PageGeometry& geomet
     count = fz_count_pages(ctx, pdf.doc);
     if (fz_lookup_metadata(ctx, pdf.doc, FZ_META_INFO_TITLE, title, sizeof title) < 0) title[0] = '\0';
   }
-  fz_catch(ctx) { std::snprintf(message, sizeof message, "%s", fz_caught_message(ctx)); }
-  if (message[0] != '\0') throw ImportError(path + ": " + message);
+  fz_catch(ctx) { error = pdf.Caught(); }
+  // A file that cannot be opened or holds no page is cut short or broken:
+  // MuPDF's first complaint says how.
+  if (error.empty() && count <= 0) error = pdf.messages.firstError.empty() ? "it has no pages" : pdf.messages.firstError;
+  if (!error.empty()) throw ImportError(path + ": damaged PDF: " + error);
+  const std::string pageError = path + (pdf.Repaired() ? ": damaged PDF: page " : ": page ");
   Document document;
   document.title = title[0] != '\0' ? title : file.filename().string();
   for (int i = 0; i < count; ++i) {
@@ -728,10 +848,11 @@ Document ImportPdf(const std::filesystem::path& file, const PageGeometry& geomet
     DeviceState state;
     state.width = geometry.printableWidth;
     state.height = geometry.printableHeight;
-    std::string error = RunPage(ctx, pdf.doc, i, geometry, state);
+    error = RunPage(pdf, i, geometry, state);
     if (error.empty()) error = state.error;
-    if (!error.empty()) throw ImportError(path + ": page " + std::to_string(i + 1) + ": " + error);
+    if (!error.empty()) throw ImportError(pageError + std::to_string(i + 1) + ": " + error);
     document.pages.push_back(std::move(state.page));
   }
+  document.warnings = std::move(pdf.messages).Lines();
   return document;
 }

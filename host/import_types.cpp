@@ -14,7 +14,29 @@ std::size_t TakeNumber(std::string_view& text) {
   return value;
 }
 
+std::string Megabytes(std::int64_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
+
 }  // namespace
+
+void CheckImageSize(std::int64_t width, std::int64_t height, std::int64_t bytesPerPixel) {
+  const std::string image = "image of " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+  if (width <= 0 || height <= 0) throw ImportError(image + ": empty");
+  // Sides below 2^31, as every importer's are, keep the product within 64 bits.
+  if (width * height > IMAGE_MOST_PIXELS) {
+    throw ImportError(image + ": over the limit of " + std::to_string(IMAGE_MOST_PIXELS >> 20) + " megapixels");
+  }
+  if (width * height * bytesPerPixel > IMAGE_MOST_BYTES) {
+    throw ImportError(image + " of " + std::to_string(bytesPerPixel) + " bytes each: over the limit of " +
+                      Megabytes(IMAGE_MOST_BYTES));
+  }
+}
+
+void PageImageBudget::Take(const Image& image) {
+  taken_ += static_cast<std::int64_t>(image.pixels.size() + image.opaque.size());
+  if (taken_ > PAGE_MOST_IMAGE_BYTES) {
+    throw ImportError("the page's images: over the limit of " + Megabytes(PAGE_MOST_IMAGE_BYTES));
+  }
+}
 
 PageSelection PageSelection::Parse(std::string_view text) {
   PageSelection selection;

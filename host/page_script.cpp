@@ -52,6 +52,13 @@ class ScriptReader {
   ScriptReader(const ScriptReader&) = delete;
   ScriptReader& operator=(const ScriptReader&) = delete;
 
+  // A page's items; its images are counted afresh.
+  void PageItems(const json& items, Page& page) {
+    images_ = {};
+    Items(items, -1, page);
+  }
+
+ private:
   void Items(const json& items, int clip, Page& page) {
     if (!items.is_array()) throw ImportError("\"items\" must be an array");
     for (size_t i = 0; i < items.size(); ++i) {
@@ -65,7 +72,6 @@ class ScriptReader {
     }
   }
 
- private:
   struct LoadedFont {
     std::shared_ptr<const FontFile> file;
     FT_Face face;
@@ -238,6 +244,7 @@ class ScriptReader {
     } else if (source.is_object()) {
       const double w = Number(source, "width", 0), h = Number(source, "height", 0);
       if (w < 1 || h < 1 || w > 16384 || h > 16384) throw ImportError("an image's width and height must be 1 to 16384");
+      CheckImageSize(static_cast<std::int64_t>(w), static_cast<std::int64_t>(h), 1);
       Image made = Image::Make(Image::Format::GREY8, static_cast<int>(w), static_cast<int>(h));
       const json& grey = source.at("grey");
       if (grey.is_number()) {
@@ -255,6 +262,7 @@ class ScriptReader {
     } else {
       throw ImportError("\"image\" must name a file or describe a grey image");
     }
+    images_.Take(*image);
     const std::vector<double> at = Numbers(item.at("at"), 4, "\"at\"");
     const PointD corner = Point(at[0], at[1]);
     page.items.push_back({ImageItem{image, {X(at[2]), 0, 0, Y(at[3]), corner.x, corner.y}}, clip});
@@ -318,6 +326,7 @@ class ScriptReader {
   bool pixels_;
   FT_Library library_ = nullptr;
   std::map<std::string, LoadedFont> fonts_;
+  PageImageBudget images_;
 };
 
 }  // namespace
@@ -345,7 +354,7 @@ Document ImportPageScript(std::string_view script, const std::filesystem::path& 
     Page page;
     try {
       if (!pages[p].is_object()) throw ImportError("must be an object");
-      reader.Items(pages[p].contains("items") ? pages[p]["items"] : json::array(), -1, page);
+      reader.PageItems(pages[p].contains("items") ? pages[p]["items"] : json::array(), page);
     } catch (const ImportError& e) {
       throw ImportError("page script: page " + std::to_string(p + 1) + ", " + e.what());
     }

@@ -162,4 +162,43 @@ TEST(Documents, UnreadableInputsGiveOneLineErrors) {
   }
 }
 
+// Inputs that claim more than they hold, or are cut short: each is refused
+// with one line naming the limit or the damage, before the pixels it claims
+// are allocated.
+TEST(Documents, HostileInputsGiveOneLineErrors) {
+  const std::filesystem::path folder = TemporaryStateEnvironment::Directory();
+  std::ofstream(folder / "huge.json") << R"({"pages": [{"items": [{"image": {"width": 16384, "height": 16384, "grey": 0},
+                                          "at": [0, 0, 10, 10]}]}]})";
+  struct Case {
+    std::filesystem::path file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {SourcePath("fuzz/corpus/image_import/claims_a_gigabyte.png"),
+       "image of 16384 x 16384 pixels: over the limit of 64 megapixels"},
+      {SourcePath("fuzz/corpus/image_import/claims_more_than_its_data.png"),
+       "PNG: image of 4000 x 4000 pixels: more than its 12 bytes of image data can hold"},
+      {SourcePath("fuzz/corpus/image_import/p6_cut_short.pnm"), "PNM: the pixels are cut short"},
+      {SourcePath("fuzz/corpus/pdf_import/header_only.pdf"), "damaged PDF: truncated object"},
+      {SourcePath("fuzz/corpus/pdf_import/truncated.pdf"), "damaged PDF: "},
+      {SourcePath("fuzz/corpus/pdf_import/image_claims_too_much.pdf"),
+       "page 1: image of 60000 x 60000 pixels: over the limit of 64 megapixels"},
+      {SourcePath("fuzz/corpus/pdf_import/cmyk_image_over_the_bytes.pdf"),
+       "page 1: image of 8000 x 8000 pixels of 5 bytes each: over the limit of 256 MiB"},
+      {SourcePath("fuzz/corpus/pdf_import/pattern_in_a_pattern.pdf"), "page 1: a pattern has too many tiles"},
+      {folder / "huge.json", "page script: page 1, item 1: image of 16384 x 16384 pixels: over the limit of 64 megapixels"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.filename());
+    try {
+      ImportDocument(c.file, Letter600(), {});
+      ADD_FAILURE() << "no error";
+    } catch (const ImportError& e) {
+      const std::string message = e.what();
+      EXPECT_NE(message.find(c.message), std::string::npos) << message;
+      EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    }
+  }
+}
+
 }  // namespace

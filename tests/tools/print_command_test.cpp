@@ -49,6 +49,19 @@ TEST(PrintCommand, SettingsAndPagesShapeTheJob) {
   EXPECT_EQ(printed, 2) << "two pages of raster";
 }
 
+// The PDF's JPEG is cut short: libjpeg and MuPDF warn while it is decoded.
+TEST(PrintCommand, ReaderWarningsShowUnlessQuiet) {
+  const std::string input = ShellQuote(SourcePath("fuzz/corpus/pdf_import/jpeg_cut_short.pdf").string());
+  const std::string output = " -o " + ShellQuote(Temp("warned.prn").string());
+  const PxdrvRun quiet = RunPxdrv("print --quiet " + input + output);
+  EXPECT_EQ(quiet.exitCode, 0) << quiet.err;
+  EXPECT_EQ(quiet.err, "");
+  const PxdrvRun told = RunPxdrv("print " + input + output);
+  EXPECT_EQ(told.exitCode, 0) << told.err;
+  EXPECT_EQ(told.err.rfind("pxdrv: warning: ", 0), 0u) << told.err;
+  EXPECT_NE(told.err.find("jpeg_cut_short.pdf: jpeg: Corrupt JPEG data"), std::string::npos) << told.err;
+}
+
 TEST(PrintCommand, BadInputLeavesNoOutputAndOneLine) {
   const std::filesystem::path out = Temp("never.prn");
   const std::filesystem::path junk = Temp("junk.pdf");

@@ -46,6 +46,11 @@ void PrintOn(const OpenedPrinter& printer, const PrintOptions& options) {
   GraphicsDriver driver;
   EnabledDevice device(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
   const Document document = ImportDocument(options.input, GeometryOf(device.GdiInfo()), selection);
+  if (!options.quiet) {
+    for (const std::string& warning : document.warnings) {
+      std::fprintf(stderr, "pxdrv: warning: %s: %s\n", options.input.c_str(), warning.c_str());
+    }
+  }
   PrintDocument(driver, device, printer.Handle(), document, output.u16string(), [&](size_t page, size_t pages) {
     if (!options.quiet) std::fprintf(stderr, "page %zu of %zu\n", page, pages);
   });
@@ -101,12 +106,13 @@ static RegisterCommands reg([](CLI::App& app) {
                     "NAME=VALUE of the job's settings record; a public DEVMODE member also sets its dmFields bit")
       ->allow_extra_args(false);
   print->add_option("--pages", options->pages, "the pages to print, as 1-3,5,8- (default: all)");
-  print->add_flag("--quiet", options->quiet, "no progress on standard error");
+  print->add_flag("--quiet", options->quiet, "no progress or warnings on standard error");
   print->add_option("--state", options->state, "state directory (with --printer)");
   print->add_option("input", options->input, "a PDF, PNG or PNM file, or a page script (.json)")->required();
   print->add_option("-o,--output", options->output, "the printer data file to write")->required();
   print->footer(
-      "Without --printer or --model the built-in default model is used. Progress (\"page n of N\") goes to\n"
-      "standard error. On any failure no output file is left behind and the exit code is non-zero.");
+      "Without --printer or --model the built-in default model is used. Progress (\"page n of N\") and the\n"
+      "reader's warnings (\"pxdrv: warning: ...\") go to standard error. On any failure no output file is\n"
+      "left behind and the exit code is non-zero.");
   print->callback([options] { Print(*options); });
 });
