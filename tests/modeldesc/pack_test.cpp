@@ -303,8 +303,10 @@ TEST(PackModelData, KeepsEveryOptionOfAFeatureWithThousandsOfCollidingNames) {
   std::size_t i = 0;
   for (const OptionRecord* option = finish->options; option != nullptr; option = option->next, ++i) {
     ASSERT_LT(i, COUNT);
-    EXPECT_EQ(option->name, names[i]);
-    EXPECT_EQ(option->invocation, std::to_string(i));
+    // Copies: a packed record's pointer fields may lie on 4-byte boundaries.
+    const std::string name = option->name, invocation = option->invocation;
+    EXPECT_EQ(name, names[i]);
+    EXPECT_EQ(invocation, std::to_string(i));
   }
   EXPECT_EQ(i, COUNT);
   std::span<const ConstraintEntry> constraints = ConstraintEntries(*model);
