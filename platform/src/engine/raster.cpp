@@ -17,6 +17,11 @@ constexpr size_t MOST_POINTS = 30000;
 // FT_Outline_Render refuses outlines reaching farther (26.6 units: 2^18
 // pixels, still far beyond every surface).
 constexpr long RENDER_LIMIT = 0x1000000;
+// FreeType's rasteriser walks every cell an edge crosses, in the clip or not:
+// an outline reaching farther than this (pixels) beyond the clip is cut to the
+// clip widened by CUT_MARGIN. No page comes near it.
+constexpr LONG FAR_MARGIN = 1 << 16;
+constexpr LONG CUT_MARGIN = 64;
 // FreeType's grid: 26.6 units per pixel.
 constexpr double GRID = 64;
 // At least half of a pixel covered.
@@ -94,15 +99,20 @@ FT_Error Render(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
   return error;
 }
 
-bool WithinRenderLimit(long v) { return v >= -RENDER_LIMIT && v <= RENDER_LIMIT; }
-
 // A point of a contour being cut, in 26.6 units.
 struct CutPoint {
   double x;
   double y;
 };
-// An edge of a contour being cut: a line, or a cubic within the render
-// limit, to `to` from the end of the edge before.
+
+// The clip widened by `margin` pixels, within FreeType's render limit.
+CutBox BoxAround(const RECTL& clip, LONG margin) {
+  auto limited = [](double v) { return std::clamp(v, double(-RENDER_LIMIT), double(RENDER_LIMIT)); };
+  return {limited((double(clip.left) - margin) * GRID), limited((double(clip.top) - margin) * GRID),
+          limited((double(clip.right) + margin) * GRID), limited((double(clip.bottom) + margin) * GRID)};
+}
+// An edge of a contour being cut: a line, or a cubic within the box, to `to`
+// from the end of the edge before.
 struct CutEdge {
   CutPoint c1;
   CutPoint c2;
@@ -110,8 +120,7 @@ struct CutEdge {
   bool cubic;
 };
 
-// Lines along a cubic from `from` close enough to it (a sixteenth of a
-// pixel) wherever it passes a surface.
+// Lines along a cubic from `from`, within a sixteenth of a pixel of it.
 void FlattenInto(CutPoint from, CutPoint c1, CutPoint c2, CutPoint to, std::vector<CutEdge>& edges) {
   const double dx = std::max(std::fabs(from.x - 2 * c1.x + c2.x), std::fabs(c1.x - 2 * c2.x + to.x));
   const double dy = std::max(std::fabs(from.y - 2 * c1.y + c2.y), std::fabs(c1.y - 2 * c2.y + to.y));
@@ -139,7 +148,7 @@ std::vector<CutEdge> KeepSide(const std::vector<CutEdge>& edges, Side side) {
       const double t = a / (a - b);
       kept.push_back({{}, {}, {from.x + (edge.to.x - from.x) * t, from.y + (edge.to.y - from.y) * t}, false});
     }
-    // A cubic lies wholly within the limit, on the kept side of every cut.
+    // A cubic lies wholly within the box, on the kept side of every cut.
     if (b >= 0) kept.push_back(edge);
     from = edge.to;
   }
@@ -148,10 +157,11 @@ std::vector<CutEdge> KeepSide(const std::vector<CutEdge>& edges, Side side) {
 
 }  // namespace
 
-Outline Outline::CutToRenderLimit() const {
+bool CutBox::Holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+
+Outline Outline::CutTo(const CutBox& box) const {
   Outline cut;
-  const double limit = RENDER_LIMIT;
-  auto inside = [&](CutPoint p) { return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit; };
+  auto inside = [&](CutPoint p) { return box.Holds(p.x, p.y); };
   size_t start = 0;
   std::vector<size_t> ends = contours_;
   if (points_.size() > contourStart_) ends.push_back(points_.size() - 1);
@@ -173,8 +183,13 @@ Outline Outline::CutToRenderLimit() const {
         i += 1;
       } else {
         const CutPoint c1 = at(i), c2 = at(i + 1), to = at(i + 2);
-        if (inside(from) && inside(c1) && inside(c2) && inside(to)) {
+        const double left = std::min({from.x, c1.x, c2.x, to.x}), right = std::max({from.x, c1.x, c2.x, to.x});
+        const double top = std::min({from.y, c1.y, c2.y, to.y}), bottom = std::max({from.y, c1.y, c2.y, to.y});
+        if (inside({left, top}) && inside({right, bottom})) {
           edges.push_back({c1, c2, to, true});
+        } else if (right < box.left || left > box.right || bottom < box.top || top > box.bottom) {
+          // Wholly beyond one side, as its chord is: both are cut to the same.
+          edges.push_back({{}, {}, to, false});
         } else {
           FlattenInto(from, c1, c2, to, edges);
         }
@@ -182,10 +197,10 @@ Outline Outline::CutToRenderLimit() const {
       }
       from = edges.back().to;
     }
-    edges = KeepSide(edges, [&](CutPoint p) { return limit - p.x; });
-    edges = KeepSide(edges, [&](CutPoint p) { return p.x + limit; });
-    edges = KeepSide(edges, [&](CutPoint p) { return limit - p.y; });
-    edges = KeepSide(edges, [&](CutPoint p) { return p.y + limit; });
+    edges = KeepSide(edges, [&](CutPoint p) { return box.right - p.x; });
+    edges = KeepSide(edges, [&](CutPoint p) { return p.x - box.left; });
+    edges = KeepSide(edges, [&](CutPoint p) { return box.bottom - p.y; });
+    edges = KeepSide(edges, [&](CutPoint p) { return p.y - box.top; });
     if (!edges.empty()) {
       auto add = [&](CutPoint p, char tag) { cut.AddPoint(std::lround(p.x), std::lround(p.y), tag); };
       add(edges.back().to, FT_CURVE_TAG_ON);
@@ -246,9 +261,9 @@ void Outline::Append(const Outline& other) {
 
 DWORD Outline::Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const {
   if (clip.left >= clip.right || clip.top >= clip.bottom) return ERROR_SUCCESS;
-  if (!std::all_of(points_.begin(), points_.end(),
-                   [](const Point& p) { return WithinRenderLimit(p.x) && WithinRenderLimit(p.y); })) {
-    return CutToRenderLimit().Fill(evenOdd, clip, sink);
+  const CutBox far = BoxAround(clip, FAR_MARGIN);
+  if (!std::all_of(points_.begin(), points_.end(), [&](const Point& p) { return far.Holds(p.x, p.y); })) {
+    return CutTo(BoxAround(clip, CUT_MARGIN)).Fill(evenOdd, clip, sink);
   }
   // A contour still open is closed by FreeType; count it in.
   std::vector<size_t> ends = contours_;

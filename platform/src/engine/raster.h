@@ -16,6 +16,15 @@ constexpr double FARTHEST = 1 << 22;
 // Receives the pixels [x0, x1) of row y that a shape covers.
 using RunSink = std::function<void(LONG y, LONG x0, LONG x1)>;
 
+// A rectangle in 26.6 device coordinates, edges included.
+struct CutBox {
+  double left;
+  double top;
+  double right;
+  double bottom;
+  bool Holds(double x, double y) const;
+};
+
 // A shape in 26.6 device coordinates (y down), as FreeType takes it.
 class Outline {
  public:
@@ -34,7 +43,8 @@ class Outline {
 
   // The pixels of the outline within `clip` (rows and columns, right and
   // bottom exclusive): those covered at least half, by the winding or the
-  // even-odd rule. ERROR_SUCCESS, ERROR_NOT_ENOUGH_MEMORY when FreeType ran
+  // even-odd rule; an outline reaching far beyond the clip is cut to it first.
+  // ERROR_SUCCESS, ERROR_NOT_ENOUGH_MEMORY when FreeType ran
   // out of memory, or ERROR_INVALID_PARAMETER when it refuses the shape.
   DWORD Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const;
 
@@ -43,8 +53,9 @@ class Outline {
     long x;
     long y;
   };
-  // The outline cut to the square FreeType renders.
-  Outline CutToRenderLimit() const;
+  // The outline cut to `box` (Sutherland-Hodgman): every point inside keeps
+  // its winding number, so the pixels inside are filled alike.
+  Outline CutTo(const CutBox& box) const;
   std::vector<Point> points_;
   std::vector<char> tags_;
   std::vector<size_t> contours_;  // the last point of each
