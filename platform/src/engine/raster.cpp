@@ -120,18 +120,31 @@ struct CutEdge {
   bool cubic;
 };
 
-// Lines along a cubic from `from`, within a sixteenth of a pixel of it.
-void FlattenInto(CutPoint from, CutPoint c1, CutPoint c2, CutPoint to, std::vector<CutEdge>& edges) {
-  const double dx = std::max(std::fabs(from.x - 2 * c1.x + c2.x), std::fabs(c1.x - 2 * c2.x + to.x));
-  const double dy = std::max(std::fabs(from.y - 2 * c1.y + c2.y), std::fabs(c1.y - 2 * c2.y + to.y));
-  constexpr double TOLERANCE = GRID / 16;
-  const int pieces = std::clamp(static_cast<int>(std::ceil(std::sqrt(std::hypot(dx, dy) * 0.75 / TOLERANCE))), 1, 1000);
-  for (int i = 1; i <= pieces; ++i) {
-    const double t = double(i) / pieces;
-    const double u = 1 - t;
-    const double a = u * u * u, b = 3 * u * u * t, d = 3 * u * t * t, e = t * t * t;
-    edges.push_back({{}, {}, {a * from.x + b * c1.x + d * c2.x + e * to.x, a * from.y + b * c1.y + d * c2.y + e * to.y}, false});
+// Edges along the cubic p0 .. p3 as `box` needs them: the cubic itself where
+// it lies inside, its chord where it lies wholly beyond one side (both are cut
+// to the same), and where it crosses a side, its halves in turn, down to lines
+// within a sixteenth of a pixel of it.
+void CutCubic(const CutBox& box, CutPoint p0, CutPoint p1, CutPoint p2, CutPoint p3, int depth,
+              std::vector<CutEdge>& edges) {
+  const double left = std::min({p0.x, p1.x, p2.x, p3.x}), right = std::max({p0.x, p1.x, p2.x, p3.x});
+  const double top = std::min({p0.y, p1.y, p2.y, p3.y}), bottom = std::max({p0.y, p1.y, p2.y, p3.y});
+  if (box.Holds(left, top) && box.Holds(right, bottom)) {
+    edges.push_back({p1, p2, p3, true});
+    return;
   }
+  const double dx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
+  const double dy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
+  constexpr double TOLERANCE = GRID / 16;
+  const bool beyond = right < box.left || left > box.right || bottom < box.top || top > box.bottom;
+  if (beyond || depth == 0 || std::hypot(dx, dy) * 0.75 <= TOLERANCE) {
+    edges.push_back({{}, {}, p3, false});
+    return;
+  }
+  auto middle = [](CutPoint a, CutPoint b) { return CutPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+  const CutPoint p01 = middle(p0, p1), p12 = middle(p1, p2), p23 = middle(p2, p3);
+  const CutPoint p012 = middle(p01, p12), p123 = middle(p12, p23), half = middle(p012, p123);
+  CutCubic(box, p0, p01, p012, half, depth - 1, edges);
+  CutCubic(box, half, p123, p23, p3, depth - 1, edges);
 }
 
 // The part of a closed contour on one side of a line (Sutherland-Hodgman):
@@ -161,7 +174,6 @@ bool CutBox::Holds(double x, double y) const { return x >= left && x <= right &&
 
 Outline Outline::CutTo(const CutBox& box) const {
   Outline cut;
-  auto inside = [&](CutPoint p) { return box.Holds(p.x, p.y); };
   size_t start = 0;
   std::vector<size_t> ends = contours_;
   if (points_.size() > contourStart_) ends.push_back(points_.size() - 1);
@@ -182,17 +194,8 @@ Outline Outline::CutTo(const CutBox& box) const {
         edges.push_back({{}, {}, at(i), false});
         i += 1;
       } else {
-        const CutPoint c1 = at(i), c2 = at(i + 1), to = at(i + 2);
-        const double left = std::min({from.x, c1.x, c2.x, to.x}), right = std::max({from.x, c1.x, c2.x, to.x});
-        const double top = std::min({from.y, c1.y, c2.y, to.y}), bottom = std::max({from.y, c1.y, c2.y, to.y});
-        if (inside({left, top}) && inside({right, bottom})) {
-          edges.push_back({c1, c2, to, true});
-        } else if (right < box.left || left > box.right || bottom < box.top || top > box.bottom) {
-          // Wholly beyond one side, as its chord is: both are cut to the same.
-          edges.push_back({{}, {}, to, false});
-        } else {
-          FlattenInto(from, c1, c2, to, edges);
-        }
+        constexpr int HALVINGS = 40;  // from the render limit to far below the grid
+        CutCubic(box, from, at(i), at(i + 1), at(i + 2), HALVINGS, edges);
         i += 3;
       }
       from = edges.back().to;
@@ -368,16 +371,45 @@ std::vector<FigurePoint> PixelsOf(const FlatFigure& figure, bool closing) {
   return points;
 }
 
-// About how many dashes the pattern cuts the figures into; dashing walks
-// through every one of them, in sight or not.
-double DashCount(const std::vector<FlatFigure>& figures, const StrokeStyle& style) {
-  const double period = PeriodOf(style);
-  if (period <= 0) return 0;
-  double count = 0;
-  for (const FlatFigure& figure : figures) {
-    count += (LengthOf(PixelsOf(figure, figure.closed)) / period + 1) * double(style.dashes.size());
+// The length of the polyline's parts within the window.
+double LengthWithin(const std::vector<FigurePoint>& points, const Window& window) {
+  double length = 0;
+  for (size_t i = 1; i < points.size(); ++i) {
+    const FigurePoint a = points[i - 1], b = points[i];
+    // The part t0 .. t1 of a + t (b - a) on the inner side of every edge.
+    double t0 = 0, t1 = 1;
+    auto keep = [&](double from, double delta, double low, double high) {
+      if (delta == 0) {
+        if (from < low || from > high) t1 = -1;
+        return;
+      }
+      double enter = (low - from) / delta, leave = (high - from) / delta;
+      if (enter > leave) std::swap(enter, leave);
+      t0 = std::max(t0, enter);
+      t1 = std::min(t1, leave);
+    };
+    keep(a.x, b.x - a.x, window.left, window.right);
+    keep(a.y, b.y - a.y, window.top, window.bottom);
+    if (t1 > t0) length += (t1 - t0) * std::hypot(b.x - a.x, b.y - a.y);
   }
-  return count;
+  return length;
+}
+
+// Whether the pattern cuts the figures into few enough dashes to draw them
+// dashed: dashing walks through every dash, in sight or not, and strokes
+// those in sight.
+bool FewEnoughDashes(const std::vector<FlatFigure>& figures, const StrokeStyle& style, const Window& window) {
+  const double period = PeriodOf(style);
+  if (period <= 0) return true;
+  const double perPeriod = double(style.dashes.size());
+  double walked = 0;
+  double drawn = 0;
+  for (const FlatFigure& figure : figures) {
+    const std::vector<FigurePoint> points = PixelsOf(figure, figure.closed);
+    walked += (LengthOf(points) / period + 1) * perPeriod;
+    drawn += (LengthWithin(points, window) / period + 1) * perPeriod;
+  }
+  return walked <= MOST_DASH_PIECES && drawn <= MOST_DRAWN_DASHES;
 }
 
 FT_Stroker_LineCap CapOf(ULONG endCap) {
@@ -578,7 +610,7 @@ DWORD StrokeFigures(const std::vector<FlatFigure>& figures, const StrokeStyle& s
   const double reach = StrokeReach(style);
   const Window window{area.left - reach, area.top - reach, area.right + reach, area.bottom + reach};
   // Beyond the most dashes, the pattern is too fine to show: solid instead.
-  const bool dashed = !style.dashes.empty() && DashCount(figures, style) <= MOST_DASH_PIECES;
+  const bool dashed = !style.dashes.empty() && FewEnoughDashes(figures, style, window);
   for (const FlatFigure& figure : figures) {
     if (stroker.Error() != ERROR_SUCCESS) break;
     if (dashed) {

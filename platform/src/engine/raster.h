@@ -87,11 +87,14 @@ double StrokeReach(const StrokeStyle& style);
 // (28.4 coordinates) within `area` (pixels); each stays within FreeType's size
 // limits. Dashes farther from `area` than the pen reaches and dashes shorter
 // than FreeType's grid (1/64 pixel) are left out; a pattern that would cut the
-// path into more than MOST_DASH_PIECES dashes strokes it solid. Returns
+// path into more than MOST_DASH_PIECES dashes, or more than MOST_DRAWN_DASHES
+// within the pen's reach of `area`, strokes it solid. Returns
 // ERROR_SUCCESS, the first error of `fill`, or an error as Outline::Fill's.
 DWORD StrokeFigures(const std::vector<FlatFigure>& figures, const StrokeStyle& style, const RECTL& area,
                     const std::function<DWORD(const Outline&)>& fill);
 
 // The most dash pieces one path is cut into: a pattern far finer than a pixel
-// over a long line would make billions.
+// over a long line would make billions. Each piece in reach of the band is
+// stroked, at a microsecond or two: fewer of those.
 constexpr double MOST_DASH_PIECES = 1000000;
+constexpr double MOST_DRAWN_DASHES = 100000;
