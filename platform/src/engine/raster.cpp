@@ -455,15 +455,17 @@ class PieceStroker {
   DWORD Error() const { return error_; }
 
   // Long pieces go to the stroker in parts it can export.
-  DWORD Add(Piece& piece) {
+  void Add(Piece& piece) {
     constexpr size_t PART_POINTS = 2000;
-    if (piece.points.size() <= PART_POINTS) return AddPart(piece.points, piece.closed);
+    if (piece.points.size() <= PART_POINTS) {
+      AddPart(piece.points, piece.closed);
+      return;
+    }
     if (piece.closed) piece.points.push_back(piece.points.front());
     for (size_t start = 0; start + 1 < piece.points.size() && error_ == ERROR_SUCCESS; start += PART_POINTS - 1) {
       const size_t end = std::min(piece.points.size(), start + PART_POINTS);
       AddPart(std::vector<FigurePoint>(piece.points.begin() + start, piece.points.begin() + end), false);
     }
-    return error_;
   }
 
   DWORD Finish() {
@@ -472,31 +474,32 @@ class PieceStroker {
   }
 
  private:
-  DWORD AddPart(const std::vector<FigurePoint>& part, bool closed) {
-    if (error_ != ERROR_SUCCESS) return error_;
+  void AddPart(const std::vector<FigurePoint>& part, bool closed) {
+    if (error_ != ERROR_SUCCESS) return;
     std::vector<FigurePoint> points = WithoutRepeats(part);
     if (closed && points.size() > 1 && std::fabs(points.back().x - points.front().x) < 1e-3 &&
         std::fabs(points.back().y - points.front().y) < 1e-3) {
       points.pop_back();
     }
-    if (points.size() < 2) return error_;
+    if (points.size() < 2) return;
     std::vector<FT_Vector> grid;
     for (const FigurePoint& p : points) grid.push_back({ToFreeType(p.x), ToFreeType(p.y)});
     // FreeType's stroker writes outside its memory for a sub-path that never
     // leaves its first point; on its grid, nothing is left to draw.
     if (std::all_of(grid.begin(), grid.end(), [&](const FT_Vector& v) { return v.x == grid[0].x && v.y == grid[0].y; })) {
-      return error_;
+      return;
     }
     FT_UInt pointCount = 0;
     FT_UInt contourCount = 0;
     error_ = ErrorOf(StrokeGrid(grid, closed, pointCount, contourCount));
-    if (error_ != ERROR_SUCCESS || pointCount == 0) return error_;
+    if (error_ != ERROR_SUCCESS || pointCount == 0) return;
     // An outline FreeType cannot count in shorts comes from halves of the part.
     if (pointCount > SHRT_MAX || contourCount > SHRT_MAX) {
       if (closed) points.push_back(points.front());
       const size_t middle = points.size() / 2;
       AddPart(std::vector<FigurePoint>(points.begin(), points.begin() + middle + 1), false);
-      return AddPart(std::vector<FigurePoint>(points.begin() + middle, points.end()), false);
+      AddPart(std::vector<FigurePoint>(points.begin() + middle, points.end()), false);
+      return;
     }
     Outline one;
     Export(pointCount, contourCount, one);
@@ -505,7 +508,6 @@ class PieceStroker {
       batch_ = Outline();
     }
     batch_.Append(one);
-    return error_;
   }
 
   // The stroke of one sub-path into the stroker, and the size of its outline.
