@@ -171,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Nothing here runs out of memory: such a report hides another failure.
   if (!done && GetLastError() == ERROR_NOT_ENOUGH_MEMORY) std::abort();
   for (LONG y = 0; y < surfaceSize.cy && clip != nullptr; ++y) {
+    const BYTE* row = static_cast<const BYTE*>(so->pvScan0) + y * so->lDelta;
     for (LONG x = 0; x < surfaceSize.cx; ++x) {
-      const BYTE* row = static_cast<const BYTE*>(so->pvScan0) + y * so->lDelta;
       const bool painted = (row[x / 8] >> (7 - x % 8) & 1) == 0;
       bool inside = false;
       for (const RECTL& r : rects) inside |= x >= r.left && x < r.right && y >= r.top && y < r.bottom;
