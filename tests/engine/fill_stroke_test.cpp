@@ -1,8 +1,41 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <vector>
+
 #include "engine/draw_support.h"
 
 namespace {
+
+// The surface of the hostile cases.
+constexpr SIZEL SMALL_SURFACE = {40, 20};
+
+// A path of figures, each a list of points in pixels; `closed` closes them all.
+PathObj Figures(std::initializer_list<std::vector<POINTL>> figures, bool closed = false) {
+  PathObj path(EngCreatePath());
+  for (const std::vector<POINTL>& figure : figures) {
+    PATHOBJ_bMoveTo(path.get(), {figure[0].x * 16, figure[0].y * 16});
+    for (size_t i = 1; i < figure.size(); ++i) {
+      POINTFIX p = {figure[i].x * 16, figure[i].y * 16};
+      PATHOBJ_bPolyLineTo(path.get(), &p, 1);
+    }
+    if (closed) PATHOBJ_bCloseFigure(path.get());
+  }
+  return path;
+}
+
+LINEATTRS Pen(FLOATL width, ULONG cap, std::vector<FLOAT_LONG>& dashes) {
+  LINEATTRS pen{};
+  pen.fl = LA_GEOMETRIC | (dashes.empty() ? 0 : LA_STYLED);
+  pen.iJoin = JOIN_MITER;
+  pen.iEndCap = cap;
+  pen.elWidth.e = width;
+  pen.eMiterLimit = 10;
+  pen.cstyle = static_cast<ULONG>(dashes.size());
+  pen.pstyle = dashes.empty() ? nullptr : dashes.data();
+  return pen;
+}
 
 class PathDrawing : public testing::Test {
  protected:
@@ -110,6 +143,99 @@ TEST_F(PathDrawing, StrokeAndFillDrawsBoth) {
   ASSERT_TRUE(EngStrokeAndFillPath(target.so(), square.get(), nullptr, nullptr, black.get(), &pen, white.get(), nullptr,
                                    R2_COPYPEN, FP_WINDINGMODE));
   EXPECT_EQ(target.Count(0), 42 * 42 - 38 * 38);
+}
+
+// Paths and pens no document should hold but some do: dashes finer than a
+// pixel, lines reaching far beyond the surface, pens wider than the page and
+// sub-paths that never leave their first point. Each draws what can be seen
+// of it and succeeds.
+TEST_F(PathDrawing, StrokesDrawWhatCanBeSeenOfThem) {
+  // 1.6 million pixels from the surface to its middle: exactly 400000
+  // periods, so a dash starts at column 0.
+  const LONG far = -1599960;
+  struct Case {
+    const char* name;
+    std::function<PathObj()> path;
+    FLOATL width;
+    ULONG cap;
+    std::vector<FLOAT_LONG> dashes;
+    std::function<void(const DrawTarget&)> check;
+  };
+  const Case cases[] = {
+      {"dashes shorter than the rasteriser's grid draw nothing",
+       [] { return Figures({{{2, 10}, {38, 10}}}); }, 1, ENDCAP_BUTT, {{0.004f}, {0.004f}},
+       [](const DrawTarget& t) { EXPECT_EQ(t.Count(0), 0); }},
+      {"the same with round caps",
+       [] { return Figures({{{2, 10}, {38, 10}}}); }, 2, ENDCAP_ROUND, {{0.004f}, {0.004f}},
+       [](const DrawTarget& t) { EXPECT_EQ(t.Count(0), 0); }},
+      {"tiny dashes along a line far beyond the surface are too fine to show: solid",
+       [] { return Figures({{{-8000000, 10}, {8000000, 10}}}); }, 2, ENDCAP_BUTT, {{0.00001f}, {0.00001f}},
+       [](const DrawTarget& t) { EXPECT_EQ(t.Count(0), 40 * 2); }},
+      {"dashes of a line reaching far outside keep their phase",
+       [far] { return Figures({{{far, 10}, {40, 10}}}); }, 2, ENDCAP_BUTT, {{2}, {2}},
+       [](const DrawTarget& t) {
+         EXPECT_EQ(t.Count(0), 40 / 2 * 2);
+         EXPECT_EQ(t.At(0, 10), 0u);
+         EXPECT_EQ(t.At(1, 10), 0u);
+         EXPECT_EQ(t.At(2, 10), 1u);
+         EXPECT_EQ(t.At(4, 10), 0u);
+       }},
+      {"a pen 100000 points wide at 600 dots an inch covers the surface between its butt ends",
+       [] { return Figures({{{10, 10}, {30, 10}}}); }, 833333, ENDCAP_BUTT, {},
+       [](const DrawTarget& t) { EXPECT_EQ(t.Count(0), 20 * 20); }},
+      {"and all of it with round ends",
+       [] { return Figures({{{10, 10}, {30, 10}}}); }, 833333, ENDCAP_ROUND, {},
+       [](const DrawTarget& t) { EXPECT_EQ(t.Count(0), 40 * 20); }},
+      {"a wide pen reaches the band from every dash of a long line: too many to stroke, solid",
+       [] { return Figures({{{-1000000, 10}, {40, 10}}}); }, 833333, ENDCAP_BUTT, {{2}, {2}},
+       [](const DrawTarget& t) { EXPECT_EQ(t.Count(0), 40 * 20); }},
+      {"an infinitely wide pen is as wide as coordinates reach",
+       [] { return Figures({{{10, 10}, {30, 10}}}); }, std::numeric_limits<FLOATL>::infinity(), ENDCAP_SQUARE, {},
+       [](const DrawTarget& t) { EXPECT_EQ(t.Count(0), 40 * 20); }},
+      {"sub-paths that stay on one point draw nothing, the others draw",
+       [] { return Figures({{{5, 5}, {5, 5}}, {{8, 8}}, {{12, 2}, {12, 2}, {12, 2}}, {{20, 10}, {30, 10}}}); }, 2,
+       ENDCAP_ROUND, {},
+       [](const DrawTarget& t) {
+         EXPECT_EQ(t.Count(0, {0, 0, 16, 20}), 0);
+         EXPECT_GT(t.Count(0, {18, 8, 32, 12}), 20);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawTarget target(SMALL_SURFACE, BMF_1BPP, 0xFF);
+    std::vector<FLOAT_LONG> dashes = c.dashes;
+    LINEATTRS pen = Pen(c.width, c.cap, dashes);
+    PathObj path = c.path();
+    ASSERT_TRUE(EngStrokePath(target.so(), path.get(), nullptr, nullptr, black.get(), nullptr, &pen, R2_COPYPEN))
+        << GetLastError();
+    c.check(target);
+  }
+}
+
+TEST_F(PathDrawing, ClosedDegenerateFiguresAreStrokedAsNothing) {
+  DrawTarget target(SMALL_SURFACE, BMF_1BPP, 0xFF);
+  std::vector<FLOAT_LONG> dashes;
+  LINEATTRS pen = Pen(3, ENDCAP_ROUND, dashes);
+  PathObj path = Figures({{{5, 5}}, {{9, 9}, {9, 9}}}, true);
+  ASSERT_TRUE(EngStrokePath(target.so(), path.get(), nullptr, nullptr, black.get(), nullptr, &pen, R2_COPYPEN));
+  EXPECT_EQ(target.Count(0), 0);
+}
+
+TEST_F(PathDrawing, FillsWithCornersFarBeyondTheSurfaceAreCutNotRefused) {
+  // FreeType renders nothing farther than 2^18 pixels; the outline is cut.
+  DrawTarget target(SMALL_SURFACE, BMF_1BPP, 0xFF);
+  PathObj wedge = Figures({{{0, 0}, {100000000, 0}, {0, 20}}}, true);
+  ASSERT_TRUE(EngFillPath(target.so(), wedge.get(), nullptr, black.get(), nullptr, R2_COPYPEN, FP_WINDINGMODE))
+      << GetLastError();
+  EXPECT_EQ(target.Count(0), 40 * 20) << "a wedge so long it covers the surface";
+  // A clip keeps the cut shape to itself.
+  DrawTarget clipped(SMALL_SURFACE, BMF_1BPP, 0xFF);
+  Clip clip(EngCreateClip());
+  const RECTL inside = {10, 5, 30, 15};
+  PxSetClipRectangles(clip.get(), &inside, 1);
+  ASSERT_TRUE(EngFillPath(clipped.so(), wedge.get(), clip.get(), black.get(), nullptr, R2_COPYPEN, FP_WINDINGMODE));
+  EXPECT_EQ(clipped.Count(0), 20 * 10);
+  EXPECT_EQ(clipped.Count(0, inside), 20 * 10);
 }
 
 }  // namespace

@@ -62,6 +62,18 @@ TEST(PrintCommand, ReaderWarningsShowUnlessQuiet) {
   EXPECT_NE(told.err.find("jpeg_cut_short.pdf: jpeg: Corrupt JPEG data"), std::string::npos) << told.err;
 }
 
+TEST(PrintCommand, PrintsStrokesOfSubPixelDashesAndOfAPenWiderThanThePage) {
+  const std::filesystem::path out = Temp("hostile_strokes.prn");
+  const PxdrvRun run = RunPxdrv("print --quiet --model " + ShellQuote(SourcePath("models/BITTERN.PPD").string()) + " " +
+                                ShellQuote(SourcePath("tests/fixtures/hostile_strokes.pdf").string()) + " -o " +
+                                ShellQuote(out.string()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const StreamJob decoded = DecodeStream(Read(out));
+  EXPECT_EQ(decoded.Errors(), "");
+  ASSERT_EQ(decoded.pages.size(), 1u);
+  EXPECT_FALSE(LinesOf(decoded.pages[0]).PrintedRows().empty()) << "the wide pen's band across the page";
+}
+
 TEST(PrintCommand, BadInputLeavesNoOutputAndOneLine) {
   const std::filesystem::path out = Temp("never.prn");
   const std::filesystem::path junk = Temp("junk.pdf");

@@ -161,12 +161,12 @@ PXWINAPI BOOL PxIntersectClipPath(CLIPOBJ* pco, PATHOBJ* ppo, FLONG flOptions) {
             std::min(area.bottom, r.bottom)};
   }
   std::vector<std::vector<Span>> rows(static_cast<size_t>(std::max<LONG>(0, area.bottom - area.top)));
-  const bool filled = OutlineOfPath(*PathOf(ppo)).Fill((flOptions & FP_WINDINGMODE) == 0, area,
+  const DWORD error = OutlineOfPath(*PathOf(ppo)).Fill((flOptions & FP_WINDINGMODE) == 0, area,
                                                        [&](LONG y, LONG x0, LONG x1) {
                                                          rows[static_cast<size_t>(y - area.top)].push_back({x0, x1});
                                                        });
-  if (!filled) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  if (error != ERROR_SUCCESS) {
+    SetLastError(error);
     return FALSE;
   }
   const Region inside = Region::FromRows(area.top, rows);

@@ -2,6 +2,7 @@
 // FreeType into the surface, within the clip, with the brush's painter.
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "engine/brush.h"
 #include "engine/clip.h"
@@ -22,8 +23,8 @@ RECTL PathPixels(PATHOBJ* ppo, double margin) {
   return {floorPx(bounds.xLeft), floorPx(bounds.yTop), ceilPx(bounds.xRight), ceilPx(bounds.yBottom)};
 }
 
-// Fills `outline` within `area` with the painter.
-bool FillArea(const Outline& outline, bool evenOdd, const Region& area, const Painter& painter) {
+// Fills `outline` within `area` with the painter; the error as Outline::Fill's.
+DWORD FillArea(const Outline& outline, bool evenOdd, const Region& area, const Painter& painter) {
   return outline.Fill(evenOdd, area.Bounds(), [&](LONG y, LONG x0, LONG x1) {
     ForEachClippedRun(area, y, x0, x1, [&](LONG yy, LONG a, LONG b) { painter.Paint(yy, a, b); });
   });
@@ -38,15 +39,17 @@ StrokeStyle PenOf(const LINEATTRS& attrs, XFORMOBJ* pxo) {
     style.width = std::max(0.0, double(attrs.elWidth.e) * scale);
     style.join = attrs.iJoin;
     style.endCap = attrs.iEndCap;
-    style.miterLimit = attrs.eMiterLimit;
+    const double miter = attrs.eMiterLimit;
+    style.miterLimit = std::isnan(miter) ? 1 : std::clamp(miter, 1.0, MOST_MITER_LIMIT);
   } else {
     style.width = std::max<LONG>(1, attrs.elWidth.l);
     style.join = JOIN_ROUND;
     style.endCap = ENDCAP_BUTT;
     style.miterLimit = 10;
   }
-  // The thinnest line the device can draw is one pixel.
-  style.width = std::max(style.width, 1.0);
+  // The thinnest line the device can draw is one pixel; the widest is as wide
+  // as coordinates reach.
+  style.width = std::clamp(style.width, 1.0, FARTHEST);
   if ((attrs.fl & LA_STYLED) && attrs.pstyle != nullptr && attrs.cstyle > 0) {
     for (ULONG i = 0; i < attrs.cstyle; ++i) {
       const double length = geometric ? double(attrs.pstyle[i].e) * scale : double(attrs.pstyle[i].l);
@@ -56,10 +59,17 @@ StrokeStyle PenOf(const LINEATTRS& attrs, XFORMOBJ* pxo) {
     if (style.dashes.size() % 2 == 1) style.dashes.insert(style.dashes.end(), style.dashes.begin(), style.dashes.end());
     style.dashOffset = geometric ? double(attrs.elStyleState.e) * scale : double(attrs.elStyleState.l);
     if (attrs.fl & LA_STARTGAP) style.dashOffset += style.dashes[0];
+    if (!std::isfinite(style.dashOffset)) style.dashOffset = 0;
   } else if (attrs.fl & LA_ALTERNATE) {
     style.dashes = {1, 1};
   }
   return style;
+}
+
+// Sets the error of a drawing that failed.
+bool Drawn(DWORD error) {
+  if (error != ERROR_SUCCESS) SetLastError(error);
+  return error == ERROR_SUCCESS;
 }
 
 bool Stroke(const SURFOBJ& so, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* origin,
@@ -67,13 +77,10 @@ bool Stroke(const SURFOBJ& so, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHO
   std::unique_ptr<Painter> painter = MakePainter(so, pbo, origin, mix);
   if (painter == nullptr) return false;
   const StrokeStyle pen = PenOf(attrs, pxo);
-  const double reach = pen.width * std::max(1.0, pen.join == JOIN_MITER ? pen.miterLimit : 1.0);
-  const Region area = DrawingArea(pco, so.sizlBitmap, PathPixels(ppo, reach));
+  const Region area = DrawingArea(pco, so.sizlBitmap, PathPixels(ppo, StrokeReach(pen)));
   if (area.Empty()) return true;
-  const bool stroked = StrokeFigures(FlattenPath(*PathOf(ppo)), pen,
-                                     [&](const Outline& outline) { return FillArea(outline, false, area, *painter); });
-  if (!stroked) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-  return stroked;
+  return Drawn(StrokeFigures(FlattenPath(*PathOf(ppo)), pen, area.Bounds(),
+                             [&](const Outline& outline) { return FillArea(outline, false, area, *painter); }));
 }
 
 bool Fill(const SURFOBJ& so, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* origin, MIX mix, FLONG options) {
@@ -81,11 +88,18 @@ bool Fill(const SURFOBJ& so, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* 
   if (painter == nullptr) return false;
   const Region area = DrawingArea(pco, so.sizlBitmap, PathPixels(ppo, 0));
   if (area.Empty()) return true;
-  if (!FillArea(OutlineOfPath(*PathOf(ppo)), (options & FP_WINDINGMODE) == 0, area, *painter)) {
+  return Drawn(FillArea(OutlineOfPath(*PathOf(ppo)), (options & FP_WINDINGMODE) == 0, area, *painter));
+}
+
+// Runs a drawing; memory running out fails it with ERROR_NOT_ENOUGH_MEMORY.
+template <class Draw>
+BOOL Guarded(Draw draw) {
+  try {
+    return draw() ? TRUE : FALSE;
+  } catch (const std::bad_alloc&) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return false;
+    return FALSE;
   }
-  return true;
 }
 
 }  // namespace
@@ -97,7 +111,7 @@ PXWINAPI BOOL EngFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pb
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Fill(so, ppo, pco, pbo, pptlBrushOrg, mix, flOptions) ? TRUE : FALSE;
+  return Guarded([&] { return Fill(so, ppo, pco, pbo, pptlBrushOrg, mix, flOptions); });
 }
 
 PXWINAPI BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
@@ -107,7 +121,7 @@ PXWINAPI BOOL EngStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  return Stroke(so, ppo, pco, pxo, pbo, pptlBrushOrg, *plineattrs, mix) ? TRUE : FALSE;
+  return Guarded([&] { return Stroke(so, ppo, pco, pxo, pbo, pptlBrushOrg, *plineattrs, mix); });
 }
 
 PXWINAPI BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
@@ -119,7 +133,8 @@ PXWINAPI BOOL EngStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFO
     return FALSE;
   }
   // The outline is drawn with the fill's mix, as with one mix for both.
-  const bool done = Fill(so, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions) &&
-                    Stroke(so, ppo, pco, pxo, pboStroke, pptlBrushOrg, *plineattrs, mixFill);
-  return done ? TRUE : FALSE;
+  return Guarded([&] {
+    return Fill(so, ppo, pco, pboFill, pptlBrushOrg, mixFill, flOptions) &&
+           Stroke(so, ppo, pco, pxo, pboStroke, pptlBrushOrg, *plineattrs, mixFill);
+  });
 }

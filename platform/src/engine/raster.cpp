@@ -14,9 +14,16 @@ namespace {
 
 // FreeType keeps point counts in shorts; stay well inside.
 constexpr size_t MOST_POINTS = 30000;
-// Coordinates beyond this (pixels) are pinned: far outside any surface, and
-// within what FreeType's rasteriser computes with.
-constexpr double FARTHEST = 1 << 22;
+// FT_Outline_Render refuses outlines reaching farther (26.6 units: 2^18
+// pixels, still far beyond every surface).
+constexpr long RENDER_LIMIT = 0x1000000;
+// FreeType's rasteriser walks every cell an edge crosses, in the clip or not:
+// an outline reaching farther than this (pixels) beyond the clip is cut to the
+// clip widened by CUT_MARGIN. No page comes near it.
+constexpr LONG FAR_MARGIN = 1 << 16;
+constexpr LONG CUT_MARGIN = 64;
+// FreeType's grid: 26.6 units per pixel.
+constexpr double GRID = 64;
 // At least half of a pixel covered.
 constexpr int HALF_COVERAGE = 128;
 
@@ -32,7 +39,13 @@ FT_Library RasterLibrary() {
   return holder.library;
 }
 
-long ToFreeType(double pixels) { return std::lround(std::clamp(pixels, -FARTHEST, FARTHEST) * 64); }
+long ToFreeType(double pixels) { return std::lround(std::clamp(pixels, -FARTHEST, FARTHEST) * GRID); }
+
+// A FreeType error as the engine reports it.
+DWORD ErrorOf(FT_Error error) {
+  if (error == 0) return ERROR_SUCCESS;
+  return error == FT_Err_Out_Of_Memory ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_PARAMETER;
+}
 
 // Joins the runs FreeType reports into runs of half-covered pixels.
 struct RunCollector {
@@ -66,7 +79,7 @@ void CollectSpans(int y, int count, const FT_Span* spans, void* user) {
 
 // Renders within `clip`. FreeType's rasteriser keeps the cells of a row in a
 // fixed pool; a row too busy for it is rendered in narrower parts.
-bool Render(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
+FT_Error Render(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
   RunCollector collector{&sink};
   FT_Raster_Params params{};
   params.source = &outline;
@@ -80,13 +93,133 @@ bool Render(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
   constexpr LONG NARROWEST = 16;
   if (error == RASTER_OVERFLOW && clip.right - clip.left > NARROWEST) {
     const LONG middle = clip.left + (clip.right - clip.left) / 2;
-    return Render(outline, {clip.left, clip.top, middle, clip.bottom}, sink) &&
-           Render(outline, {middle, clip.top, clip.right, clip.bottom}, sink);
+    const FT_Error left = Render(outline, {clip.left, clip.top, middle, clip.bottom}, sink);
+    return left != 0 ? left : Render(outline, {middle, clip.top, clip.right, clip.bottom}, sink);
   }
-  return error == 0;
+  return error;
+}
+
+// A point of a contour being cut, in 26.6 units.
+struct CutPoint {
+  double x;
+  double y;
+};
+
+// The clip widened by `margin` pixels, within FreeType's render limit.
+CutBox BoxAround(const RECTL& clip, LONG margin) {
+  auto limited = [](double v) { return std::clamp(v, double(-RENDER_LIMIT), double(RENDER_LIMIT)); };
+  return {limited((double(clip.left) - margin) * GRID), limited((double(clip.top) - margin) * GRID),
+          limited((double(clip.right) + margin) * GRID), limited((double(clip.bottom) + margin) * GRID)};
+}
+// An edge of a contour being cut: a line, or a cubic within the box, to `to`
+// from the end of the edge before.
+struct CutEdge {
+  CutPoint c1;
+  CutPoint c2;
+  CutPoint to;
+  bool cubic;
+};
+
+// Edges along the cubic p0 .. p3 as `box` needs them: the cubic itself where
+// it lies inside, its chord where it lies wholly beyond one side (both are cut
+// to the same), and where it crosses a side, its halves in turn, down to lines
+// within a sixteenth of a pixel of it.
+void CutCubic(const CutBox& box, CutPoint p0, CutPoint p1, CutPoint p2, CutPoint p3, int depth,
+              std::vector<CutEdge>& edges) {
+  const double left = std::min({p0.x, p1.x, p2.x, p3.x}), right = std::max({p0.x, p1.x, p2.x, p3.x});
+  const double top = std::min({p0.y, p1.y, p2.y, p3.y}), bottom = std::max({p0.y, p1.y, p2.y, p3.y});
+  if (box.Holds(left, top) && box.Holds(right, bottom)) {
+    edges.push_back({p1, p2, p3, true});
+    return;
+  }
+  const double dx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
+  const double dy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
+  constexpr double TOLERANCE = GRID / 16;
+  const bool beyond = right < box.left || left > box.right || bottom < box.top || top > box.bottom;
+  if (beyond || depth == 0 || std::hypot(dx, dy) * 0.75 <= TOLERANCE) {
+    edges.push_back({{}, {}, p3, false});
+    return;
+  }
+  auto middle = [](CutPoint a, CutPoint b) { return CutPoint{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+  const CutPoint p01 = middle(p0, p1), p12 = middle(p1, p2), p23 = middle(p2, p3);
+  const CutPoint p012 = middle(p01, p12), p123 = middle(p12, p23), half = middle(p012, p123);
+  CutCubic(box, p0, p01, p012, half, depth - 1, edges);
+  CutCubic(box, half, p123, p23, p3, depth - 1, edges);
+}
+
+// The part of a closed contour on one side of a line (Sutherland-Hodgman):
+// points there keep their winding. `side` is positive on the kept side.
+template <class Side>
+std::vector<CutEdge> KeepSide(const std::vector<CutEdge>& edges, Side side) {
+  std::vector<CutEdge> kept;
+  if (edges.empty()) return kept;
+  CutPoint from = edges.back().to;
+  for (const CutEdge& edge : edges) {
+    const double a = side(from);
+    const double b = side(edge.to);
+    if ((a < 0) != (b < 0)) {
+      const double t = a / (a - b);
+      kept.push_back({{}, {}, {from.x + (edge.to.x - from.x) * t, from.y + (edge.to.y - from.y) * t}, false});
+    }
+    // A cubic lies wholly within the box, on the kept side of every cut.
+    if (b >= 0) kept.push_back(edge);
+    from = edge.to;
+  }
+  return kept;
 }
 
 }  // namespace
+
+bool CutBox::Holds(double x, double y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+
+Outline Outline::CutTo(const CutBox& box) const {
+  Outline cut;
+  size_t start = 0;
+  std::vector<size_t> ends = contours_;
+  if (points_.size() > contourStart_) ends.push_back(points_.size() - 1);
+  for (size_t end : ends) {
+    const size_t count = end + 1 - start;
+    auto at = [&](size_t i) {
+      const Point& p = points_[start + i % count];
+      return CutPoint{double(p.x), double(p.y)};
+    };
+    auto on = [&](size_t i) { return FT_CURVE_TAG(tags_[start + i % count]) == FT_CURVE_TAG_ON; };
+    // Contours start on a point of the curve.
+    size_t first = 0;
+    while (first < count && !on(first)) ++first;
+    std::vector<CutEdge> edges;
+    CutPoint from = at(first);
+    for (size_t i = first + 1; first < count && i <= first + count;) {
+      if (on(i) || i + 2 > first + count) {
+        edges.push_back({{}, {}, at(i), false});
+        i += 1;
+      } else {
+        constexpr int HALVINGS = 40;  // from the render limit to far below the grid
+        CutCubic(box, from, at(i), at(i + 1), at(i + 2), HALVINGS, edges);
+        i += 3;
+      }
+      from = edges.back().to;
+    }
+    edges = KeepSide(edges, [&](CutPoint p) { return box.right - p.x; });
+    edges = KeepSide(edges, [&](CutPoint p) { return p.x - box.left; });
+    edges = KeepSide(edges, [&](CutPoint p) { return box.bottom - p.y; });
+    edges = KeepSide(edges, [&](CutPoint p) { return p.y - box.top; });
+    if (!edges.empty()) {
+      auto add = [&](CutPoint p, char tag) { cut.AddPoint(std::lround(p.x), std::lround(p.y), tag); };
+      add(edges.back().to, FT_CURVE_TAG_ON);
+      for (const CutEdge& edge : edges) {
+        if (edge.cubic) {
+          add(edge.c1, FT_CURVE_TAG_CUBIC);
+          add(edge.c2, FT_CURVE_TAG_CUBIC);
+        }
+        add(edge.to, FT_CURVE_TAG_ON);
+      }
+      cut.EndContour();
+    }
+    start = end + 1;
+  }
+  return cut;
+}
 
 void Outline::MoveTo(double x, double y) {
   EndContour();
@@ -115,35 +248,39 @@ void Outline::CubicTo(double x1, double y1, double x2, double y2, double x3, dou
 
 void Outline::EndContour() {
   if (points_.size() > contourStart_) {
-    contours_.push_back(static_cast<short>(points_.size() - 1));
+    contours_.push_back(points_.size() - 1);
     contourStart_ = points_.size();
   }
 }
 
 void Outline::Append(const Outline& other) {
   EndContour();
-  const short base = static_cast<short>(points_.size());
+  const size_t base = points_.size();
   points_.insert(points_.end(), other.points_.begin(), other.points_.end());
   tags_.insert(tags_.end(), other.tags_.begin(), other.tags_.end());
-  for (short end : other.contours_) contours_.push_back(static_cast<short>(base + end));
+  for (size_t end : other.contours_) contours_.push_back(base + end);
   contourStart_ = points_.size();
 }
 
-bool Outline::Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const {
-  if (clip.left >= clip.right || clip.top >= clip.bottom) return true;
+DWORD Outline::Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const {
+  if (clip.left >= clip.right || clip.top >= clip.bottom) return ERROR_SUCCESS;
+  const CutBox far = BoxAround(clip, FAR_MARGIN);
+  if (!std::all_of(points_.begin(), points_.end(), [&](const Point& p) { return far.Holds(p.x, p.y); })) {
+    return CutTo(BoxAround(clip, CUT_MARGIN)).Fill(evenOdd, clip, sink);
+  }
   // A contour still open is closed by FreeType; count it in.
-  std::vector<short> ends = contours_;
-  if (points_.size() > contourStart_) ends.push_back(static_cast<short>(points_.size() - 1));
+  std::vector<size_t> ends = contours_;
+  if (points_.size() > contourStart_) ends.push_back(points_.size() - 1);
   // FreeType counts points in shorts: larger shapes go in groups of whole
   // contours, each filled on its own.
   size_t first = 0;
   size_t contour = 0;
   while (contour < ends.size()) {
     size_t last = contour;
-    while (last + 1 < ends.size() && size_t(ends[last + 1]) + 1 - first <= MOST_POINTS) ++last;
-    if (size_t(ends[last]) + 1 - first > SHRT_MAX) return false;
+    while (last + 1 < ends.size() && ends[last + 1] + 1 - first <= MOST_POINTS) ++last;
+    if (ends[last] + 1 - first > SHRT_MAX) return ERROR_INVALID_PARAMETER;
     std::vector<FT_Vector> points;
-    for (size_t i = first; i <= size_t(ends[last]); ++i) points.push_back({points_[i].x, points_[i].y});
+    for (size_t i = first; i <= ends[last]; ++i) points.push_back({points_[i].x, points_[i].y});
     std::vector<char> tags(tags_.begin() + static_cast<std::ptrdiff_t>(first),
                            tags_.begin() + static_cast<std::ptrdiff_t>(ends[last]) + 1);
     std::vector<short> groupEnds;
@@ -155,11 +292,11 @@ bool Outline::Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const {
     outline.tags = tags.data();
     outline.contours = groupEnds.data();
     outline.flags = evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
-    if (!Render(outline, clip, sink)) return false;
-    first = size_t(ends[last]) + 1;
+    if (const FT_Error error = Render(outline, clip, sink); error != 0) return ErrorOf(error);
+    first = ends[last] + 1;
     contour = last + 1;
   }
-  return true;
+  return ERROR_SUCCESS;
 }
 
 Outline OutlineOfPath(const PathObject& path) {
@@ -195,52 +332,84 @@ struct Piece {
   bool closed;
 };
 
-// Cuts a figure into its dashes, in pixels.
-void AddDashes(const FlatFigure& figure, const StrokeStyle& style, std::vector<Piece>& pieces) {
+// The pixels a piece must come into to change any pixel of the area.
+struct Window {
+  double left;
+  double top;
+  double right;
+  double bottom;
+};
+
+bool Meets(const std::vector<FigurePoint>& points, const Window& window) {
+  if (points.empty()) return false;
+  FigurePoint low = points[0], high = points[0];
+  for (const FigurePoint& p : points) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  return high.x >= window.left && low.x <= window.right && high.y >= window.top && low.y <= window.bottom;
+}
+
+// The length of a polyline, closed ones with their first point again at the end.
+double LengthOf(const std::vector<FigurePoint>& points) {
+  double length = 0;
+  for (size_t i = 1; i < points.size(); ++i) length += std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
+  return length;
+}
+
+double PeriodOf(const StrokeStyle& style) {
   double period = 0;
   for (double d : style.dashes) period += d;
+  return period;
+}
+
+// The figure in pixels; `closing` repeats its first point at the end.
+std::vector<FigurePoint> PixelsOf(const FlatFigure& figure, bool closing) {
   std::vector<FigurePoint> points;
   for (const FigurePoint& p : figure.points) points.push_back({p.x / 16, p.y / 16});
-  if (figure.closed && !points.empty()) points.push_back(points.front());
-  if (period <= 0 || points.size() < 2) {
-    pieces.push_back({points, false});
-    return;
-  }
-  size_t index = 0;
-  double offset = std::fmod(style.dashOffset, period);
-  if (offset < 0) offset += period;
-  while (offset >= style.dashes[index]) {
-    offset -= style.dashes[index];
-    index = (index + 1) % style.dashes.size();
-  }
-  double left = style.dashes[index] - offset;  // of the current dash or gap
-  bool on = index % 2 == 0;
-  std::vector<FigurePoint> current;
-  if (on) current.push_back(points[0]);
+  if (closing && !points.empty()) points.push_back(points.front());
+  return points;
+}
+
+// The length of the polyline's parts within the window.
+double LengthWithin(const std::vector<FigurePoint>& points, const Window& window) {
+  double length = 0;
   for (size_t i = 1; i < points.size(); ++i) {
-    FigurePoint from = points[i - 1];
-    const FigurePoint to = points[i];
-    double length = std::hypot(to.x - from.x, to.y - from.y);
-    while (length > left) {
-      const double t = left / length;
-      const FigurePoint cut{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
-      if (on) {
-        current.push_back(cut);
-        pieces.push_back({std::move(current), false});
-        current.clear();
-      } else {
-        current = {cut};
+    const FigurePoint a = points[i - 1], b = points[i];
+    // The part t0 .. t1 of a + t (b - a) on the inner side of every edge.
+    double t0 = 0, t1 = 1;
+    auto keep = [&](double from, double delta, double low, double high) {
+      if (delta == 0) {
+        if (from < low || from > high) t1 = -1;
+        return;
       }
-      on = !on;
-      length -= left;
-      from = cut;
-      index = (index + 1) % style.dashes.size();
-      left = style.dashes[index];
-    }
-    left -= length;
-    if (on) current.push_back(to);
+      double enter = (low - from) / delta, leave = (high - from) / delta;
+      if (enter > leave) std::swap(enter, leave);
+      t0 = std::max(t0, enter);
+      t1 = std::min(t1, leave);
+    };
+    keep(a.x, b.x - a.x, window.left, window.right);
+    keep(a.y, b.y - a.y, window.top, window.bottom);
+    if (t1 > t0) length += (t1 - t0) * std::hypot(b.x - a.x, b.y - a.y);
   }
-  if (on && current.size() >= 2) pieces.push_back({std::move(current), false});
+  return length;
+}
+
+// Whether the pattern cuts the figures into few enough dashes to draw them
+// dashed: dashing walks through every dash, in sight or not, and strokes
+// those in sight.
+bool FewEnoughDashes(const std::vector<FlatFigure>& figures, const StrokeStyle& style, const Window& window) {
+  const double period = PeriodOf(style);
+  if (period <= 0) return true;
+  const double perPeriod = double(style.dashes.size());
+  double walked = 0;
+  double drawn = 0;
+  for (const FlatFigure& figure : figures) {
+    const std::vector<FigurePoint> points = PixelsOf(figure, figure.closed);
+    walked += (LengthOf(points) / period + 1) * perPeriod;
+    drawn += (LengthWithin(points, window) / period + 1) * perPeriod;
+  }
+  return walked <= MOST_DASH_PIECES && drawn <= MOST_DRAWN_DASHES;
 }
 
 FT_Stroker_LineCap CapOf(ULONG endCap) {
@@ -268,94 +437,190 @@ std::vector<FigurePoint> WithoutRepeats(const std::vector<FigurePoint>& points) 
   return out;
 }
 
-// Strokes one piece into `stroker`'s state and exports it into `outline`.
-bool StrokePiece(FT_Stroker stroker, const Piece& piece, Outline& outline) {
-  std::vector<FigurePoint> points = WithoutRepeats(piece.points);
-  bool closed = piece.closed;
-  if (closed && points.size() > 1 && std::fabs(points.back().x - points.front().x) < 1e-3 &&
-      std::fabs(points.back().y - points.front().y) < 1e-3) {
-    points.pop_back();
+// Strokes pieces one at a time and fills their outlines in batches, so that
+// memory stays bounded however many pieces a path makes.
+class PieceStroker {
+ public:
+  PieceStroker(const StrokeStyle& style, const std::function<DWORD(const Outline&)>& fill) : fill_(fill) {
+    error_ = ErrorOf(FT_Stroker_New(RasterLibrary(), &stroker_));
+    if (error_ != ERROR_SUCCESS) return;
+    FT_Stroker_Set(stroker_, std::max<FT_Fixed>(1, std::lround(style.width * 32)), CapOf(style.endCap),
+                   JoinOf(style.join), std::lround(std::max(1.0, style.miterLimit) * 65536));
   }
-  if (points.size() < 2) return true;
-  FT_Stroker_Rewind(stroker);
-  FT_Vector start{ToFreeType(points[0].x), ToFreeType(points[0].y)};
-  if (FT_Stroker_BeginSubPath(stroker, &start, closed ? 0 : 1) != 0) return false;
+  ~PieceStroker() { FT_Stroker_Done(stroker_); }
+  PieceStroker(const PieceStroker&) = delete;
+  PieceStroker& operator=(const PieceStroker&) = delete;
+
+  // ERROR_SUCCESS while every piece so far went well.
+  DWORD Error() const { return error_; }
+
+  // Long pieces go to the stroker in parts it can export.
+  void Add(Piece& piece) {
+    constexpr size_t PART_POINTS = 2000;
+    if (piece.points.size() <= PART_POINTS) {
+      AddPart(piece.points, piece.closed);
+      return;
+    }
+    if (piece.closed) piece.points.push_back(piece.points.front());
+    for (size_t start = 0; start + 1 < piece.points.size() && error_ == ERROR_SUCCESS; start += PART_POINTS - 1) {
+      const size_t end = std::min(piece.points.size(), start + PART_POINTS);
+      AddPart(std::vector<FigurePoint>(piece.points.begin() + start, piece.points.begin() + end), false);
+    }
+  }
+
+  DWORD Finish() {
+    if (error_ == ERROR_SUCCESS && !batch_.Empty()) error_ = fill_(batch_);
+    return error_;
+  }
+
+ private:
+  void AddPart(const std::vector<FigurePoint>& part, bool closed) {
+    if (error_ != ERROR_SUCCESS) return;
+    std::vector<FigurePoint> points = WithoutRepeats(part);
+    if (closed && points.size() > 1 && std::fabs(points.back().x - points.front().x) < 1e-3 &&
+        std::fabs(points.back().y - points.front().y) < 1e-3) {
+      points.pop_back();
+    }
+    if (points.size() < 2) return;
+    std::vector<FT_Vector> grid;
+    for (const FigurePoint& p : points) grid.push_back({ToFreeType(p.x), ToFreeType(p.y)});
+    // FreeType's stroker writes outside its memory for a sub-path that never
+    // leaves its first point; on its grid, nothing is left to draw.
+    if (std::all_of(grid.begin(), grid.end(), [&](const FT_Vector& v) { return v.x == grid[0].x && v.y == grid[0].y; })) {
+      return;
+    }
+    FT_UInt pointCount = 0;
+    FT_UInt contourCount = 0;
+    error_ = ErrorOf(StrokeGrid(grid, closed, pointCount, contourCount));
+    if (error_ != ERROR_SUCCESS || pointCount == 0) return;
+    // An outline FreeType cannot count in shorts comes from halves of the part.
+    if (pointCount > SHRT_MAX || contourCount > SHRT_MAX) {
+      if (closed) points.push_back(points.front());
+      const size_t middle = points.size() / 2;
+      AddPart(std::vector<FigurePoint>(points.begin(), points.begin() + middle + 1), false);
+      AddPart(std::vector<FigurePoint>(points.begin() + middle, points.end()), false);
+      return;
+    }
+    Outline one;
+    Export(pointCount, contourCount, one);
+    if (batch_.PointCount() + one.PointCount() > MOST_POINTS && !batch_.Empty()) {
+      error_ = fill_(batch_);
+      batch_ = Outline();
+    }
+    batch_.Append(one);
+  }
+
+  // The stroke of one sub-path into the stroker, and the size of its outline.
+  FT_Error StrokeGrid(std::vector<FT_Vector>& grid, bool closed, FT_UInt& pointCount, FT_UInt& contourCount) {
+    FT_Stroker_Rewind(stroker_);
+    if (const FT_Error error = FT_Stroker_BeginSubPath(stroker_, &grid[0], closed ? 0 : 1); error != 0) return error;
+    for (size_t i = 1; i < grid.size(); ++i) {
+      if (const FT_Error error = FT_Stroker_LineTo(stroker_, &grid[i]); error != 0) return error;
+    }
+    if (const FT_Error error = FT_Stroker_EndSubPath(stroker_); error != 0) return error;
+    return FT_Stroker_GetCounts(stroker_, &pointCount, &contourCount);
+  }
+
+  void Export(FT_UInt pointCount, FT_UInt contourCount, Outline& outline) {
+    std::vector<FT_Vector> vectors(pointCount);
+    std::vector<char> tags(pointCount);
+    std::vector<short> ends(contourCount);
+    FT_Outline exported{};
+    exported.points = vectors.data();
+    exported.tags = tags.data();
+    exported.contours = ends.data();
+    FT_Stroker_Export(stroker_, &exported);
+    short contourStart = 0;
+    for (short c = 0; c < exported.n_contours; ++c) {
+      const short end = exported.contours[c];
+      for (short i = contourStart; i <= end; ++i) outline.AddPoint(exported.points[i].x, exported.points[i].y, exported.tags[i]);
+      outline.EndContour();
+      contourStart = static_cast<short>(end + 1);
+    }
+  }
+
+  const std::function<DWORD(const Outline&)>& fill_;
+  FT_Stroker stroker_ = nullptr;
+  DWORD error_ = ERROR_SUCCESS;
+  Outline batch_;
+};
+
+// Strokes the dashes of a figure (pixels, closed ones with their first point
+// again at the end) that come into the window and are not shorter than
+// FreeType's grid.
+void AddDashes(const std::vector<FigurePoint>& points, const StrokeStyle& style, const Window& window,
+               PieceStroker& stroker) {
+  const double period = PeriodOf(style);
+  if (period <= 0 || points.size() < 2) {
+    Piece piece{points, false};
+    stroker.Add(piece);
+    return;
+  }
+  size_t index = 0;
+  double offset = std::fmod(style.dashOffset, period);
+  if (offset < 0) offset += period;
+  while (offset >= style.dashes[index]) {
+    offset -= style.dashes[index];
+    index = (index + 1) % style.dashes.size();
+  }
+  double left = style.dashes[index] - offset;  // of the current dash or gap
+  bool on = index % 2 == 0;
+  std::vector<FigurePoint> current;
+  auto finish = [&]() {
+    if (LengthOf(current) * GRID >= 1 && Meets(current, window)) {
+      Piece piece{std::move(current), false};
+      stroker.Add(piece);
+    }
+    current.clear();
+    return stroker.Error() == ERROR_SUCCESS;
+  };
+  if (on) current.push_back(points[0]);
   for (size_t i = 1; i < points.size(); ++i) {
-    FT_Vector to{ToFreeType(points[i].x), ToFreeType(points[i].y)};
-    if (FT_Stroker_LineTo(stroker, &to) != 0) return false;
+    FigurePoint from = points[i - 1];
+    const FigurePoint to = points[i];
+    double length = std::hypot(to.x - from.x, to.y - from.y);
+    while (length > left) {
+      const double t = left / length;
+      const FigurePoint cut{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+      if (on) {
+        current.push_back(cut);
+        if (!finish()) return;
+      } else {
+        current = {cut};
+      }
+      on = !on;
+      length -= left;
+      from = cut;
+      index = (index + 1) % style.dashes.size();
+      left = style.dashes[index];
+    }
+    left -= length;
+    if (on) current.push_back(to);
   }
-  if (FT_Stroker_EndSubPath(stroker) != 0) return false;
-  FT_UInt pointCount = 0;
-  FT_UInt contourCount = 0;
-  if (FT_Stroker_GetCounts(stroker, &pointCount, &contourCount) != 0) return false;
-  if (pointCount == 0) return true;
-  std::vector<FT_Vector> vectors(pointCount);
-  std::vector<char> tags(pointCount);
-  std::vector<short> ends(contourCount);
-  FT_Outline exported{};
-  exported.points = vectors.data();
-  exported.tags = tags.data();
-  exported.contours = ends.data();
-  FT_Stroker_Export(stroker, &exported);
-  short contourStart = 0;
-  for (short c = 0; c < exported.n_contours; ++c) {
-    const short end = exported.contours[c];
-    for (short i = contourStart; i <= end; ++i) outline.AddPoint(exported.points[i].x, exported.points[i].y, exported.tags[i]);
-    outline.EndContour();
-    contourStart = static_cast<short>(end + 1);
-  }
-  return true;
+  if (on && current.size() >= 2) finish();
 }
 
 }  // namespace
 
-bool StrokeFigures(const std::vector<FlatFigure>& figures, const StrokeStyle& style,
-                   const std::function<bool(const Outline&)>& fill) {
-  std::vector<Piece> pieces;
+double StrokeReach(const StrokeStyle& style) {
+  return std::min(style.width * std::max(1.0, style.join == JOIN_MITER ? style.miterLimit : 1.0), FARTHEST);
+}
+
+DWORD StrokeFigures(const std::vector<FlatFigure>& figures, const StrokeStyle& style, const RECTL& area,
+                    const std::function<DWORD(const Outline&)>& fill) {
+  PieceStroker stroker(style, fill);
+  const double reach = StrokeReach(style);
+  const Window window{area.left - reach, area.top - reach, area.right + reach, area.bottom + reach};
+  // Beyond the most dashes, the pattern is too fine to show: solid instead.
+  const bool dashed = !style.dashes.empty() && FewEnoughDashes(figures, style, window);
   for (const FlatFigure& figure : figures) {
-    if (style.dashes.empty()) {
-      Piece piece{{}, figure.closed};
-      for (const FigurePoint& p : figure.points) piece.points.push_back({p.x / 16, p.y / 16});
-      pieces.push_back(std::move(piece));
+    if (stroker.Error() != ERROR_SUCCESS) break;
+    if (dashed) {
+      AddDashes(PixelsOf(figure, figure.closed), style, window, stroker);
     } else {
-      AddDashes(figure, style, pieces);
+      Piece piece{PixelsOf(figure, false), figure.closed};
+      stroker.Add(piece);
     }
   }
-  // Long pieces go to the stroker in parts it can export.
-  constexpr size_t PART_POINTS = 2000;
-  std::vector<Piece> parts;
-  for (Piece& piece : pieces) {
-    if (piece.points.size() <= PART_POINTS) {
-      parts.push_back(std::move(piece));
-      continue;
-    }
-    if (piece.closed) piece.points.push_back(piece.points.front());
-    for (size_t start = 0; start + 1 < piece.points.size(); start += PART_POINTS - 1) {
-      const size_t end = std::min(piece.points.size(), start + PART_POINTS);
-      parts.push_back({std::vector<FigurePoint>(piece.points.begin() + start, piece.points.begin() + end), false});
-    }
-  }
-  FT_Stroker stroker = nullptr;
-  if (FT_Stroker_New(RasterLibrary(), &stroker) != 0) return false;
-  FT_Stroker_Set(stroker, std::max<FT_Fixed>(1, std::lround(style.width * 32)), CapOf(style.endCap),
-                 JoinOf(style.join), std::lround(std::max(1.0, style.miterLimit) * 65536));
-  Outline batch;
-  bool ok = true;
-  for (const Piece& part : parts) {
-    Outline one;
-    if (!StrokePiece(stroker, part, one)) {
-      ok = false;
-      break;
-    }
-    if (batch.PointCount() + one.PointCount() > MOST_POINTS && !batch.Empty()) {
-      if (!fill(batch)) {
-        ok = false;
-        break;
-      }
-      batch = Outline();
-    }
-    batch.Append(one);
-  }
-  FT_Stroker_Done(stroker);
-  return ok && (batch.Empty() || fill(batch));
+  return stroker.Finish();
 }

@@ -267,11 +267,12 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
   Outline batch;
   bool evenOdd = false;
   auto flush = [&]() {
-    const bool filled = batch.Fill(evenOdd, reach, [&](LONG y, LONG x0, LONG x1) {
+    const DWORD error = batch.Fill(evenOdd, reach, [&](LONG y, LONG x0, LONG x1) {
       ForEachClippedRun(everywhere, y, x0, x1, [&](LONG yy, LONG a, LONG b) { fore->Paint(yy, a, b); });
     });
     batch = Outline();
-    return filled;
+    if (error != ERROR_SUCCESS) SetLastError(error);
+    return error == ERROR_SUCCESS;
   };
   for (size_t i = 0; i < string.exact.size(); ++i) {
     if (everywhere.Empty() || !Meets(GlyphReach(font, string.exact[i]), reach)) continue;
@@ -283,10 +284,7 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
     evenOdd = shape->evenOdd;
     AddGlyph(font, *shape, string.exact[i], batch);
   }
-  if (!batch.Empty() && !flush()) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return FALSE;
-  }
+  if (!batch.Empty() && !flush()) return FALSE;
   for (const RECTL* extra = prclExtra; extra != nullptr && (extra->left | extra->top | extra->right | extra->bottom) != 0; ++extra) {
     FillRect(everywhere, Ordered(*extra).rect, *fore);
   }
