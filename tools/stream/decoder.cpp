@@ -8,6 +8,7 @@
 
 #include "stream/hpgl.h"
 #include "stream/placement.h"
+#include "stream/print_model.h"
 #include "stream/row_codes.h"
 
 namespace {
@@ -213,7 +214,7 @@ class JobReader {
       return;
     }
     pageRasterBytes_ += row.bytes.size();
-    if (drawing_) DrawRow(sheet_, placement_, row);
+    if (drawing_) model_.DrawRaster(sheet_, placement_, row);
     if (options_.keepRows) page.rows.push_back(std::move(row));
   }
 
@@ -270,14 +271,18 @@ class JobReader {
       method_ = 0;
       rasterOn_ = false;
       seed_.clear();
+      model_.Reset();
+      hpglSyntax_ = {};
     } else if (key == "&uD") {
       if (command.value > 0 && command.value <= 7200) unitDpi_ = command.value;
     } else if (key == "*tR") {
       if (command.value > 0 && command.value <= 2400) rasterDpi_ = command.value;
     } else if (key == "&lO") {
       if (command.value >= 0 && command.value <= 3) orientation_ = static_cast<int>(command.value);
+      PlaceUnmarkedPage();
     } else if (key == "&lA") {
       paperCode_ = static_cast<int>(std::clamp<std::int64_t>(command.value, -1, 1 << 16));
+      PlaceUnmarkedPage();
     } else if (key == "&lU") {
       registrationX_ = command.number;
     } else if (key == "&lZ") {
@@ -314,6 +319,10 @@ class JobReader {
       characterCode_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(command.value, 0, 0xFFFF));
     } else if (key == "*cF") {
       FontControl(command.value);
+    } else if (key == "*cP") {
+      FillRectangle(command);
+    } else if (model_.Read(command, data, unitDpi_, out_.diagnostics)) {
+      // rectangle size, patterns, transparency or the logical operation
     } else if (key == ")sW") {
       DefineFont(command, data);
     } else if (key == "(sW") {
@@ -335,6 +344,30 @@ class JobReader {
     } else if (key == "%A") {
       if (command.value == 1 && plotter_ && drawing_) PenToCursor();
     }
+  }
+
+  // A page that an HP-GL/2 set-up or the like opened before any mark takes
+  // the orientation and paper that come after, as the printer's does.
+  void PlaceUnmarkedPage() {
+    if (!page_) return;
+    PageSummary& summary = page_->summary;
+    if (summary.rows > 0 || summary.textBytes > 0 || summary.rectangles > 0 ||
+        (drawing_ && (sheet_.clipped > 0 || sheet_.CountBlack() > 0))) {
+      return;
+    }
+    summary.orientation = orientation_;
+    summary.paperCode = paperCode_;
+    if (drawing_) StartSheet();
+  }
+
+  // Esc*c#P: the rectangle at the cursor, which stays where it is.
+  void FillRectangle(const PclCommand& command) {
+    const std::int64_t unit = UnitsPerRow();
+    const LogicalRect rect = model_.Rectangle(FloorDivide(cursorX_, unit), FloorDivide(cursorY_, unit), Dpi());
+    if (rect.width <= 0 || rect.height <= 0) return;
+    ++Page().summary.rectangles;
+    Sheet scratch;
+    model_.FillRectangle(drawing_ ? sheet_ : scratch, placement_, rect, command.value, command.offset, out_.diagnostics);
   }
 
   void Move(std::int64_t& position, const PclCommand& command, double scale) {
@@ -626,9 +659,11 @@ class JobReader {
 
   void OnHpgl(const StreamToken& token) {
     rasterRunOpen_ = false;
-    const std::vector<HpglInstruction> instructions = ReadHpgl(token.data, token.offset, out_.diagnostics);
-    Page().summary.hpglInstructions += instructions.size();
+    const std::vector<HpglInstruction> instructions = ReadHpgl(token.data, token.offset, out_.diagnostics, hpglSyntax_);
+    PageSummary& summary = Page().summary;
+    summary.hpglInstructions += instructions.size();
     for (const HpglInstruction& instruction : instructions) {
+      if (instruction.mnemonic == "LB") ++summary.hpglLabels;
       std::string value;
       for (double number : instruction.numbers) {
         char buffer[32];
@@ -754,6 +789,10 @@ class JobReader {
   PagePlacement placement_;
   Sheet sheet_;
   std::unique_ptr<HpglPlotter> plotter_;
+  HpglSyntax hpglSyntax_;  // the label terminator lasts across Esc%#A and Esc%#B
+
+  // Rectangles, patterns, transparency and the logical operation.
+  PrintModel model_;
 };
 
 }  // namespace

@@ -61,6 +61,8 @@ struct PageSummary {
   std::size_t characters = 0;         // soft font characters downloaded on the page
   std::size_t textBytes = 0;          // printable bytes outside escape sequences
   std::size_t hpglInstructions = 0;
+  std::size_t hpglLabels = 0;  // LB instructions, listed but not drawn
+  std::size_t rectangles = 0;  // Esc*c#P fills of a size above zero
   bool ended = false;  // ended by a form feed, "@F" or a reset; false for an unfinished last page
 };
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -18,9 +19,19 @@ struct HpglInstruction {
   std::size_t offset = 0;       // in the whole stream
 };
 
+// What the instruction syntax keeps from one HP-GL/2 block to the next of
+// the page: the label terminator of DT (ETX after IN and DF).
+struct HpglSyntax {
+  std::uint8_t labelTerminator = 0x03;
+};
+
 // Splits the bytes between Esc%#B and Esc%#A into instructions.
 std::vector<HpglInstruction> ReadHpgl(std::span<const std::uint8_t> bytes, std::size_t baseOffset,
                                       StreamDiagnostics& diagnostics);
+// The same, for a block that follows others: DT in `syntax` holds on, and
+// what this block sets is kept there.
+std::vector<HpglInstruction> ReadHpgl(std::span<const std::uint8_t> bytes, std::size_t baseOffset,
+                                      StreamDiagnostics& diagnostics, HpglSyntax& syntax);
 
 // Plotter state of one page; it survives leaving and re-entering HP-GL/2 within the page.
 struct HpglFrame {

@@ -12,7 +12,6 @@ namespace {
 
 // A block of nothing but garbage still yields a short report.
 constexpr std::size_t MAX_DIAGNOSTICS = 64;
-constexpr std::uint8_t DEFAULT_LABEL_TERMINATOR = 0x03;
 
 bool IsLetter(std::uint8_t byte) { return std::isalpha(byte) != 0 && byte < 0x80; }
 bool IsSeparator(std::uint8_t byte) {
@@ -24,8 +23,8 @@ bool StartsNumber(std::uint8_t byte) {
 
 class Reader {
  public:
-  Reader(std::span<const std::uint8_t> bytes, std::size_t baseOffset, StreamDiagnostics& out)
-      : bytes_(bytes), base_(baseOffset), out_(out) {}
+  Reader(std::span<const std::uint8_t> bytes, std::size_t baseOffset, StreamDiagnostics& out, HpglSyntax& syntax)
+      : bytes_(bytes), base_(baseOffset), out_(out), syntax_(syntax) {}
 
   std::vector<HpglInstruction> Read() {
     std::vector<HpglInstruction> instructions;
@@ -81,7 +80,8 @@ class Reader {
 
   void ReadBody(HpglInstruction& instruction) {
     const std::string& m = instruction.mnemonic;
-    if (m == "LB") return ReadUntil(instruction, labelTerminator_, "the label terminator", true);
+    if (m == "IN" || m == "DF") syntax_ = {};
+    if (m == "LB") return ReadUntil(instruction, syntax_.labelTerminator, "the label terminator", true);
     if (m == "PE") return ReadUntil(instruction, ';', "';' ending the encoded polyline", false);
     if (m == "DT") return ReadLabelTerminator(instruction);
     if (m == "SM") return ReadSymbol(instruction);
@@ -105,10 +105,10 @@ class Reader {
   }
 
   void ReadLabelTerminator(HpglInstruction& instruction) {
-    labelTerminator_ = DEFAULT_LABEL_TERMINATOR;
+    syntax_ = {};
     if (at_ < bytes_.size() && bytes_[at_] != ';') {
-      labelTerminator_ = bytes_[at_++];
-      instruction.text.push_back(static_cast<char>(labelTerminator_));
+      syntax_.labelTerminator = bytes_[at_++];
+      instruction.text.push_back(static_cast<char>(syntax_.labelTerminator));
       if (at_ < bytes_.size() && bytes_[at_] == ',') {
         ++at_;
         ReadNumbers(instruction);
@@ -180,12 +180,18 @@ class Reader {
   StreamDiagnostics& out_;
   std::size_t at_ = 0;
   std::size_t reported_ = 0, suppressed_ = 0;
-  std::uint8_t labelTerminator_ = DEFAULT_LABEL_TERMINATOR;
+  HpglSyntax& syntax_;
 };
 
 }  // namespace
 
 std::vector<HpglInstruction> ReadHpgl(std::span<const std::uint8_t> bytes, std::size_t baseOffset,
                                       StreamDiagnostics& diagnostics) {
-  return Reader(bytes, baseOffset, diagnostics).Read();
+  HpglSyntax syntax;
+  return ReadHpgl(bytes, baseOffset, diagnostics, syntax);
+}
+
+std::vector<HpglInstruction> ReadHpgl(std::span<const std::uint8_t> bytes, std::size_t baseOffset,
+                                      StreamDiagnostics& diagnostics, HpglSyntax& syntax) {
+  return Reader(bytes, baseOffset, diagnostics, syntax).Read();
 }

@@ -56,7 +56,9 @@ std::string PageLine(const PageSummary& page) {
          ", methods " + (page.methods.empty() ? "none" : Join(MethodNames(page.methods), " ")) + ", " +
          std::to_string(page.rows) + " rows, " + std::to_string(page.rasterBytes) + " raster bytes, fonts " +
          (fonts.empty() ? "none" : Join(fonts, " ")) + ", " + std::to_string(page.characters) + " characters, " +
-         std::to_string(page.hpglInstructions) + " HP-GL/2 instructions, " + std::to_string(page.textBytes) + " text bytes" +
+         std::to_string(page.hpglInstructions) + " HP-GL/2 instructions, " + std::to_string(page.hpglLabels) +
+         " HP-GL/2 labels, " + std::to_string(page.rectangles) + " rectangles, " + std::to_string(page.textBytes) +
+         " text bytes" +
          (page.ended ? "" : ", not ended");
 }
 
@@ -108,6 +110,8 @@ std::string ListingJson(const StreamJob& job) {
                      {"fonts", s.fonts},
                      {"characters", s.characters},
                      {"hpglInstructions", s.hpglInstructions},
+                     {"hpglLabels", s.hpglLabels},
+                     {"rectangles", s.rectangles},
                      {"textBytes", s.textBytes},
                      {"ended", s.ended}});
   }

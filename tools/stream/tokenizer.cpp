@@ -177,7 +177,7 @@ bool StreamTokenizer::NextPcl(StreamToken& token, StreamDiagnostics& diagnostics
 }
 
 // HP-GL/2 runs until Esc%#A, Esc E or the universal exit; the exit itself is
-// read as PCL.
+// read as PCL. An Esc%#B there is read as PCL too, and enters HP-GL/2 again.
 bool StreamTokenizer::NextHpgl(StreamToken& token) {
   const std::size_t start = at_;
   while (at_ < stream_.size()) {
@@ -188,7 +188,7 @@ bool StreamTokenizer::NextHpgl(StreamToken& token) {
         ++at;
         if (at < stream_.size() && (stream_[at] == '-' || stream_[at] == '+')) ++at;
         while (at < stream_.size() && IsDigit(stream_[at])) ++at;
-        if (at < stream_.size() && (stream_[at] == 'A' || stream_[at] == 'X')) break;
+        if (at < stream_.size() && (stream_[at] == 'A' || stream_[at] == 'B' || stream_[at] == 'X')) break;
       }
     }
     ++at_;
