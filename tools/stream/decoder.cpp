@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "stream/hpgl.h"
@@ -20,6 +21,8 @@ constexpr std::size_t TEXT_PREVIEW = 60;
 constexpr std::size_t MAX_LINE_ROWS = 1 << 16;
 // Fonts the listing names; the store itself caps what it holds.
 constexpr std::size_t MAX_LISTED_FONTS = 4096;
+// Diagnostics of one kind listed per page before the rest are counted.
+constexpr std::size_t KEPT_OF_A_KIND = 3;
 
 std::int64_t FloorDivide(std::int64_t value, std::int64_t divisor) {
   const std::int64_t quotient = value / divisor;
@@ -55,6 +58,19 @@ std::string Preview(std::span<const std::uint8_t> bytes) {
   return text;
 }
 
+// A diagnostic's kind: its message with every number written as '#'.
+std::string DiagnosticKind(const std::string& message) {
+  std::string kind;
+  for (char c : message) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) {
+      kind += c;
+    } else if (kind.empty() || kind.back() != '#') {
+      kind += '#';
+    }
+  }
+  return kind;
+}
+
 std::string Upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
@@ -65,12 +81,15 @@ class JobReader {
  public:
   JobReader(std::span<const std::uint8_t> stream, const StreamOptions& options, StreamJob& out)
       : options_(options), out_(out), tokenizer_(stream, options.start),
-        hostBased_(options.start == StreamMode::HOST_BASED) {}
+        hostBased_(options.start == StreamMode::HOST_BASED) {
+    ToFirstLine();
+  }
 
   void Run() {
     StreamToken token;
     while (tokenizer_.Next(token, out_.diagnostics)) {
       at_ = token.offset;
+      SummariseDiagnostics();
       switch (token.kind) {
         case TokenKind::UEL:
           OnUel(token);
@@ -90,9 +109,14 @@ class JobReader {
         case TokenKind::HOST_BASED:
           OnHost(token);
           break;
+        case TokenKind::PCL_XL:
+          rasterRunOpen_ = false;
+          List("PCLXL", token.offset, "PCL XL", "not read", token.data.size());
+          break;
       }
     }
     if (page_) EndPage(false, "end of stream");
+    CloseDiagnostics();
     out_.cursorX = cursorX_;
     out_.cursorY = cursorY_;
     out_.fonts = std::move(fonts_);
@@ -132,6 +156,42 @@ class JobReader {
 
   void Diagnose(std::size_t offset, const std::string& message) { out_.diagnostics.push_back({offset, message}); }
 
+  // The diagnostics added since the last call (by this reader, the tokenizer,
+  // the font store or the plotter) past the first few of their kind on the
+  // page are counted, not kept: one bad row repeated must not bury the rest.
+  void SummariseDiagnostics() {
+    auto& all = out_.diagnostics;
+    std::size_t kept = diagnosticsSeen_;
+    for (std::size_t i = diagnosticsSeen_; i < all.size(); ++i) {
+      const auto [found, added] = kindIndex_.try_emplace(DiagnosticKind(all[i].message), pageKinds_.size());
+      if (added) pageKinds_.push_back({all[i].offset, all[i].message});
+      PageKind& kind = pageKinds_[found->second];
+      if (kind.kept < KEPT_OF_A_KIND) {
+        ++kind.kept;
+        if (kept != i) all[kept] = std::move(all[i]);
+        ++kept;
+      } else if (kind.more++ == 0) {
+        kind.firstMore = all[i].offset;
+      }
+    }
+    all.resize(kept);
+    diagnosticsSeen_ = kept;
+  }
+
+  // One line for each kind the page had more of than it kept.
+  void CloseDiagnostics() {
+    SummariseDiagnostics();
+    for (const PageKind& kind : pageKinds_) {
+      if (kind.more == 0) continue;
+      Diagnose(kind.firstMore, "... and " + std::to_string(kind.more) + " more of the same kind on page " +
+                                   std::to_string(PageNumber()) + " (the first at offset " + std::to_string(kind.offset) +
+                                   ": " + kind.message + ")");
+    }
+    diagnosticsSeen_ = out_.diagnostics.size();
+    pageKinds_.clear();
+    kindIndex_.clear();
+  }
+
   // --- pages ---------------------------------------------------------------
 
   std::size_t PageNumber() const { return pagesDone_ + 1; }
@@ -147,7 +207,14 @@ class JobReader {
     return std::max<std::int64_t>(1, unitDpi_ / std::max(1, Dpi()));
   }
 
-  bool AdvancesLeft() const { return options_.rowsAdvanceLeft.value_or((orientation_ & 1) != 0); }
+  // Landscape rows run along the physical sheet's width unless Esc*r0F turns them with the page.
+  bool AdvancesLeft() const { return options_.rowsAdvanceLeft.value_or((orientation_ & 1) != 0 && presentation_ == 3); }
+
+  // PCL's first line: 3/4 of the line spacing below the top margin (y = 0).
+  std::int64_t FirstLineY() const {
+    return static_cast<std::int64_t>(std::llround(0.75 * lineSpacing_ * static_cast<double>(unitDpi_)));
+  }
+  void ToFirstLine() { cursorY_ = FirstLineY(); }
 
   // The page being built, started on its first mark.
   StreamPage& Page() {
@@ -187,6 +254,7 @@ class JobReader {
     StreamPage& page = Page();
     page.summary.ended = ended;
     List("PAGE", at_, "end", how);
+    CloseDiagnostics();
     rasterRunOpen_ = false;
     if (drawing_) options_.onSheet(page, sheet_);
     if (options_.keepPages) out_.pages.push_back(std::move(page));
@@ -267,14 +335,22 @@ class JobReader {
       registrationX_ = registrationY_ = 0;
       topMargin_ = 0.5;
       lineSpacing_ = 1 / 6.0;
-      cursorX_ = cursorY_ = 0;
+      cursorX_ = 0;
       method_ = 0;
       rasterOn_ = false;
       seed_.clear();
       model_.Reset();
       hpglSyntax_ = {};
+      presentation_ = 3;
+      rasterWidth_ = rasterHeight_ = 0;
+      ToFirstLine();
     } else if (key == "&uD") {
-      if (command.value > 0 && command.value <= 7200) unitDpi_ = command.value;
+      if (command.value > 0 && command.value <= 7200) {
+        // A cursor still on the first line is placed there again in the new unit, not rounded twice.
+        const bool onFirstLine = cursorY_ == FirstLineY();
+        unitDpi_ = command.value;
+        if (onFirstLine) ToFirstLine();
+      }
     } else if (key == "*tR") {
       if (command.value > 0 && command.value <= 2400) rasterDpi_ = command.value;
     } else if (key == "&lO") {
@@ -304,6 +380,13 @@ class JobReader {
       if (command.value >= 0 && command.value * lineSpacing_ <= 24) topMargin_ = static_cast<double>(command.value) * lineSpacing_;
     } else if (key == "*rA") {
       if (!rasterOn_) StartRaster(command.value == 1);
+    } else if (key == "*rF") {
+      // Like the raster width and height, fixed while a raster graphic is open.
+      if (!rasterOn_ && (command.value == 0 || command.value == 3)) presentation_ = static_cast<int>(command.value);
+    } else if (key == "*rS") {
+      if (!rasterOn_) rasterWidth_ = static_cast<std::size_t>(std::clamp<std::int64_t>(command.value, 0, 1 << 24));
+    } else if (key == "*rT") {
+      if (!rasterOn_) rasterHeight_ = static_cast<std::size_t>(std::clamp<std::int64_t>(command.value, 0, 1 << 24));
     } else if (key == "*rB" || key == "*rC") {
       rasterOn_ = false;
       seed_.clear();
@@ -377,6 +460,7 @@ class JobReader {
 
   void StartRaster(bool atCursor) {
     rasterOn_ = true;
+    graphicRows_ = 0;
     margin_ = atCursor ? (AdvancesLeft() ? cursorY_ : cursorX_) : 0;
     seed_.clear();
   }
@@ -401,9 +485,14 @@ class JobReader {
     Page().summary.rasterBytes += data.size();
     switch (method_) {
       case 0:
+      case 1:
       case 2:
+      case 3:
       case 9:
         StandardRow(command, data);
+        break;
+      case 5:
+        AdaptiveRows(command, data);
         break;
       case 1028:
         RecordRow(command, data);
@@ -416,42 +505,77 @@ class JobReader {
         break;
       default:
         Diagnose(command.offset, "raster data of method " + std::to_string(method_) +
-                                     "; expected one of 0, 2, 9, 1027, 1028, 1030 (" + std::to_string(data.size()) +
+                                     "; expected one of 0, 1, 2, 3, 5, 9, 1027, 1028, 1030 (" + std::to_string(data.size()) +
                                      " bytes skipped)");
         ListRaster(command.offset, "*bW", method_, 0, data.size());
         break;
     }
   }
 
-  // Methods 0, 2 and 9: one row at the cursor; the cursor moves one row on.
+  // Methods 0 to 3 and 9: one row at the cursor; the cursor moves one row on.
   void StandardRow(const PclCommand& command, std::span<const std::uint8_t> data) {
     if (!rasterOn_) StartRaster(false);
-    std::vector<std::uint8_t> row;
-    std::string error;
-    bool ok = true;
-    if (method_ == 0) {
-      if (data.size() > options_.maxRowBytes) {
-        error = "row of " + std::to_string(data.size()) + " bytes, above the row limit of " + std::to_string(options_.maxRowBytes);
-        ok = false;
-      } else {
-        row.assign(data.begin(), data.end());
-      }
-    } else if (method_ == 2) {
-      ok = DecodePackBitsRow(data, options_.maxRowBytes, row, error);
-    } else {
-      row = seed_;
-      ok = DecodeDeltaRow(data, options_.maxRowBytes, row, error);
-    }
     ListRaster(command.offset, "*bW", method_, 1, data.size());
     UsedMethod(method_);
-    if (!ok) {
-      // The printer's seed is unknown after a broken row: start from white.
-      Diagnose(command.offset, "method " + std::to_string(method_) + " row: " + error);
-      seed_.clear();
-      Advance(1);
+    std::vector<std::uint8_t> row = seed_;
+    std::string error;
+    if (!DecodeRow(method_, data, row, error)) {
+      BrokenRow(command.offset, "method " + std::to_string(method_) + " row: " + error);
       return;
     }
     seed_ = row;
+    PlaceRow(std::move(row));
+  }
+
+  // A row of method 0, 1, 2, 3 or 9 decoded from `data`; `row` holds the seed on entry.
+  bool DecodeRow(int method, std::span<const std::uint8_t> data, std::vector<std::uint8_t>& row, std::string& error) {
+    switch (method) {
+      case 0:
+        if (data.size() > options_.maxRowBytes) {
+          error = "row of " + std::to_string(data.size()) + " bytes, above the row limit of " + std::to_string(options_.maxRowBytes);
+          return false;
+        }
+        row.assign(data.begin(), data.end());
+        return true;
+      case 1:
+        row.clear();
+        return DecodeRunLengthRow(data, options_.maxRowBytes, row, error);
+      case 2:
+        row.clear();
+        return DecodePackBitsRow(data, options_.maxRowBytes, row, error);
+      case 3:
+        return DecodeSeedDeltaRow(data, options_.maxRowBytes, row, error);
+      default:
+        return DecodeDeltaRow(data, options_.maxRowBytes, row, error);
+    }
+  }
+
+  // The printer's seed is unknown after a broken row: start from white.
+  void BrokenRow(std::size_t offset, const std::string& message) {
+    Diagnose(offset, message);
+    seed_.clear();
+    Advance(1);
+  }
+
+  // Of `count` rows more of this raster graphic, those within its height (Esc*r#T).
+  std::int64_t RowsWithinHeight(std::size_t count) {
+    std::size_t within = count;
+    if (rasterHeight_ > 0) within = std::min(count, rasterHeight_ - std::min(rasterHeight_, graphicRows_));
+    graphicRows_ += within;
+    return static_cast<std::int64_t>(within);
+  }
+
+  // A decoded row at the cursor, cut to the raster width (Esc*r#S); rows past
+  // the raster height are counted but not printed and leave the cursor.
+  void PlaceRow(std::vector<std::uint8_t> row) {
+    if (RowsWithinHeight(1) == 0) {
+      ++Page().summary.rows;
+      return;
+    }
+    if (rasterWidth_ > 0 && row.size() * 8 > rasterWidth_) {
+      row.resize((rasterWidth_ + 7) / 8);
+      if (rasterWidth_ % 8 != 0) row.back() &= static_cast<std::uint8_t>(0xFF << (8 - rasterWidth_ % 8));
+    }
     const std::int64_t unit = UnitsPerRow();
     RasterRow placed;
     placed.method = method_;
@@ -466,6 +590,58 @@ class JobReader {
     placed.bytes = std::move(row);
     KeepRow(std::move(placed));
     Advance(1);
+  }
+
+  // Method 5: rows each led by a method (0 to 3) and its byte count, or by a
+  // count of empty (4) or duplicate (5) rows. White runs move the cursor only.
+  void AdaptiveRows(const PclCommand& command, std::span<const std::uint8_t> data) {
+    if (!rasterOn_) StartRaster(false);
+    UsedMethod(5);
+    const std::size_t before = Page().summary.rows;
+    for (std::size_t at = 0; at < data.size();) {
+      if (data.size() - at < 3) {
+        Diagnose(command.offset, "method 5 row header cut after " + std::to_string(data.size() - at) + " bytes; expected 3");
+        break;
+      }
+      const int code = data[at];
+      const std::size_t size = static_cast<std::size_t>(data[at + 1]) << 8 | data[at + 2];
+      at += 3;
+      if (code == 4 || code == 5) {
+        if (code == 4) seed_.clear();
+        RepeatSeed(size);
+        continue;
+      }
+      if (code > 5 || size > data.size() - at) {
+        Diagnose(command.offset, "method 5 row code " + std::to_string(code) + " with " + std::to_string(size) + " bytes, " +
+                                     std::to_string(data.size() - at) + " left; expected a code of 0 to 5 and its bytes");
+        break;
+      }
+      std::vector<std::uint8_t> row = seed_;
+      std::string error;
+      if (DecodeRow(code, data.subspan(at, size), row, error)) {
+        seed_ = row;
+        PlaceRow(std::move(row));
+      } else {
+        BrokenRow(command.offset, "method 5 row of method " + std::to_string(code) + ": " + error);
+      }
+      at += size;
+    }
+    ListRaster(command.offset, "*bW", 5, Page().summary.rows - before, data.size());
+  }
+
+  // `count` rows repeating the seed.
+  void RepeatSeed(std::size_t count) {
+    const bool white = std::all_of(seed_.begin(), seed_.end(), [](std::uint8_t b) { return b == 0; });
+    for (std::size_t i = 0; i < count; ++i) {
+      // White rows, rows past the raster height and rows past the page's cap
+      // print nothing: the cursor moves, in one step.
+      if (white || rasterCapReported_ || (rasterHeight_ > 0 && graphicRows_ >= rasterHeight_)) {
+        Page().summary.rows += count - i;
+        Advance(RowsWithinHeight(count - i));
+        return;
+      }
+      PlaceRow(seed_);
+    }
   }
 
   // The next printer line from a row record; `stripStart` asks that it
@@ -749,6 +925,18 @@ class JobReader {
   std::size_t pagesDone_ = 0;
   std::size_t pageRasterBytes_ = 0;
   bool rasterCapReported_ = false;
+
+  // The page's diagnostics by kind.
+  struct PageKind {
+    std::size_t offset = 0;  // the first of the kind
+    std::string message;
+    std::size_t kept = 0;
+    std::size_t more = 0;       // left out
+    std::size_t firstMore = 0;  // offset of the first left out
+  };
+  std::vector<PageKind> pageKinds_;
+  std::map<std::string, std::size_t> kindIndex_;
+  std::size_t diagnosticsSeen_ = 0;
   bool rasterRunOpen_ = false;
 
   // Job and page setup.
@@ -770,6 +958,10 @@ class JobReader {
   bool rasterOn_ = false;
   int method_ = 0;
   std::int64_t margin_ = 0;
+  int presentation_ = 3;           // Esc*r#F
+  std::size_t rasterWidth_ = 0;    // Esc*r#S in dots, 0 for none
+  std::size_t rasterHeight_ = 0;   // Esc*r#T in rows, 0 for none
+  std::size_t graphicRows_ = 0;    // rows of the open raster graphic
   std::vector<std::uint8_t> seed_;
   std::size_t lineRow_ = 0;  // the next printer line of the row-record methods
   bool in1028Sequence_ = false;

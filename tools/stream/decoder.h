@@ -1,10 +1,11 @@
 // Reads a whole print job as the printer would: PJL, PCL page setup, the
-// cursor, raster graphics in every method the family prints (0, 2, 9, 1027,
-// 1028, 1030 and the host-based "@G" records, each with the printer's seed
-// row), HP-GL/2 runs, soft font downloads and text, and page ends. The result
-// is the pages with their raster rows and summaries, the listing of every
-// command and the diagnostics of what could not be read; reading never stops
-// early, and every allocation is capped.
+// cursor, raster graphics in PCL 5's methods (0, 1, 2, 3, 5, 9) and the
+// family's own (1027, 1028, 1030 and the host-based "@G" records), each with
+// the printer's seed row, HP-GL/2 runs, soft font downloads and text, and page
+// ends; PCL XL jobs are passed over. The result is the pages with their raster
+// rows and summaries, the listing of every command and the diagnostics of what
+// could not be read (past the first few of a kind on a page, counted on one
+// line); reading never stops early, and every allocation is capped.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +24,7 @@
 
 // Where a row's x and y are counted from.
 enum class RowGrid {
-  LOGICAL,       // PCL methods 0, 2, 9: the PCL logical page, in raster dots
+  LOGICAL,       // PCL methods 0 to 9: the PCL logical page, in raster dots
   PRINTER_LINE,  // methods 1027, 1028, 1030 and "@G": the printer's line from its first row
 };
 
@@ -31,7 +32,7 @@ enum class RowGrid {
 struct RasterRow {
   std::int64_t x = 0;  // the first dot (for a row advancing left: the dot column it covers)
   std::int64_t y = 0;  // the dot row (for a row advancing left: its first dot)
-  int method = 0;      // 0, 2, 9, 1027, 1028, 1030, or 'G' for a host-based record
+  int method = 0;      // 0, 1, 2, 3, 5, 9, 1027, 1028, 1030, or 'G' for a host-based record
   RowGrid grid = RowGrid::LOGICAL;
   bool advancesLeft = false;  // runs along +y, the next row one dot to the left (landscape)
   std::vector<std::uint8_t> bytes;
@@ -73,7 +74,7 @@ struct StreamPage {
 
 // One line of the listing: a command or a summarised run of raster rows.
 struct ListingEntry {
-  std::string kind;      // "UEL", "PJL", "PCL", "TEXT", "HBP", "HPGL", "RASTER", "FONT", "CHAR", "PAGE"
+  std::string kind;      // "UEL", "PJL", "PCL", "PCLXL", "TEXT", "HBP", "HPGL", "RASTER", "FONT", "CHAR", "PAGE"
   std::size_t offset = 0;
   std::size_t page = 0;  // the page it belongs to, from 1
   std::string name;      // command key ("*pY", "@L", "PA" ...) or PJL text

@@ -7,7 +7,7 @@
 
 #include "stream/decoder.h"
 
-// "0", "2", "9", "1027", "1028", "1030", or "@G" for host-based records.
+// "0", "1", "2", "3", "5", "9", "1027", "1028", "1030", or "@G" for host-based records.
 std::string MethodName(int method);
 
 std::string FormatListing(const StreamJob& job);

@@ -43,6 +43,18 @@ class CodeReader {
   std::size_t at_;
 };
 
+// Grows `row` to hold `n` bytes at `position`, within the row limit.
+bool MakeRoom(std::vector<std::uint8_t>& row, std::size_t position, std::size_t n, std::size_t maxBytes,
+              std::string& error) {
+  if (position > maxBytes || n > maxBytes - position) {
+    error = "delta command reaches byte " + std::to_string(position + n) + ", past the row limit of " +
+            std::to_string(maxBytes);
+    return false;
+  }
+  if (row.size() < position + n) row.resize(position + n, 0);
+  return true;
+}
+
 // Delta commands (the method 9 format) applied to `row`: `count` of them, or
 // all up to the end of the data.
 bool ApplyDeltaCommands(CodeReader& in, std::optional<std::size_t> count, std::size_t maxBytes,
@@ -76,12 +88,7 @@ bool ApplyDeltaCommands(CodeReader& in, std::optional<std::size_t> count, std::s
       n += *more;
     }
     position += skip;
-    if (position > maxBytes || n > maxBytes - position) {
-      error = "delta command reaches byte " + std::to_string(position + n) + ", past the row limit of " +
-              std::to_string(maxBytes);
-      return false;
-    }
-    if (row.size() < position + n) row.resize(position + n, 0);
+    if (!MakeRoom(row, position, n, maxBytes, error)) return false;
     const auto at = row.begin() + static_cast<std::ptrdiff_t>(position);
     if (repeat) {
       const auto value = in.Next();
@@ -198,6 +205,52 @@ bool DecodePackBitsRow(std::span<const std::uint8_t> data, std::size_t maxBytes,
       }
       row.insert(row.end(), n, *value);
     }
+  }
+  return true;
+}
+
+bool DecodeRunLengthRow(std::span<const std::uint8_t> data, std::size_t maxBytes, std::vector<std::uint8_t>& row,
+                        std::string& error) {
+  if (data.size() % 2 != 0) {
+    error = "run-length data of " + std::to_string(data.size()) + " bytes; expected pairs of a count and a byte";
+    return false;
+  }
+  for (std::size_t at = 0; at < data.size(); at += 2) {
+    const std::size_t n = data[at] + 1u;
+    if (n > maxBytes - std::min(maxBytes, row.size())) {
+      error = "run-length row longer than the row limit of " + std::to_string(maxBytes);
+      return false;
+    }
+    row.insert(row.end(), n, data[at + 1]);
+  }
+  return true;
+}
+
+bool DecodeSeedDeltaRow(std::span<const std::uint8_t> data, std::size_t maxBytes, std::vector<std::uint8_t>& row,
+                        std::string& error) {
+  CodeReader in(data, 0);
+  std::size_t position = 0;
+  while (!in.AtEnd()) {
+    const std::uint8_t code = *in.Next();
+    const std::size_t n = (code >> 5) + 1u;
+    std::size_t skip = code & 31;
+    if (skip == 31) {
+      const auto more = in.Extension(maxBytes);
+      if (!more) {
+        error = "delta offset extension expected, the data ends";
+        return false;
+      }
+      skip += *more;
+    }
+    position += skip;
+    const auto bytes = in.Take(n);
+    if (!bytes) {
+      error = "delta replacement of " + std::to_string(n) + " bytes expected, " + std::to_string(in.Left()) + " left";
+      return false;
+    }
+    if (!MakeRoom(row, position, n, maxBytes, error)) return false;
+    std::copy(bytes->begin(), bytes->end(), row.begin() + static_cast<std::ptrdiff_t>(position));
+    position += n;
   }
   return true;
 }

@@ -1,5 +1,5 @@
-// The raster row codes a printer of the family decompresses: PCL methods 2
-// (PackBits) and 9 (delta row), the family's row record (methods 1028, 1030
+// The raster row codes a printer of the family decompresses: PCL methods 1
+// (run length), 2 (PackBits), 3 (delta row) and 9 (replacement delta row), the family's row record (methods 1028, 1030
 // and the host-based "@G" data) and method 1027 word-delta blocks. Each
 // decoder reads only the bytes it was given, never makes a row longer than
 // the limit it was given, and says what was wrong when it fails.
@@ -14,6 +14,16 @@
 // PackBits data into `row` (appended); false with `error` set when broken.
 bool DecodePackBitsRow(std::span<const std::uint8_t> data, std::size_t maxBytes, std::vector<std::uint8_t>& row,
                        std::string& error);
+
+// Method 1: pairs of a repeat count (copies less one) and a byte, appended to `row`.
+bool DecodeRunLengthRow(std::span<const std::uint8_t> data, std::size_t maxBytes, std::vector<std::uint8_t>& row,
+                        std::string& error);
+
+// Method 3: `row` holds the seed on entry and the row on return; each command
+// byte replaces 1 to 8 bytes (top 3 bits plus one) at an offset from the end of
+// the last replacement (low 5 bits; 31 adds the bytes that follow while they are 255).
+bool DecodeSeedDeltaRow(std::span<const std::uint8_t> data, std::size_t maxBytes, std::vector<std::uint8_t>& row,
+                        std::string& error);
 
 // Method 9: `row` holds the seed on entry and the row on return.
 bool DecodeDeltaRow(std::span<const std::uint8_t> data, std::size_t maxBytes, std::vector<std::uint8_t>& row,

@@ -9,6 +9,8 @@ namespace {
 
 constexpr std::uint8_t ESCAPE = 0x1B;
 constexpr std::string_view UEL = "\x1b%-12345X";
+// What follows a PCL XL stream's binding byte ('(', ')' or '\'').
+constexpr std::string_view PCL_XL_HEADER = " HP-PCL XL;";
 // Values far beyond any printer's range are garbage; capping them keeps the arithmetic sound.
 constexpr std::int64_t LARGEST_VALUE = 1'000'000'000'000;
 // A PJL line longer than this is not a PJL line.
@@ -73,7 +75,17 @@ bool PjlEnterLanguage(const std::string& line, std::string& language) {
 }
 
 StreamTokenizer::StreamTokenizer(std::span<const std::uint8_t> stream, StreamMode start)
-    : stream_(stream), mode_(start) {}
+    : stream_(stream), mode_(start) {
+  if (mode_ == StreamMode::PCL && AtPclXlHeader()) mode_ = StreamMode::PCL_XL;
+}
+
+bool StreamTokenizer::AtPclXlHeader() const {
+  const std::size_t left = stream_.size() - at_;
+  if (left < 1 + PCL_XL_HEADER.size()) return false;
+  const std::uint8_t binding = stream_[at_];
+  return (binding == '(' || binding == ')' || binding == '\'') &&
+         std::equal(PCL_XL_HEADER.begin(), PCL_XL_HEADER.end(), stream_.begin() + static_cast<std::ptrdiff_t>(at_ + 1));
+}
 
 bool StreamTokenizer::AtUel(std::size_t at) const {
   return stream_.size() - at >= UEL.size() &&
@@ -121,6 +133,9 @@ bool StreamTokenizer::Next(StreamToken& token, StreamDiagnostics& diagnostics) {
       case StreamMode::HOST_BASED:
         produced = NextHostBased(token, diagnostics);
         break;
+      case StreamMode::PCL_XL:
+        produced = NextPclXl(token, diagnostics);
+        break;
     }
     if (produced) return true;
   }
@@ -137,7 +152,7 @@ bool StreamTokenizer::NextPjl(StreamToken& token, StreamDiagnostics& diagnostics
   const bool isPjl = left >= prefix.size() && std::equal(prefix.begin(), prefix.end(), stream_.begin() + static_cast<std::ptrdiff_t>(at_),
                                                          [](char a, std::uint8_t b) { return a == std::toupper(b); });
   if (!isPjl) {
-    mode_ = StreamMode::PCL;
+    mode_ = AtPclXlHeader() ? StreamMode::PCL_XL : StreamMode::PCL;
     return false;
   }
   const std::size_t start = at_;
@@ -156,9 +171,9 @@ bool StreamTokenizer::NextPjl(StreamToken& token, StreamDiagnostics& diagnostics
   token.size = at_ - start;
   std::string language;
   if (PjlEnterLanguage(token.text, language)) {
-    mode_ = language == "HBP" ? StreamMode::HOST_BASED : StreamMode::PCL;
-    if (language != "HBP" && language != "PCL") {
-      diagnostics.push_back({start, "unknown language " + language + "; expected PCL or HBP, reading PCL"});
+    mode_ = language == "HBP" ? StreamMode::HOST_BASED : language == "PCLXL" ? StreamMode::PCL_XL : StreamMode::PCL;
+    if (language != "HBP" && language != "PCL" && language != "PCLXL") {
+      diagnostics.push_back({start, "unknown language " + language + "; expected PCL, PCLXL or HBP, reading PCL"});
     }
   }
   return true;
@@ -196,6 +211,23 @@ bool StreamTokenizer::NextHpgl(StreamToken& token) {
   mode_ = StreamMode::PCL;
   if (at_ == start) return false;
   token.kind = TokenKind::HPGL;
+  token.offset = start;
+  token.size = at_ - start;
+  token.data = stream_.subspan(start, token.size);
+  return true;
+}
+
+// The whole PCL XL job up to the universal exit that ends it, reported once.
+bool StreamTokenizer::NextPclXl(StreamToken& token, StreamDiagnostics& diagnostics) {
+  const std::size_t start = at_;
+  while (at_ < stream_.size() && !AtUel(at_)) {
+    ++at_;
+    while (at_ < stream_.size() && stream_[at_] != ESCAPE) ++at_;
+  }
+  diagnostics.push_back({start, "PCL XL job of " + std::to_string(at_ - start) +
+                                    " bytes is not read (only PJL, PCL 5, HP-GL/2 and the host-based language are); "
+                                    "its pages are not listed"});
+  token.kind = TokenKind::PCL_XL;
   token.offset = start;
   token.size = at_ - start;
   token.data = stream_.subspan(start, token.size);

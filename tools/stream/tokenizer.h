@@ -1,7 +1,8 @@
 // Splits a whole print job into what the printer reads one piece at a time:
 // the universal exit and PJL lines, PCL escape sequences with their data, text
 // bytes, HP-GL/2 runs and the host-based personality's "@" commands. It
-// follows the language switches itself (PJL ENTER LANGUAGE, Esc%#B/Esc%#A)
+// follows the language switches itself (PJL ENTER LANGUAGE, Esc%#B/Esc%#A),
+// recognises PCL XL jobs and passes them over unread,
 // and, after bytes it cannot read, reports them and resumes at the next
 // command or the next job.
 #pragma once
@@ -37,6 +38,7 @@ enum class TokenKind {
   TEXT,        // bytes outside escape sequences (control codes included)
   HPGL,        // the bytes of an HP-GL/2 run, up to its exit
   HOST_BASED,  // a host-based command: `letter` and its argument bytes in `data`
+  PCL_XL,      // a PCL XL job up to the next universal exit, in `data`, not read
 };
 
 struct StreamToken {
@@ -49,7 +51,7 @@ struct StreamToken {
   std::span<const std::uint8_t> data;  // Pcl data, Text, Hpgl, HostBased arguments
 };
 
-enum class StreamMode { PJL, PCL, HPGL, HOST_BASED };
+enum class StreamMode { PJL, PCL, HPGL, HOST_BASED, PCL_XL };
 
 class StreamTokenizer {
  public:
@@ -64,6 +66,8 @@ class StreamTokenizer {
   bool NextPcl(StreamToken& token, StreamDiagnostics& diagnostics);
   bool NextHpgl(StreamToken& token);
   bool NextHostBased(StreamToken& token, StreamDiagnostics& diagnostics);
+  bool NextPclXl(StreamToken& token, StreamDiagnostics& diagnostics);
+  bool AtPclXlHeader() const;
   bool ReadEscape(StreamToken& token, StreamDiagnostics& diagnostics);
   bool ReadPart(StreamToken& token, StreamDiagnostics& diagnostics);
   bool AtUel(std::size_t at) const;
