@@ -52,7 +52,7 @@ ModelReader* OpenModelReader(LPCWSTR fileName, std::uint16_t* checksum) {
     SetLastError(error);
     return nullptr;
   }
-  *reader = ModelReader{view, view, size, checksum};
+  *reader = ModelReader{view, view, size, checksum, 0, 0, false};
   if (checksum != nullptr) *checksum = 0;
   return reader;
 }
@@ -68,5 +68,7 @@ ParseStatus ReadModelByte(ModelReader& reader, BYTE& byte) {
   byte = *reader.cursor++;
   --reader.remaining;
   if (reader.checksum != nullptr) *reader.checksum = UpdateModelChecksum(*reader.checksum, byte);
+  if (byte == '\r' || (byte == '\n' && reader.previous != '\r')) ++reader.lineEnds;
+  reader.previous = byte;
   return PARSE_OK;
 }

@@ -14,6 +14,10 @@ struct ModelReader {
   const BYTE* cursor;       // next byte to read
   DWORD remaining;          // bytes not yet read
   std::uint16_t* checksum;  // updated with every byte read; may be null
+  DWORD lineEnds;           // line ends read so far; a CR LF pair counts once
+  BYTE previous;            // the byte read last, for the CR LF pair
+  // The last statement was dropped at an asterisk, which begins the next one.
+  bool resumeAtAsterisk;
 };
 
 // Opens `fileName` for reading (read sharing), maps it whole, closes the file

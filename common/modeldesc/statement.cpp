@@ -45,16 +45,29 @@ ParseStatus CollectWord(ModelReader& reader, BYTE& byte, BYTE bits, char (&field
 }
 
 // Reads up to the first byte of a main keyword: the byte after an asterisk
-// that does not open a comment. Other lines are skipped whole.
-ParseStatus FindKeyword(ModelReader& reader, BYTE& byte) {
+// that does not open a comment, noting the asterisk's line. Other lines are
+// skipped whole.
+ParseStatus FindKeyword(ModelReader& reader, BYTE& byte, DWORD& line) {
   for (;;) {
-    if (ReadModelByte(reader, byte) != PARSE_OK) return PARSE_END_OF_FILE;
+    if (reader.resumeAtAsterisk) {
+      reader.resumeAtAsterisk = false;
+      byte = '*';
+    } else if (ReadModelByte(reader, byte) != PARSE_OK) {
+      return PARSE_END_OF_FILE;
+    }
     if (byte == '*') {
+      line = reader.lineEnds + 1;
       if (ReadModelByte(reader, byte) != PARSE_OK) return PARSE_END_OF_FILE;
       if (byte != '%') return PARSE_OK;
     }
     if (SkipLine(reader, byte) != PARSE_OK) return PARSE_END_OF_FILE;
   }
+}
+
+// Drops the statement that `byte` broke; an asterisk there begins the next one.
+ParseStatus DropStatement(ModelReader& reader, BYTE byte) {
+  reader.resumeAtAsterisk = byte == '*';
+  return PARSE_SYNTAX_ERROR;
 }
 
 // Makes room for one more value byte. Doubling keeps reading a long value
@@ -131,26 +144,26 @@ ParseStatus ReadStatement(Statement& statement, ModelReader& reader) {
 
   BYTE byte = 0;
   std::size_t length = 0;
-  ParseStatus status = FindKeyword(reader, byte);
+  ParseStatus status = FindKeyword(reader, byte, statement.line);
   if (status != PARSE_OK) return status;
   status = CollectWord(reader, byte, CHARCLASS_KEYWORD, statement.mainKeyword, length);
   if (status != PARSE_OK) return status;
-  if (length == 0) return PARSE_SYNTAX_ERROR;
+  if (length == 0) return DropStatement(reader, byte);
   if (SkipBlanks(reader, byte) != PARSE_OK) return PARSE_END_OF_FILE;
   if (IsEndOfLine(byte)) return PARSE_OK;
 
   if (byte != ':') {
     status = CollectWord(reader, byte, CHARCLASS_OPTION, statement.optionKeyword, length);
     if (status != PARSE_OK) return status;
-    if (length == 0) return PARSE_SYNTAX_ERROR;
+    if (length == 0) return DropStatement(reader, byte);
     if (SkipBlanks(reader, byte) != PARSE_OK) return PARSE_END_OF_FILE;
     if (byte == '/') {
       if (ReadModelByte(reader, byte) != PARSE_OK) return PARSE_END_OF_FILE;
       status = CollectWord(reader, byte, CHARCLASS_TRANSLATION, statement.translation, length);
       if (status != PARSE_OK) return status;
-      if (length == 0) return PARSE_SYNTAX_ERROR;
+      if (length == 0) return DropStatement(reader, byte);
     }
-    if (byte != ':') return PARSE_SYNTAX_ERROR;
+    if (byte != ':') return DropStatement(reader, byte);
   }
   return ReadValue(statement, reader);
 }

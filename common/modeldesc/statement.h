@@ -30,6 +30,7 @@ struct Statement {
   std::size_t valueCapacity;
   std::size_t valueLength;
   DWORD valueKind;  // VALUE_*
+  DWORD line;       // of the statement's asterisk, from 1; kept for a dropped statement too
 };
 
 // A statement record with an empty value buffer of VALUE_INITIAL_CAPACITY
@@ -40,8 +41,9 @@ void FreeStatement(Statement* statement);
 
 // Reads the next statement into `statement` (from CreateStatement): PARSE_OK
 // with it filled; PARSE_SYNTAX_ERROR when a statement was dropped (the next
-// call goes on from where this one stopped); PARSE_END_OF_FILE at the end,
-// including inside an unfinished last statement; PARSE_NO_ROOM for an
+// call goes on from where this one stopped: at the end of that line, unless it
+// stopped at an asterisk, which begins the next statement); PARSE_END_OF_FILE
+// at the end, including inside an unfinished last statement; PARSE_NO_ROOM for an
 // over-long keyword, option keyword or translation or a failed allocation.
 ParseStatus ReadStatement(Statement& statement, ModelReader& reader);
 

@@ -9,6 +9,7 @@
 #include "modeldesc/queries.h"
 #include "pxwin/kernel.h"
 #include "settings/defaults.h"
+#include "settings/model_identity.h"
 #include "settings/paper.h"
 #include "settings/record_check.h"
 
@@ -181,6 +182,9 @@ void MergePrivate(PrivateSettings& current, const PrivateSettings& incoming) {
     current.compressionModeCaps = kept.compressionModeCaps;
     // The model identification: its number and the six names that go with it.
     current.modelCode = kept.modelCode;
+    // A record of another model of the family brings that model's duplex
+    // unit; one of this model keeps its own choice (manual duplex included).
+    if (incoming.modelCode != kept.modelCode) ApplyDuplexUnit(current);
     const auto names = offsetof(PrivateSettings, statusMonitorProgram);
     const auto namesEnd = offsetof(PrivateSettings, halftoneSource);
     std::memcpy(reinterpret_cast<BYTE*>(&current) + names,

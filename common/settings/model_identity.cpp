@@ -177,11 +177,14 @@ void IdentifyModel(PrivateSettings* priv, const char* modelName, LPCWSTR modelFi
   } else {
     IdentifyNamedModel(priv, modelName);
   }
-  const BYTE number = ModelNumber(*priv);
-  if (HasDuplexUnit(number)) {
-    priv->duplexFlags |= DUPLEX_FLAG_PRINTER_DUPLEXES;
+  ApplyDuplexUnit(*priv);
+  priv->modelCode = static_cast<WORD>(ModelNumber(*priv) | (MODEL_CODE_HIGH << 8));
+}
+
+void ApplyDuplexUnit(PrivateSettings& priv) {
+  if (HasDuplexUnit(ModelNumber(priv))) {
+    priv.duplexFlags |= DUPLEX_FLAG_PRINTER_DUPLEXES;
   } else {
-    priv->duplexFlags &= static_cast<WORD>(~DUPLEX_FLAG_PRINTER_DUPLEXES);
+    priv.duplexFlags &= static_cast<WORD>(~DUPLEX_FLAG_PRINTER_DUPLEXES);
   }
-  priv->modelCode = static_cast<WORD>(number | (MODEL_CODE_HIGH << 8));
 }

@@ -17,6 +17,10 @@ constexpr WORD MODEL_CODE_HIGH = 7;
 // the table of named models, ignoring case, the last row catching the rest.
 void IdentifyModel(PrivateSettings* priv, const char* modelName, LPCWSTR modelFilePath);
 
+// Sets duplexFlags bit 9 when the record's model number (ModelNumber) has a
+// duplex unit and clears it otherwise.
+void ApplyDuplexUnit(PrivateSettings& priv);
+
 // True for the model numbers of models with a duplex unit: 97, 99, 100, 101,
 // 105, 107, 108 and 176..191.
 bool HasDuplexUnit(BYTE modelNumber);

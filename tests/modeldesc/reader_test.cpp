@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -141,6 +142,53 @@ TEST(ReadStatement, StatusesOfDroppedStatements) {
       {"*A: \"x\"", {PARSE_END_OF_FILE}},
   };
   for (const Case& c : cases) EXPECT_EQ(Statuses(c.file), c.statuses) << c.file;
+}
+
+// A statement that stops at an asterisk in its keyword part is dropped and
+// reading starts again at that asterisk; each read, dropped or not, knows the
+// line its asterisk is on.
+TEST(ReadStatement, RestartsAtAnAsteriskAndKnowsTheLine) {
+  struct Read {
+    ParseStatus status;
+    DWORD line;
+    std::string main;  // of a delivered statement
+    bool operator==(const Read&) const = default;
+  };
+  struct Case {
+    std::string file;
+    std::vector<Read> reads;
+  };
+  constexpr ParseStatus OK = PARSE_OK, DROPPED = PARSE_SYNTAX_ERROR;
+  const Case cases[] = {
+      {"*Foo Bar *Baz: x\n*Ok: 1\n", {{DROPPED, 1, ""}, {OK, 1, "Baz"}, {OK, 2, "Ok"}}},
+      {"*A B\t*C D *E: 1\n", {{DROPPED, 1, ""}, {DROPPED, 1, ""}, {OK, 1, "E"}}},
+      {"*Foo Bar/T: x *Baz: y\n*Ok: 1\n", {{OK, 1, "Foo"}, {OK, 2, "Ok"}}},  // inside a value
+      {"*Foo Bar/T *x: 1\n", {{OK, 1, "Foo"}}},  // inside a translation
+      {"*Foo Bar *%comment\n*Ok: 1\n", {{DROPPED, 1, ""}, {OK, 2, "Ok"}}},
+      {"*Foo Bar baz *Lost: 1\n*Ok: 1\n", {{DROPPED, 1, ""}, {OK, 2, "Ok"}}},
+      {"* *Next: 1\n*Ok: 1\n", {{DROPPED, 1, ""}, {OK, 1, "Next"}, {OK, 2, "Ok"}}},
+      {"*Foo Bar *", {{DROPPED, 1, ""}}},
+      {"\n*A: \"x\ny\r\nz\rw\"\r\n\r\n*B: 1\r*C: 2\n", {{OK, 2, "A"}, {OK, 7, "B"}, {OK, 8, "C"}}},
+  };
+  for (const Case& c : cases) {
+    std::u16string name = WriteModelFile(c.file);
+    ModelReader* reader = OpenModelReader(name.c_str(), nullptr);
+    Statement* statement = CreateStatement();
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(statement, nullptr);
+    std::vector<Read> reads;
+    for (ParseStatus status; (status = ReadStatement(*statement, *reader)) != PARSE_END_OF_FILE;) {
+      reads.push_back({status, statement->line, status == OK ? statement->mainKeyword : ""});
+    }
+    FreeStatement(statement);
+    CloseModelReader(reader);
+    EXPECT_EQ(reads.size(), c.reads.size()) << testing::PrintToString(c.file);
+    for (std::size_t i = 0; i < std::min(reads.size(), c.reads.size()); ++i) {
+      EXPECT_TRUE(reads[i] == c.reads[i]) << testing::PrintToString(c.file) << " read " << i << ": "
+                                          << reads[i].status << " line " << reads[i].line << " "
+                                          << reads[i].main;
+    }
+  }
 }
 
 TEST(ReadStatement, ValueOf5000BytesIsReadWhole) {

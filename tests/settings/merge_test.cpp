@@ -522,6 +522,33 @@ TEST(MergeSettings, DuplexBinding) {
   EXPECT_EQ(merged.dm.dmFields & DM_DUPLEX, 0u);
 }
 
+// A record made for another model of the family keeps the printer's own duplex
+// unit: only a model with one duplexes by itself, so only there the print
+// processor is spared the two-sided request.
+TEST(MergeSettings, DuplexUnitOfThePrintersModel) {
+  const ModelPtr unit = Shipped("BITTERN");
+  const ModelPtr manual = Shipped("DUNLIN");
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(manual, nullptr);
+  struct Case {
+    const ModelData* madeFor;
+    const ModelData* printer;
+    bool printerDuplexes;
+  };
+  const Case cases[] = {{unit.get(), manual.get(), false}, {manual.get(), unit.get(), true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printerDuplexes);
+    SettingsRecord incoming = Defaults(*c.madeFor);
+    incoming.dm.dmDuplex = DMDUPLEX_VERTICAL;
+    incoming.dm.dmFields |= DM_DUPLEX;
+    ASSERT_TRUE(IsPrivateSectionValid(&incoming.dm));
+    SettingsRecord current = Defaults(*c.printer);
+    ASSERT_TRUE(Merge(current, Bytes(&incoming, sizeof incoming), *c.printer));
+    EXPECT_EQ((current.priv.duplexFlags & DUPLEX_FLAG_PRINTER_DUPLEXES) != 0, c.printerDuplexes);
+    EXPECT_EQ((current.priv.ticket.ticketDuplexFlags & DUPLEX_FLAG_REQUESTED) != 0, !c.printerDuplexes);
+  }
+}
+
 // Feature choices follow the model: all rebuilt for another model file, a
 // choice past its feature's options replaced by the default.
 TEST(MergeSettings, FeatureOptionsFitTheModel) {

@@ -18,6 +18,12 @@ class CommandError : public std::runtime_error {
   int code;
 };
 
+// A command that has printed all it had to say and still ends with a
+// non-zero exit code (a check that found something).
+struct CommandExit {
+  int code;
+};
+
 using CommandAdder = std::function<void(CLI::App& app)>;
 
 struct RegisterCommands {

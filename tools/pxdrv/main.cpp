@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
     // Usage errors are bad input like any other: one line, exit code 2.
     std::fprintf(stderr, "pxdrv: %s\n", e.what());
     return 2;
+  } catch (const CommandExit& e) {
+    return e.code;
   } catch (const CommandError& e) {
     std::fprintf(stderr, "pxdrv: %s\n", e.what());
     return e.code;

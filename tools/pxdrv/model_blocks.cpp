@@ -13,9 +13,15 @@
 
 std::u16string ModelPath(const std::filesystem::path& file) { return std::filesystem::absolute(file).u16string(); }
 
+std::vector<std::uint8_t> ReadModelText(const std::filesystem::path& file) {
+  std::vector<std::uint8_t> bytes = ReadInputFile(file);
+  if (bytes.empty()) throw CommandError("cannot read " + file.string() + ": the file is empty");
+  return bytes;
+}
+
 ModelBlock PackModelFile(const std::filesystem::path& file) {
   // Checked first so that an unreadable file is reported as such, not as a failed parse.
-  if (ReadInputFile(file).empty()) throw CommandError("cannot read " + file.string() + ": the file is empty");
+  ReadModelText(file);
   ParseContext* context = ParseModelFile(ModelPath(file).c_str());
   if (context == nullptr) {
     throw CommandError(file.string() + ": not a usable model description (a keyword, option keyword "

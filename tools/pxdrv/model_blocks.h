@@ -2,9 +2,11 @@
 // read straight from a compiled model file, with the reason when there is none.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "modeldesc/model_block.h"
 
@@ -15,6 +17,10 @@ using ModelBlock = std::unique_ptr<ModelData, ModelDataDeleter>;
 
 // The model file's path as the driver is given it (absolute, wide).
 std::u16string ModelPath(const std::filesystem::path& file);
+
+// The bytes of a model description file. Throws CommandError (exit code 2)
+// when it cannot be read or is empty, as the driver cannot read it then.
+std::vector<std::uint8_t> ReadModelText(const std::filesystem::path& file);
 
 // The model description file parsed and packed, still in offset form. Throws
 // CommandError: exit code 2 when the file cannot be read or is empty, 1 when
