@@ -1,8 +1,8 @@
 // PDF files on arbitrary bytes, through MuPDF and the whole print path: the
 // importer must give pages or refuse the file with an ImportError, and the
 // pages must print or fail with a HostError, as when the engine cannot
-// rasterise a path that reaches millions of pixels off the page. Each run is kept short: the first two pages, at the
-// default model's lowest resolution.
+// rasterise a path that reaches millions of pixels off the page. Each run is
+// kept short: the first two pages, at the default model's lowest resolution.
 #include <cstdint>
 #include <fstream>
 #include <memory>

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "support/state.h"
@@ -100,6 +98,5 @@ std::string TestJob::Finish() {
   if (!open_) return {};
   open_ = false;
   EXPECT_TRUE(EndDocPrinter(printer_));
-  std::ifstream in(output_, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadWholeFile(output_);
 }

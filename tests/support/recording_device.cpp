@@ -228,20 +228,13 @@ PFN RecordingDevice::Layer(ULONG index, PFN entry) {
   if (recorded == nullptr) return entry;
   // A driver loaded anew (by a later GraphicsDriver) replaces the entries of
   // the one before, which may no longer be in memory.
-  const auto known = std::find_if(originals_.begin(), originals_.end(), [&](const auto& e) { return e.first == index; });
-  if (known != originals_.end()) {
-    known->second = entry;
-  } else {
-    originals_.emplace_back(index, entry);
-  }
+  originals_[index] = entry;
   return recorded->entry;
 }
 
 PFN RecordingDevice::Original(ULONG index) const {
-  for (const auto& [i, entry] : originals_) {
-    if (i == index) return entry;
-  }
-  return nullptr;
+  const auto found = originals_.find(index);
+  return found == originals_.end() ? nullptr : found->second;
 }
 
 std::vector<std::string> RecordingDevice::Entries() const {

@@ -5,6 +5,7 @@
 // can check what the host asked of the driver and what each call printed.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -70,7 +71,7 @@ class RecordingDevice {
  private:
   static void Observe(void* context, HANDLE printer, const BYTE* bytes, DWORD count);
 
-  std::vector<std::pair<ULONG, PFN>> originals_;
+  std::map<ULONG, PFN> originals_;  // the driver's own entries, by function number
   std::vector<DrvCall> calls_;
   std::string pending_;  // written since the last recorded call
 };

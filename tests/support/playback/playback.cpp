@@ -1,8 +1,6 @@
 #include "support/playback/playback.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "host/device_session.h"
 #include "host/graphics_driver.h"
@@ -35,6 +33,5 @@ std::string PlaybackTest::Play(const std::string& script, const std::string& mod
     const Document document = ImportPageScript(script, SourcePath("tests/fixtures"), GeometryOf(device.GdiInfo()), {});
     PrintDocument(driver, device, printer.Handle(), document, out.u16string(), {});
   }
-  std::ifstream in(out, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadWholeFile(out);
 }
