@@ -278,7 +278,10 @@ Figure Around(double cx, double cy, double r, int count, int turns = 1, double w
 // out as when the same outline is filled one row at a time through a clip,
 // for both rules, whatever the shape and wherever it lies.
 TEST_F(PathDrawing, LargeFillsMatchFillingRowByRow) {
-  constexpr SIZEL SIZE = {160, 120};
+  constexpr SIZEL SIZE = {1000, 120};
+  Figure saw;  // teeth a few pixels apart along rows as wide as the surface
+  for (int i = 0; i <= 200; ++i) saw.points.push_back({i * 5 * 16 + 7, (40 + (i % 2) * 3) * 16 + 5});
+  saw.points.insert(saw.points.end(), {{1000 * 16, 90 * 16 + 9}, {-3 * 16, 70 * 16 + 3}});
   Figure zigzag;  // slivers thinner than a pixel, down the whole surface
   for (int i = 0; i <= 60; ++i) zigzag.points.push_back({(20 + (i % 2) * 120) * 16, i * 2 * 16 + (i % 2) * 5});
   zigzag.points.push_back({20 * 16 + 3, 120 * 16});
@@ -305,6 +308,7 @@ TEST_F(PathDrawing, LargeFillsMatchFillingRowByRow) {
       {"huge coordinates", {far}},
       {"outside the band but for one corner", {Around(-400, -300, 502, 200)}},
       {"wholly outside", {Around(80, 900, 100, 120)}},
+      {"rows crowded with edges", {saw, Around(500, 60, 400, 150, 1, 30, 20)}},
   };
   for (const auto& c : cases) {
     for (FLONG rule : {FP_ALTERNATEMODE, FP_WINDINGMODE}) {
