@@ -6,8 +6,10 @@
 
 #include "commands.h"
 #include "modeldesc/load.h"
+#include "output.h"
 #include "settings/defaults.h"
 #include "settings/field_table.h"
+#include "settings/merge.h"
 #include "settings_values.h"
 
 namespace {
@@ -51,6 +53,18 @@ SettingsRecord ModelDefaults(const OpenedPrinter& printer) {
 
 }  // namespace
 
+SettingsRecord ReadSoundRecord(const std::filesystem::path& file) {
+  const std::vector<BYTE> bytes = ReadInputFile(file);
+  const std::vector<SettingsProblem> problems = FindSettingsProblems(bytes);
+  if (!problems.empty()) {
+    throw CommandError(file.string() + " is not a valid settings record: " +
+                       DescribeProblem(problems.front(), bytes));
+  }
+  SettingsRecord record;
+  std::memcpy(&record, bytes.data(), sizeof record);
+  return record;
+}
+
 // Applies one NAME=VALUE and, for a public member, marks it as given, as an
 // application does when it sets a member.
 void ApplyApplicationSetting(SettingsRecord& record, const std::string& assignment) {
@@ -77,5 +91,13 @@ SettingsRecord ApplicationSettings(const OpenedPrinter& printer, const std::vect
                        1);
   }
   for (const std::string& assignment : assignments) ApplyApplicationSetting(record, assignment);
+  return record;
+}
+
+SettingsRecord JobSettings(const OpenedPrinter& printer, const std::optional<std::filesystem::path>& saved,
+                           const std::vector<std::string>& assignments) {
+  SettingsRecord record = saved ? ReadSoundRecord(*saved) : ApplicationSettings(printer, {});
+  for (const std::string& assignment : assignments) ApplyApplicationSetting(record, assignment);
+  DeriveTicket(&record, SETTINGS_FORM_USER_INTERFACE);
   return record;
 }
