@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
+
+#include "host/text_convert.h"
 
 namespace {
 
@@ -20,25 +23,6 @@ std::string NarrowField(const CHAR* field, std::size_t size) {
   return std::string(field, length);
 }
 
-// The face name as UTF-8, up to its NUL or the field's end.
-std::string FaceName(const LOGFONTW& font) {
-  std::string face;
-  for (WCHAR c : font.lfFaceName) {
-    if (c == 0) break;
-    if (c < 0x80) {
-      face.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-      face.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      face.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-      face.push_back(static_cast<char>(0xE0 | (c >> 12)));
-      face.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-      face.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return face;
-}
-
 StampChoice ReadStamp(const ProcessorTicket& t) {
   StampChoice stamp;
   const DWORD flags = t.ticketStampFlags;
@@ -50,7 +34,7 @@ StampChoice ReadStamp(const ProcessorTicket& t) {
   stamp.dateFormat = static_cast<WORD>(flags & STAMP_DATE_MASK);
   stamp.timeFormat = static_cast<WORD>(flags & STAMP_TIME_MASK);
   const LOGFONTW& font = t.ticketStampFont;
-  stamp.face = FaceName(font);
+  stamp.face = Utf8FromWide(font.lfFaceName, std::size(font.lfFaceName));
   // The height is the font's character height in points, whatever its sign;
   // none (a zeroed block) is the usual 10 points.
   const double height = std::fabs(static_cast<double>(font.lfHeight));

@@ -138,8 +138,8 @@ TEST(ProcessorCopies, CollatedSetsAndTheirCopyCommand) {
 
 TEST(ManualDuplex, FrontsThenTheMessageThenTheBacks) {
   PxdrvRun run;
-  // Duplex asked of a printer that does not turn the sheets itself.
-  const std::string stream = PrintExample("manual_duplex", " --set dmDuplex=2 --set duplexFlags=0x100", &run);
+  // Duplex asked of a printer without a duplex unit.
+  const std::string stream = PrintExample("manual_duplex", " --set dmDuplex=2", &run);
   const std::vector<std::size_t> rows = RowsPerPage(stream);
   const std::vector<std::size_t> single = RowsPerPage(PrintExample("simplex", " --quiet"));
   ASSERT_EQ(single.size(), 3u);

@@ -9,7 +9,6 @@
 #include "output.h"
 #include "settings/defaults.h"
 #include "settings/field_table.h"
-#include "settings/merge.h"
 #include "settings_values.h"
 
 namespace {
@@ -98,6 +97,5 @@ SettingsRecord JobSettings(const OpenedPrinter& printer, const std::optional<std
                            const std::vector<std::string>& assignments) {
   SettingsRecord record = saved ? ReadSoundRecord(*saved) : ApplicationSettings(printer, {});
   for (const std::string& assignment : assignments) ApplyApplicationSetting(record, assignment);
-  DeriveTicket(&record, SETTINGS_FORM_USER_INTERFACE);
   return record;
 }

@@ -23,10 +23,8 @@ SettingsRecord ApplicationSettings(const OpenedPrinter& printer, const std::vect
 // first problem.
 SettingsRecord ReadSoundRecord(const std::filesystem::path& file);
 
-// The settings of a print job: the saved record when there is one, else the
-// printer's defaults, with the assignments applied and the processor ticket
-// derived from them as the property sheets derive it when they close with OK,
-// so that a choice takes effect the same way from here and from the sheets.
-// Throws CommandError.
+// The settings record of a print job: the saved record when there is one,
+// else the printer's defaults, with the assignments applied. Throws
+// CommandError.
 SettingsRecord JobSettings(const OpenedPrinter& printer, const std::optional<std::filesystem::path>& saved,
                            const std::vector<std::string>& assignments);

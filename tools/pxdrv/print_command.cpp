@@ -47,20 +47,36 @@ void TellToTurnStack(std::size_t fronts) {
                fronts, fronts == 1 ? "" : "s");
 }
 
+// The device for the job and the processor's reading of its ticket. The
+// graphics library merges the job's record and derives the ticket with the
+// same function the property sheets call when they close with OK, so a
+// choice takes effect the same way from here, the sheets and CUPS. When the
+// processor makes the copies itself, the device is made again for one copy,
+// so that the printer does not copy the copies.
+JobTicket EnableJobDevice(const GraphicsDriver& driver, const OpenedPrinter& printer, SettingsRecord settings,
+                          std::optional<EnabledDevice>& device) {
+  device.emplace(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
+  const JobTicket ticket = ReadJobTicket(device->Query().settings);
+  if (ticket.copies > 1 && settings.dm.dmCopies != 1) {
+    settings.dm.dmCopies = 1;
+    device.reset();
+    device.emplace(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
+  }
+  return ticket;
+}
+
 // Prints on an open printer: the device, the document read for its pages,
 // the sheets the print processor makes of them, the job.
 void PrintOn(const OpenedPrinter& printer, const PrintOptions& options) {
-  SettingsRecord settings = JobSettings(printer, options.settings, options.assignments);
-  const JobTicket ticket = ReadJobTicket(settings);
-  // The processor makes these copies; the printer makes one of each sheet.
-  if (ticket.copies > 1) settings.dm.dmCopies = 1;
+  const SettingsRecord settings = JobSettings(printer, options.settings, options.assignments);
   const PageSelection selection = PageSelection::Parse(options.pages);
   const std::filesystem::path output = std::filesystem::absolute(options.output);
   std::error_code error;
   if (std::filesystem::is_directory(output, error)) throw CommandError(options.output + " is a folder, not a file");
   GraphicsDriver driver;
-  EnabledDevice device(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
-  const PageGeometry geometry = GeometryOf(device.GdiInfo());
+  std::optional<EnabledDevice> device;
+  const JobTicket ticket = EnableJobDevice(driver, printer, settings, device);
+  const PageGeometry geometry = GeometryOf(device->GdiInfo());
   const Document document = ImportDocument(options.input, geometry, selection);
   if (!options.quiet) {
     for (const std::string& warning : document.warnings) {
@@ -70,7 +86,7 @@ void PrintOn(const OpenedPrinter& printer, const PrintOptions& options) {
   SYSTEMTIME now{};
   GetLocalTime(&now);
   const ProcessedJob job = ProcessJob(document, ticket, geometry, now);
-  PrintDocument(driver, device, printer.Handle(), job.sheets, job.order, output.u16string(),
+  PrintDocument(driver, *device, printer.Handle(), job.sheets, job.order, output.u16string(),
                 [&](size_t sheet, size_t sheets) {
                   if (options.quiet) return;
                   if (job.fronts != 0 && sheet == job.fronts + 1) TellToTurnStack(job.fronts);
@@ -136,8 +152,8 @@ static RegisterCommands reg([](CLI::App& app) {
   print->add_option("input", options->input, "a PDF, PNG or PNM file, or a page script (.json)")->required();
   print->add_option("-o,--output", options->output, "the printer data file to write")->required();
   print->footer(
-      "Without --printer or --model the built-in default model is used. The processor ticket is derived\n"
-      "from the settings as the property sheets derive it, and the print processor lays out the pages by it:\n"
+      "Without --printer or --model the built-in default model is used. The driver derives the processor\n"
+      "ticket from the settings as the property sheets do, and the print processor lays out the pages by it:\n"
       "pages per sheet, poster, border lines, the date and time stamp, copies and manual duplex\n"
       "(docs/print-processor.md). Progress (\"page n of N\", counting printed sheets) and the reader's\n"
       "warnings (\"pxdrv: warning: ...\") go to standard error. On any failure no output file is left\n"
