@@ -185,4 +185,26 @@ TEST(Stamp, OnEverySheetAtItsCorner) {
   }
 }
 
+TEST(SavedSettings, PrintWithTheRecordAndRefuseABrokenOne) {
+  const std::filesystem::path folder = TemporaryStateEnvironment::Directory();
+  const std::string defaults = (folder / "defaults.rec").string();
+  const std::string saved = (folder / "two_up.rec").string();
+  ASSERT_EQ(RunPxdrv("settings defaults --model " + ShellQuote(Model()) + " -o " + ShellQuote(defaults)).exitCode, 0);
+  ASSERT_EQ(RunPxdrv("settings set " + ShellQuote(defaults) + " pagesPerSheet=2 -o " + ShellQuote(saved)).exitCode, 0);
+  EXPECT_EQ(DecodeStream(PrintExample("saved", " --quiet --settings " + ShellQuote(saved))).pages.size(), 2u);
+  // --set goes on top of the saved record.
+  EXPECT_EQ(DecodeStream(PrintExample("saved_set", " --quiet --settings " + ShellQuote(saved) +
+                                                      " --set pagesPerSheet=4"))
+                .pages.size(),
+            1u);
+
+  const std::filesystem::path broken = WriteStateFile("broken.rec", std::string(100, 'x'));
+  const std::filesystem::path out = folder / "broken.prn";
+  const PxdrvRun run = RunPxdrv("print --model " + ShellQuote(Model()) + " --settings " + ShellQuote(broken.string()) +
+                                " " + ShellQuote(Example().string()) + " -o " + ShellQuote(out.string()));
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("is not a valid settings record"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 }  // namespace

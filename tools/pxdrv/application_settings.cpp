@@ -93,9 +93,23 @@ SettingsRecord ApplicationSettings(const OpenedPrinter& printer, const std::vect
   return record;
 }
 
+namespace {
+
+// A saved record is the job's input, like its document: a bad one is bad
+// input (exit code 1), not bad usage.
+SettingsRecord SavedRecord(const std::filesystem::path& file) {
+  try {
+    return ReadSoundRecord(file);
+  } catch (const CommandError& e) {
+    throw CommandError(e.what(), 1);
+  }
+}
+
+}  // namespace
+
 SettingsRecord JobSettings(const OpenedPrinter& printer, const std::optional<std::filesystem::path>& saved,
                            const std::vector<std::string>& assignments) {
-  SettingsRecord record = saved ? ReadSoundRecord(*saved) : ApplicationSettings(printer, {});
+  SettingsRecord record = saved ? SavedRecord(*saved) : ApplicationSettings(printer, {});
   for (const std::string& assignment : assignments) ApplyApplicationSetting(record, assignment);
   return record;
 }
