@@ -60,7 +60,8 @@ JobTicket ReadJobTicket(const SettingsRecord& record) {
   for (int side = 2; side <= 6; ++side) {
     if (pages == -side * side) job.posterSide = side;
   }
-  job.border = t.ticketBorderLine == 0 ? BorderLine::NONE : t.ticketBorderLine == 2 ? BorderLine::DASHED : BorderLine::SOLID;
+  const BYTE line = t.ticketBorderLine;
+  job.border = line == 0 ? BorderLine::NONE : line == 2 ? BorderLine::DASHED : BorderLine::SOLID;
   job.stamp = ReadStamp(t);
   if (t.processorCopies != 0 && record.dm.dmCopies > 1 && record.dm.dmCopies <= 999) job.copies = record.dm.dmCopies;
   job.collate = t.processorCollates != 0;

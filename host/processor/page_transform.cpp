@@ -54,7 +54,9 @@ struct ItemMapper {
   const Affine& map;
   double scale;
 
-  Drawing operator()(const FillItem& fill) const { return FillItem{MappedPath(fill.path, map), fill.evenOdd, fill.color}; }
+  Drawing operator()(const FillItem& fill) const {
+    return FillItem{MappedPath(fill.path, map), fill.evenOdd, fill.color};
+  }
   Drawing operator()(const StrokeItem& stroke) const {
     StrokeItem mapped{MappedPath(stroke.path, map), stroke.pen, stroke.color};
     mapped.pen.width *= scale;

@@ -12,7 +12,8 @@ Affine FitInto(double width, double height, const RectD& cell) {
   const double cellWidth = cell.right - cell.left;
   const double cellHeight = cell.bottom - cell.top;
   const double scale = std::min(cellWidth / width, cellHeight / height);
-  return {scale, 0, 0, scale, cell.left + (cellWidth - width * scale) / 2, cell.top + (cellHeight - height * scale) / 2};
+  return {scale, 0, 0, scale, cell.left + (cellWidth - width * scale) / 2,
+          cell.top + (cellHeight - height * scale) / 2};
 }
 
 RectD Mapped(const Affine& map, const RectD& r) {
@@ -43,7 +44,9 @@ int Root(int n) {
 std::vector<PagePlace> SheetCells(int count, double width, double height) {
   std::vector<PagePlace> places;
   if (const int side = Root(count); side != 0 && count > 1) {
-    for (const RectD& cell : Grid(side, side, width, height)) places.push_back({FitInto(width, height, cell), cell, false});
+    for (const RectD& cell : Grid(side, side, width, height)) {
+      places.push_back({FitInto(width, height, cell), cell, false});
+    }
     return places;
   }
   const int side = count % 2 == 0 ? Root(count / 2) : 0;

@@ -83,7 +83,9 @@ std::string TimeText(const StampChoice& stamp, const SYSTEMTIME& t) {
 std::vector<std::uint8_t> ReadFontFile(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.is_open() || bytes.empty()) throw HostError("cannot read the date stamp's font " + file, ERROR_FILE_NOT_FOUND);
+  if (!in.is_open() || bytes.empty()) {
+    throw HostError("cannot read the date stamp's font " + file, ERROR_FILE_NOT_FOUND);
+  }
   return bytes;
 }
 
