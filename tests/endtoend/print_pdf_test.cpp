@@ -5,9 +5,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "endtoend/device_geometry.h"
 #include "endtoend/page_compare.h"
 #include "endtoend/page_images.h"
 #include "support/pxdrv_run.h"
@@ -35,21 +35,7 @@ std::string Settings(const PrintCase& c) {
 }
 
 // The device's page geometry for the case, as the driver reports it.
-PageGeometry Geometry(const PrintCase& c, const std::string& model) {
-  const PxdrvRun info = RunPxdrv("device info --model " + ShellQuote(model) + Settings(c));
-  EXPECT_EQ(info.exitCode, 0) << info.err;
-  const nlohmann::json gdi = nlohmann::json::parse(info.out)["gdiInfo"];
-  PageGeometry g;
-  g.dpiX = gdi["ulLogPixelsX"];
-  g.dpiY = gdi["ulLogPixelsY"];
-  g.paperWidth = gdi["szlPhysSize"]["cx"];
-  g.paperHeight = gdi["szlPhysSize"]["cy"];
-  g.printableLeft = gdi["ptlPhysOffset"]["x"];
-  g.printableTop = gdi["ptlPhysOffset"]["y"];
-  g.printableWidth = gdi["ulHorzRes"];
-  g.printableHeight = gdi["ulVertRes"];
-  return g;
-}
+PageGeometry Geometry(const PrintCase& c, const std::string& model) { return DeviceGeometry(model, Settings(c)); }
 
 class PrintPdf : public testing::TestWithParam<PrintCase> {};
 
