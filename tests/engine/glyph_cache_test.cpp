@@ -139,8 +139,9 @@ TEST_F(GlyphCacheTest, DrawsWhatTheOutlinesCover) {
   }
 }
 
-// A clip of two rectangles cutting through the glyphs, and a band whose top
-// rows are glyphs' lower parts: a cached glyph draws only within the clip.
+// A clip of rectangles cutting through the glyphs, one of them to the
+// surface's right edge, within a byte: a cached glyph draws only within the
+// clip and the surface.
 TEST_F(GlyphCacheTest, StaysWithinTheClip) {
   const std::vector<BYTE> file = FontFile(DEJAVU);
   ASSERT_FALSE(file.empty());
@@ -150,18 +151,21 @@ TEST_F(GlyphCacheTest, StaysWithinTheClip) {
   Font outlines = MakeFont(file, em), cached = MakeFont(file, em);
   Cache cache(PxCreateGlyphCache(0));
   PxUseGlyphCache(cached.get(), cache.get());
-  const RECTL rects[] = {{13, 0, 301, 25}, {333, 10, 517, 90}};
+  const RECTL rects[] = {{13, 0, 301, 25}, {333, 10, 517, 90}, {560, 30, 693, 60}};
   Clip clip(EngCreateClip());
-  ASSERT_TRUE(PxSetClipRectangles(clip.get(), rects, 2));
-  DrawTarget expected({700, 60}, BMF_1BPP, 0xFF), drawn({700, 60}, BMF_1BPP, 0xFF);
+  ASSERT_TRUE(PxSetClipRectangles(clip.get(), rects, 3));
+  DrawTarget expected({693, 60}, BMF_1BPP, 0xFF), drawn({693, 60}, BMF_1BPP, 0xFF);
   Draw(expected, outlines.get(), line, black.get(), clip.get());
   Draw(drawn, cached.get(), line, black.get(), clip.get());
   const auto [differing, ink] = Compare(expected, drawn, 1);
   EXPECT_GT(ink, 1000);
   EXPECT_LE(differing, ink / 200);
-  EXPECT_EQ(drawn.Count(0, {0, 0, 13, 60}) + drawn.Count(0, {301, 0, 333, 60}) + drawn.Count(0, {517, 0, 700, 60}) +
-                drawn.Count(0, {13, 25, 333, 60}),
+  EXPECT_EQ(drawn.Count(0, {0, 0, 13, 60}) + drawn.Count(0, {301, 0, 333, 60}) + drawn.Count(0, {517, 0, 560, 60}) +
+                drawn.Count(0, {13, 25, 333, 60}) + drawn.Count(0, {560, 0, 693, 30}),
             0);
+  EXPECT_GT(drawn.Count(0, {560, 30, 693, 60}), 0);
+  // The row's padding past the last pixel stays as it was.
+  EXPECT_EQ(Row(*drawn.so(), 45)[86] & 0x07, 0x07);
 }
 
 // However many glyphs a document draws, the cache keeps within its limit and

@@ -44,37 +44,69 @@ void StoreBits(BYTE* bytes, LONG count, std::uint64_t word) {
   for (LONG i = 0; i < count; ++i) bytes[i] = static_cast<BYTE>(word >> (56 - 8 * i));
 }
 
-// Pixels [x0, x1) of a 1-bit row from a mask row whose first pixel is at `left`.
-void BlitBits(BYTE* row, const GlyphMask& mask, const std::uint64_t* bits, LONG left, LONG x0, LONG x1, bool set) {
-  const LONG lastByte = (x1 - 1) >> 3;
-  for (LONG byte = x0 >> 3; byte <= lastByte; byte += 8) {
-    const LONG count = std::min<LONG>(8, lastByte - byte + 1);
+// The part of a glyph's mask that one rectangle of the drawing area takes:
+// columns [x0, x1) and rows [y0, y1) of the surface, the mask's first pixel
+// at (left, top).
+struct Piece {
+  LONG left;
+  LONG top;
+  LONG x0;
+  LONG x1;
+  LONG y0;
+  LONG y1;
+};
+
+// Into a 1-bit surface, 8 bytes at a time: where each 8 bytes take their
+// bits from is the same for every row, so it is worked out once. Bytes past
+// the piece but within the row are read and written back as they were.
+void BlitBits(const SURFOBJ& so, const GlyphMask& mask, const Piece& piece, bool set) {
+  struct Chunk {
+    LONG byte;
+    LONG count;
+    LONG from;  // the mask bit of the chunk's first pixel
+    std::uint64_t clip;
+  };
+  Chunk chunks[MOST_MASK_SIDE / 64 + 2];
+  int chunkCount = 0;
+  const LONG lastByte = (piece.x1 - 1) >> 3;
+  const LONG rowBytes = so.lDelta < 0 ? -so.lDelta : so.lDelta;
+  for (LONG byte = piece.x0 >> 3; byte <= lastByte; byte += 8) {
     const LONG first = byte * 8;
-    std::uint64_t m = MaskBits(bits, mask.wordsPerRow, first - left);
-    if (x0 > first) m &= ALL >> (x0 - first);
-    if (x1 < first + 64) m &= ~(ALL >> (x1 - first));
-    if (m == 0) continue;
-    const std::uint64_t old = LoadBits(row + byte, count);
-    StoreBits(row + byte, count, set ? old | m : old & ~m);
+    std::uint64_t clip = ALL;
+    if (piece.x0 > first) clip &= ALL >> (piece.x0 - first);
+    if (piece.x1 < first + 64) clip &= ~(ALL >> (piece.x1 - first));
+    chunks[chunkCount++] = {byte, std::min<LONG>(8, rowBytes - byte), first - piece.left, clip};
+  }
+  for (LONG y = piece.y0; y < piece.y1; ++y) {
+    const std::uint64_t* bits = mask.Row(y - piece.top);
+    BYTE* row = RowOf(so, y);
+    for (int c = 0; c < chunkCount; ++c) {
+      const Chunk& chunk = chunks[c];
+      const std::uint64_t m = MaskBits(bits, mask.wordsPerRow, chunk.from) & chunk.clip;
+      if (m == 0) continue;
+      const std::uint64_t old = LoadBits(row + chunk.byte, chunk.count);
+      StoreBits(row + chunk.byte, chunk.count, set ? old | m : old & ~m);
+    }
   }
 }
 
-// Pixels [x0, x1) of an 8-bit row from a byte mask row whose first pixel is at `left`.
-void BlitBytes(BYTE* row, const BYTE* bytes, LONG left, LONG x0, LONG x1, BYTE value) {
+// Into an 8-bit surface, 8 pixels at a time: the byte mask selects between
+// the surface and the value.
+void BlitBytes(const SURFOBJ& so, const GlyphMask& mask, const Piece& piece, BYTE value) {
   const std::uint64_t fill = std::uint64_t{value} * 0x0101010101010101ull;
-  BYTE* to = row + x0;
-  const BYTE* from = bytes + (x0 - left);
-  LONG count = x1 - x0;
-  for (; count >= 8; count -= 8, to += 8, from += 8) {
-    std::uint64_t m, old;
-    std::memcpy(&m, from, 8);
-    if (m == 0) continue;
-    std::memcpy(&old, to, 8);
-    old = (old & ~m) | (fill & m);
-    std::memcpy(to, &old, 8);
-  }
-  for (LONG i = 0; i < count; ++i) {
-    if (from[i] != 0) to[i] = value;
+  const LONG width = piece.x1 - piece.x0;
+  for (LONG y = piece.y0; y < piece.y1; ++y) {
+    BYTE* to = RowOf(so, y) + piece.x0;
+    const BYTE* from = reinterpret_cast<const BYTE*>(mask.Row(y - piece.top)) + (piece.x0 - piece.left);
+    LONG i = 0;
+    for (; i + 8 <= width; i += 8) {
+      std::uint64_t m, old;
+      std::memcpy(&m, from + i, 8);
+      std::memcpy(&old, to + i, 8);
+      old = (old & ~m) | (fill & m);
+      std::memcpy(to + i, &old, 8);
+    }
+    for (; i < width; ++i) to[i] = from[i] != 0 ? value : to[i];
   }
 }
 
@@ -127,17 +159,13 @@ void DrawGlyph(const SURFOBJ& so, const GlyphMask& mask, POINTL origin, const Re
     for (const Span& span : band.spans) {
       if (span.right <= left) continue;
       if (span.left >= right) break;
-      const LONG x0 = std::max(span.left, left);
-      const LONG x1 = std::min(span.right, right);
-      for (LONG y = y0; y < y1; ++y) {
-        const std::uint64_t* row = mask.Row(y - top);
-        if (!solid) {
-          PaintRuns(painter, y, mask, row, left, x0, x1);
-        } else if (bits == 8) {
-          BlitBytes(RowOf(so, y), reinterpret_cast<const BYTE*>(row), left, x0, x1, static_cast<BYTE>(value));
-        } else {
-          BlitBits(RowOf(so, y), mask, row, left, x0, x1, (value & 1) != 0);
-        }
+      const Piece piece = {left, top, std::max(span.left, left), std::min(span.right, right), y0, y1};
+      if (!solid) {
+        for (LONG y = y0; y < y1; ++y) PaintRuns(painter, y, mask, mask.Row(y - top), left, piece.x0, piece.x1);
+      } else if (bits == 8) {
+        BlitBytes(so, mask, piece, static_cast<BYTE>(value));
+      } else {
+        BlitBits(so, mask, piece, (value & 1) != 0);
       }
     }
   }
