@@ -42,6 +42,9 @@ struct FontObject : FONTOBJ {
   XformObject design{};
   double unitsPerEm = 1000;
   std::map<HGLYPH, std::unique_ptr<GlyphShape>> glyphs;
+  // The font's box transformed, relative to a glyph's origin, in pixels.
+  FigurePoint reachLow{};
+  FigurePoint reachHigh{};
   GlyphCache* cache = nullptr;  // the document's, when it has one
   std::uint32_t cacheFace = 0;
 
@@ -85,22 +88,27 @@ FigurePoint Place(const FD_XFORM& m, double x, double y) {
   return {x * m.eXX + y * m.eYX, x * m.eXY + y * m.eYY};
 }
 
-// The device pixels a glyph at `origin` can reach: the font's box transformed.
-RECTL GlyphReach(const FontObject& font, const POINTFIX& origin) {
+// Where the corners of the font's box land relative to a glyph's origin.
+void FindReach(FontObject& font) {
   const FT_BBox& box = font.face->bbox;
   const double u = font.unitsPerEm;
-  const double ox = origin.x / 16.0;
-  const double oy = origin.y / 16.0;
-  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+  font.reachLow = {1e18, 1e18};
+  font.reachHigh = {-1e18, -1e18};
   for (double x : {box.xMin / u, box.xMax / u}) {
     for (double y : {box.yMin / u, box.yMax / u}) {
       const FigurePoint p = Place(font.em, x, y);
-      left = std::min(left, ox + p.x);
-      right = std::max(right, ox + p.x);
-      top = std::min(top, oy + p.y);
-      bottom = std::max(bottom, oy + p.y);
+      font.reachLow = {std::min(font.reachLow.x, p.x), std::min(font.reachLow.y, p.y)};
+      font.reachHigh = {std::max(font.reachHigh.x, p.x), std::max(font.reachHigh.y, p.y)};
     }
   }
+}
+
+// The device pixels a glyph at `origin` can reach: the font's box transformed.
+RECTL GlyphReach(const FontObject& font, const POINTFIX& origin) {
+  const double ox = origin.x / 16.0;
+  const double oy = origin.y / 16.0;
+  const double left = ox + font.reachLow.x, right = ox + font.reachHigh.x;
+  const double top = oy + font.reachLow.y, bottom = oy + font.reachHigh.y;
   auto clampPx = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
   return {clampPx(std::floor(left)) - 1, clampPx(std::floor(top)) - 1, clampPx(std::ceil(right)) + 1,
           clampPx(std::ceil(bottom)) + 1};
@@ -228,6 +236,7 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
     return nullptr;
   }
   font->em = *pxform;
+  FindReach(*font);
   const double u = font->unitsPerEm;
   font->design.m = {static_cast<FLOATL>(pxform->eXX / u), static_cast<FLOATL>(pxform->eXY / u),
                     static_cast<FLOATL>(pxform->eYX / u), static_cast<FLOATL>(pxform->eYY / u), 0, 0};
