@@ -53,12 +53,15 @@ void BM_EngTextOut(benchmark::State& state) {
     std::vector<POINTFIX> origins;
     for (int i = 0; i < GLYPHS; ++i) {
       glyphs.push_back(static_cast<HGLYPH>(30 + (i * 11 + line) % 50));
-      origins.push_back({static_cast<FIX>(300 * 16 + i * 45 * 16 + i * 7), static_cast<FIX>((80 + line * 96) * 16 + line * 5)});
+      origins.push_back(
+          {static_cast<FIX>(300 * 16 + i * 45 * 16 + i * 7), static_cast<FIX>((80 + line * 96) * 16 + line * 5)});
     }
     lines.push_back(PxCreateStrObj(font, glyphs.data(), origins.data(), GLYPHS, nullptr));
   }
   for (auto _ : state) {
-    for (STROBJ* line : lines) EngTextOut(so, line, font, nullptr, nullptr, nullptr, black, nullptr, nullptr, R2_COPYPEN);
+    for (STROBJ* line : lines) {
+      EngTextOut(so, line, font, nullptr, nullptr, nullptr, black, nullptr, nullptr, R2_COPYPEN);
+    }
     benchmark::ClobberMemory();
   }
   state.counters["glyphs/s"] =

@@ -36,11 +36,23 @@ void BM_TextManual(benchmark::State& state, const bench_versus::Pairing& pairing
   bench_versus::Versus(state, Shared().manual, MANUAL_PAGES, pairing, Shared().folder.Directory());
 }
 
-BENCHMARK_CAPTURE(BM_TextPage, 600dpi_ljet4, bench_versus::AT_600_LJET4)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_TextPage, 1200dpi_ljet4, bench_versus::AT_1200_LJET4)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_TextPage, 600dpi_pxlmono, bench_versus::AT_600_PXLMONO)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_TextManual, 600dpi_ljet4, bench_versus::AT_600_LJET4)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_TextManual, 1200dpi_ljet4, bench_versus::AT_1200_LJET4)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_TextManual, 600dpi_pxlmono, bench_versus::AT_600_PXLMONO)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_TextPage, 600dpi_ljet4, bench_versus::AT_600_LJET4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_TextPage, 1200dpi_ljet4, bench_versus::AT_1200_LJET4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_TextPage, 600dpi_pxlmono, bench_versus::AT_600_PXLMONO)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_TextManual, 600dpi_ljet4, bench_versus::AT_600_LJET4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TextManual, 1200dpi_ljet4, bench_versus::AT_1200_LJET4)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_TextManual, 600dpi_pxlmono, bench_versus::AT_600_PXLMONO)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace

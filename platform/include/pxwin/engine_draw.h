@@ -129,7 +129,8 @@ PXWINAPI void PxDeleteFontObj(FONTOBJ* pfo);
 // A cache of the glyphs one document's text draws, for the fonts it is given
 // to: each glyph is drawn once per face, transform and position within the
 // pixel, and copied into the surface after that. It holds at most cbLimit
-// bytes (0: 64 MiB), dropping the glyphs used longest ago first. Glyphs
+// bytes of glyphs (0: 64 MiB), dropping the glyphs used longest ago first,
+// and keeps the font files it tells faces apart by. Glyphs
 // larger than 1024 pixels a side, and all glyphs of fonts without a cache,
 // are drawn from their outlines each time. A cache serves one thread at a
 // time and is deleted after every font it was given to.

@@ -151,12 +151,14 @@ void DrawGlyph(const SURFOBJ& so, const GlyphMask& mask, POINTL origin, const Re
   ULONG value = 0;
   const ULONG bits = FormatBitsPerPixel(so.iBitmapFormat);
   const bool solid = painter.Solid(value) && bits == mask.depth;
-  for (const RegionBand& band : area.Bands()) {
-    if (band.bottom <= top) continue;
-    if (band.top >= bottom) break;
-    const LONG y0 = std::max(band.top, top);
-    const LONG y1 = std::min(band.bottom, bottom);
-    for (const Span& span : band.spans) {
+  const std::vector<RegionBand>& bands = area.Bands();
+  // Clip paths make regions of many bands: start at the first one the glyph reaches.
+  const auto first =
+      std::partition_point(bands.begin(), bands.end(), [&](const RegionBand& b) { return b.bottom <= top; });
+  for (auto band = first; band != bands.end() && band->top < bottom; ++band) {
+    const LONG y0 = std::max(band->top, top);
+    const LONG y1 = std::min(band->bottom, bottom);
+    for (const Span& span : band->spans) {
       if (span.right <= left) continue;
       if (span.left >= right) break;
       const Piece piece = {left, top, std::max(span.left, left), std::min(span.right, right), y0, y1};

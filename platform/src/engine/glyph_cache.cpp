@@ -19,7 +19,8 @@ void SetRun(GlyphMask& mask, LONG y, LONG x0, LONG x1) {
   for (LONG x = x0; x < x1;) {
     const LONG bit = x & 63;
     const LONG count = std::min<LONG>(64 - bit, x1 - x);
-    const std::uint64_t ones = count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << (64 - bit - count);
+    const std::uint64_t ones =
+        count == 64 ? ~std::uint64_t{0} : ((std::uint64_t{1} << count) - 1) << (64 - bit - count);
     row[x >> 6] |= ones;
     x += count;
   }
