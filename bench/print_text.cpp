@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <string>
 
 #include "host/temporary_state.h"
 #include "text_documents.h"
@@ -29,30 +30,31 @@ Documents& Shared() {
   return documents;
 }
 
-void BM_TextPage(benchmark::State& state, const bench_versus::Pairing& pairing) {
-  bench_versus::Versus(state, Shared().page, 1, pairing, Shared().folder.Directory());
-}
-void BM_TextManual(benchmark::State& state, const bench_versus::Pairing& pairing) {
-  bench_versus::Versus(state, Shared().manual, MANUAL_PAGES, pairing, Shared().folder.Directory());
-}
-
-BENCHMARK_CAPTURE(BM_TextPage, 600dpi_ljet4, bench_versus::AT_600_LJET4)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_TextPage, 1200dpi_ljet4, bench_versus::AT_1200_LJET4)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_TextPage, 600dpi_pxlmono, bench_versus::AT_600_PXLMONO)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
-BENCHMARK_CAPTURE(BM_TextManual, 600dpi_ljet4, bench_versus::AT_600_LJET4)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_TextManual, 1200dpi_ljet4, bench_versus::AT_1200_LJET4)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK_CAPTURE(BM_TextManual, 600dpi_pxlmono, bench_versus::AT_600_PXLMONO)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+// Every document against every pairing; the manual once a run, it is long.
+const bool REGISTERED = [] {
+  struct Named {
+    const char* name;
+    const bench_versus::Pairing* pairing;
+  };
+  const Named pairings[] = {{"600dpi_ljet4", &bench_versus::AT_600_LJET4},
+                            {"1200dpi_ljet4", &bench_versus::AT_1200_LJET4},
+                            {"600dpi_pxlmono", &bench_versus::AT_600_PXLMONO}};
+  for (const bool manual : {false, true}) {
+    for (const Named& named : pairings) {
+      const std::string name = std::string(manual ? "BM_TextManual/" : "BM_TextPage/") + named.name;
+      const bench_versus::Pairing* pairing = named.pairing;
+      benchmark::RegisterBenchmark(name.c_str(),
+                                   [manual, pairing](benchmark::State& state) {
+                                     Documents& documents = Shared();
+                                     bench_versus::Versus(state, manual ? documents.manual : documents.page,
+                                                          manual ? MANUAL_PAGES : 1, *pairing,
+                                                          documents.folder.Directory());
+                                   })
+          ->Unit(benchmark::kMillisecond)
+          ->Iterations(manual ? 1 : 5);
+    }
+  }
+  return true;
+}();
 
 }  // namespace
