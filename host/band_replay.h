@@ -19,7 +19,7 @@ class PageReplay {
   // fonts draw through the document's glyph cache `glyphs` (none: from
   // their outlines). Throws HostError when the engine cannot make them.
   PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
-             HANDLE glyphs = nullptr);
+             HANDLE glyphs);
   ~PageReplay();
   PageReplay(const PageReplay&) = delete;
   PageReplay& operator=(const PageReplay&) = delete;

@@ -168,6 +168,34 @@ TEST_F(GlyphCacheTest, StaysWithinTheClip) {
   EXPECT_EQ(Row(*drawn.so(), 45)[86] & 0x07, 0x07);
 }
 
+// Every page makes its own fonts: a font of the same bytes, face and
+// transform finds the glyphs an earlier one drew; another size, transform or
+// font file does not.
+TEST_F(GlyphCacheTest, SharesGlyphsBetweenFontsOfOneFace) {
+  const std::vector<BYTE> dejavu = FontFile(DEJAVU), nimbus = FontFile(NIMBUS);
+  ASSERT_FALSE(dejavu.empty());
+  ASSERT_FALSE(nimbus.empty());
+  Brush black(PxCreateBrushObj(0x000000, toMono.get()));
+  Cache cache(PxCreateGlyphCache(0));
+  DrawTarget target({800, 200}, BMF_1BPP, 0xFF);
+  const FD_XFORM em = {40, 0, 0, -40}, larger = {41, 0, 0, -41}, slanted = {40, 0, -8, -40};
+  const Line line = LineOf(em, {10 * 16, 100 * 16}, 12);
+  auto glyphsAfter = [&](const std::vector<BYTE>& file, const FD_XFORM& xform) {
+    Font font = MakeFont(file, xform);  // with a copy of its own of the bytes
+    PxUseGlyphCache(font.get(), cache.get());
+    Draw(target, font.get(), line, black.get());
+    PX_GLYPH_CACHE_INFO info{};
+    PxQueryGlyphCache(cache.get(), &info);
+    return info.cGlyphs;
+  };
+  const ULONG first = glyphsAfter(dejavu, em);
+  EXPECT_EQ(first, 12u);
+  EXPECT_EQ(glyphsAfter(dejavu, em), first);
+  EXPECT_EQ(glyphsAfter(dejavu, larger), 2 * first);
+  EXPECT_EQ(glyphsAfter(dejavu, slanted), 3 * first);
+  EXPECT_EQ(glyphsAfter(nimbus, em), 4 * first);
+}
+
 // However many glyphs a document draws, the cache keeps within its limit and
 // draws the same; a limit below one glyph keeps none and still draws.
 TEST_F(GlyphCacheTest, KeepsWithinItsLimit) {
