@@ -16,9 +16,9 @@
 
 #include "pxwin/winddi_fonts.h"
 
-// Glyph positions are kept to FreeType's grid's sixteenth of a pixel (the
-// 28.4 origins' own precision), so a cached glyph is the pixels its outline
-// covers at that origin.
+// Glyph positions are kept to the sixteenth of a pixel, the 28.4 origins'
+// own precision, so a cached glyph is exactly the pixels its outline covers
+// at that origin.
 constexpr int GLYPH_PHASES = 16;
 
 // What one cached glyph looks like: rows of 64-bit words, the first pixel in
@@ -63,8 +63,8 @@ struct GlyphKeyHash {
   size_t operator()(const GlyphKey& key) const;
 };
 
-// The default limit of a document's cache: a few thousand glyphs of body
-// text at 1200 dpi.
+// The default limit of a document's cache: some twenty thousand glyphs of
+// 10-point text at 1200 dpi, a few thousand on the grey surface.
 constexpr size_t GLYPH_CACHE_DEFAULT_LIMIT = size_t{64} << 20;
 
 class GlyphCache {
