@@ -13,6 +13,7 @@
 #include "services/library.h"
 #include "services/model_cache.h"
 #include "services/spooler_info.h"
+#include "services/string_tables.h"
 #include "settings/defaults.h"
 #include "settings/merge.h"
 
@@ -102,15 +103,6 @@ bool FillState(SheetState& state, const DEVMODEW* input) {
 }
 
 }  // namespace
-
-bool CopyNameField(LPWSTR field, std::u16string_view text, DWORD room) {
-  if (room == 0) return text.empty();
-  std::size_t count = std::min<std::size_t>(text.size(), room - 1);
-  if (count < text.size() && count > 0 && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF) --count;
-  std::fill_n(field, room, u'\0');
-  std::copy_n(text.begin(), count, field);
-  return count == text.size();
-}
 
 SheetState* CreateSheetState(HANDLE printer, const DEVMODEW* input) {
   HANDLE heap = HeapCreate(0, SHEET_HEAP_SIZE, 0);

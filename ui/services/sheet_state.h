@@ -2,8 +2,6 @@
 // it: the printer's repaired default record and its help file.
 #pragma once
 
-#include <string_view>
-
 #include "modeldesc/model_block.h"
 #include "printer/printer_data.h"
 #include "pxwin/types.h"
@@ -54,8 +52,3 @@ bool RepairPrinterDefaults(HANDLE printer, const ModelData* model);
 // The driver's help file (driver information level 3), else the printer
 // driver directory with "\pscript.hlp": a new string on `heap`, or none.
 LPWSTR HelpFilePath(HANDLE printer, HANDLE heap);
-
-// Copies `text` into a field of `room` characters, cut at a character
-// boundary (never inside a surrogate pair), NUL-terminated; the rest of the
-// field is zeroed. Answers whether the whole text fitted.
-bool CopyNameField(LPWSTR field, std::u16string_view text, DWORD room);

@@ -1,5 +1,6 @@
 #include "services/string_tables.h"
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 
@@ -90,17 +91,20 @@ WORD PaperCodeOfName(const char* name) {
   return row == nullptr ? UNKNOWN_PAPER_CODE : row->code;
 }
 
-DWORD LoadStringEntry(HMODULE module, UINT id, LPWSTR entry, DWORD width) {
-  if (entry == nullptr || width == 0) return 0;
-  std::memset(entry, 0, width * sizeof(WCHAR));
+bool CopyNameField(LPWSTR field, std::u16string_view text, DWORD room) {
+  if (room == 0) return text.empty();
+  std::size_t count = std::min<std::size_t>(text.size(), room - 1);
+  if (count < text.size() && count > 0 && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF) --count;
+  std::fill_n(field, room, u'\0');
+  std::copy_n(text.begin(), count, field);
+  return count == text.size();
+}
+
+void LoadStringEntry(HMODULE module, UINT id, LPWSTR entry, DWORD width) {
   const WCHAR* text = nullptr;
   // Size 0 answers a pointer to the string itself, so the cut is ours to make.
   const INT length = LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
-  if (length <= 0 || text == nullptr) return 0;
-  DWORD count = static_cast<DWORD>(length) < width ? static_cast<DWORD>(length) : width - 1;
-  if (count < static_cast<DWORD>(length) && count > 0 && text[count - 1] >= 0xD800 && text[count - 1] <= 0xDBFF) {
-    --count;
-  }
-  std::memcpy(entry, text, count * sizeof(WCHAR));
-  return count;
+  CopyNameField(entry, length > 0 && text != nullptr ? std::u16string_view(text, static_cast<std::size_t>(length))
+                                                     : std::u16string_view(),
+                width);
 }

@@ -3,6 +3,8 @@
 // an entry of fixed width.
 #pragma once
 
+#include <string_view>
+
 #include "pxwin/module.h"
 #include "pxwin/types.h"
 
@@ -16,8 +18,11 @@ UINT OptionKeywordString(const char* keyword);
 // exactly; 1 (Letter) for a name the table lacks or none.
 WORD PaperCodeOfName(const char* name);
 
-// Loads string `id` of `module` into `entry`, a field of `width` characters
-// that always ends in NUL and holds nothing after it. A longer string is cut
-// to width - 1 characters, one less when that would split a surrogate pair;
-// a missing string leaves the entry empty. Answers the characters written.
-DWORD LoadStringEntry(HMODULE module, UINT id, LPWSTR entry, DWORD width);
+// Copies `text` into a field of `room` characters that always ends in NUL
+// and holds nothing after it. A longer text is cut to room - 1 characters,
+// one less when that would split a surrogate pair. Answers whether the whole
+// text fitted.
+bool CopyNameField(LPWSTR field, std::u16string_view text, DWORD room);
+// Loads string `id` of `module` into an entry of `width` characters as
+// CopyNameField copies; a missing string leaves the entry empty.
+void LoadStringEntry(HMODULE module, UINT id, LPWSTR entry, DWORD width);
