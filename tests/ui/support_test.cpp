@@ -102,6 +102,47 @@ TEST(StatusMonitor, PortsAreMonitoredOnlyWhileItRuns) {
   EXPECT_FALSE(IsPortMonitored(u"USB003"));
 }
 
+// Each probe answers true only when all it looks for is there.
+TEST(Companions, InstalledProgramsAreFoundWhereTheRegistrySays) {
+  EXPECT_FALSE(IsStatusMonitorInstalled());
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                            u"Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Wrenlet.exe", 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string folder = u"C:\\Program Files (x86)\\Wrenlet";
+  RegSetValueExW(key, u"Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                 static_cast<DWORD>((folder.size() + 1) * 2));
+  RegCloseKey(key);
+  EXPECT_FALSE(IsStatusMonitorInstalled());
+  WriteWindowsFile(folder + u"\\cvstsw64.exe", "");
+  EXPECT_TRUE(IsStatusMonitorInstalled());
+
+  EXPECT_FALSE(IsRemoteToolInstalled());
+  WriteWindowsFile(u"C:\\Windows\\SysWOW64\\CVXCTOOL.EXE", "");
+  EXPECT_TRUE(IsRemoteToolInstalled());
+
+  HMODULE resources = LoadLibraryW(u"px61res8.dll");
+  ASSERT_NE(resources, nullptr);
+  EXPECT_FALSE(IsWebUpdateInstalled(resources));
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\WebUpdate\\PXDRV8_BITTERN", 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Windows\\CurrentVersion", 0, nullptr, 0,
+                            KEY_ALL_ACCESS | KEY_WOW64_32KEY, nullptr, &key, nullptr),
+            ERROR_SUCCESS);
+  const std::u16string common = u"C:\\Program Files (x86)\\Common Files";
+  RegSetValueExW(key, u"CommonFilesDir", 0, REG_SZ, reinterpret_cast<const BYTE*>(common.c_str()),
+                 static_cast<DWORD>((common.size() + 1) * 2));
+  RegCloseKey(key);
+  WriteWindowsFile(u"C:\\Windows\\SysWOW64\\cvwebup.exe", "");
+  EXPECT_FALSE(IsWebUpdateInstalled(resources));
+  WriteWindowsFile(common + u"\\Installshield\\Webupdate\\webupdate.exe", "");
+  EXPECT_TRUE(IsWebUpdateInstalled(resources));
+  FreeLibrary(resources);
+}
+
 TEST(Companions, RegisteredVersionsAndThePath) {
   RegDeleteTreeW(HKEY_CURRENT_USER, COMPANION_KEY);
   // Before anything is registered, the programs' own files answer; here there are none.
