@@ -3,7 +3,7 @@
 // back whole.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "pxwin/version.h"
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     void* value = nullptr;
     UINT length = 0;
     if (!VerQueryValueW(block.data(), path, &value, &length)) continue;
-    const bool text = std::memcmp(path, u"\\StringFileInfo", 15 * sizeof(char16_t)) == 0;
+    const bool text = std::u16string_view(path).starts_with(u"\\StringFileInfo");
     sink = sink + Touch(value, text ? length * 2 : length);
   }
   return 0;
