@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "printer/tray_forms.h"
 #include "pxwin/kernel.h"
+#include "pxwin/registry.h"
 #include "pxwin/spooler.h"
 #include "services/model_cache.h"
 #include "services/sheet_state.h"
@@ -175,6 +177,31 @@ TEST(SheetStateTest, DriverProcessorNeedsItsProcessorAndARealPort) {
     ClosePrinter(printer);
     PxDeletePrinter(name.c_str());
   }
+}
+
+// The tray/form table of the older form is brought to the current one.
+TEST(SheetStateTest, ConvertsAnOldTrayFormTable) {
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  const std::u16string old = std::u16string(u"Tray 1\0Letter\0Letter\0\0", 22);
+  DWORD size = static_cast<DWORD>(old.size() * sizeof(char16_t));
+  ASSERT_EQ(SetPrinterDataW(printer.Handle(), const_cast<LPWSTR>(u"TrayFormSize"), REG_DWORD,
+                            reinterpret_cast<LPBYTE>(&size), sizeof size),
+            ERROR_SUCCESS);
+  ASSERT_EQ(SetPrinterDataW(printer.Handle(), const_cast<LPWSTR>(u"TrayFormTable"), REG_BINARY,
+                            reinterpret_cast<LPBYTE>(const_cast<char16_t*>(old.data())), size),
+            ERROR_SUCCESS);
+  DWORD tableSize = 0;
+  ASSERT_EQ(ReadTrayFormTable(printer.Handle(), &tableSize), nullptr);
+  SheetPtr state(CreateSheetState(printer.Handle(), nullptr));
+  ASSERT_NE(state, nullptr);
+  BYTE* table = ReadTrayFormTable(printer.Handle(), &tableSize);
+  ASSERT_NE(table, nullptr);
+  TrayFormCursor cursor = FirstTrayFormEntry(table, tableSize);
+  TrayFormEntry entry{};
+  ASSERT_TRUE(NextTrayFormEntry(&cursor, &entry));
+  EXPECT_EQ(std::u16string(entry.trayName), u"Tray 1");
+  EXPECT_EQ(entry.inUse, 0);
+  LocalFree(table);
 }
 
 TEST(SheetStateTest, NoModelNoState) {

@@ -8,6 +8,7 @@
 #include "base/locale.h"
 #include "modeldesc/queries.h"
 #include "printer/device_values.h"
+#include "printer/tray_forms.h"
 #include "pxwin/spooler.h"
 #include "services/companions.h"
 #include "services/library.h"
@@ -91,6 +92,9 @@ bool FillState(SheetState& state, const DEVMODEW* input) {
   DeriveTicket(&record, SETTINGS_FORM_USER_INTERFACE);
   state.multiplePageCount = NamedOptionCount(*state.model, FEATURE_MULTIPLE_PAGE);
   state.hrcCount = NamedOptionCount(*state.model, FEATURE_HRC);
+  // A table of the older form is converted; one that cannot be leaves the
+  // printer without tray assignments, which the pages show as such.
+  UpgradeTrayFormTable(state.printer);
   StoreNames(state);
 
   PrinterData* data = ReadPrinterData(state.printer, state.model, SETTINGS_FORM_USER_INTERFACE);
