@@ -46,7 +46,7 @@ void DestroySheetState(SheetState* state);
 bool IsSheetState(const SheetState* state);
 
 // Replaces the printer's stored global default record by fresh defaults when
-// it is not one of this driver (specification version, driver version or
+// it is not one of this driver (dmSpecVersion, dmDriverVersion or
 // private size differ). True only when a replacement was stored.
 bool RepairPrinterDefaults(HANDLE printer, const ModelData* model);
 // The driver's help file (driver information level 3), else the printer
