@@ -233,3 +233,30 @@ TEST_F(Capabilities, ConcurrentQueriesOnOnePrinter) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the resource library in its folder, the library takes its strings
+// from there; a name the resource library lacks then has no text at all.
+TEST(StringModule, TheResourceLibraryInTheLibrarysFolderIsPreferred) {
+  const std::filesystem::path folder = TemporaryStateEnvironment::Directory() / "with-resource-library";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy_file(UI_LIBRARY_FILE, folder / "libpxuidrv8.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::copy_file(RESOURCE_LIBRARY_FIXTURE, folder / "libpxlmdrv8.so",
+                             std::filesystem::copy_options::overwrite_existing);
+  const std::u16string path = (folder / "libpxuidrv8.so").u16string();
+  HMODULE copy = LoadLibraryW(path.c_str());
+  ASSERT_NE(copy, nullptr) << GetLastError();
+  auto capabilities = reinterpret_cast<PFN_DrvDeviceCapabilities>(GetProcAddress(copy, "DrvDeviceCapabilities"));
+  ASSERT_NE(capabilities, nullptr);
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  std::u16string device = u"device";
+  std::vector<WCHAR> names(12 * CCHPAPERNAME);
+  ASSERT_EQ(capabilities(printer.Handle(), device.data(), DC_PAPERNAMES, names.data(), nullptr), 12u);
+  EXPECT_EQ(std::u16string(&names[3 * CCHPAPERNAME]), u"A4 from the resource library");
+  EXPECT_EQ(std::u16string(&names[0]), u"");
+  FreeLibrary(copy);
+}
+
+}  // namespace
