@@ -6,6 +6,7 @@
 
 #include "platform/kernel_support.h"
 #include "pxwin/atom.h"
+#include "pxwin/module.h"
 #include "pxwin/shell.h"
 #include "pxwin/version.h"
 
@@ -63,6 +64,27 @@ TEST(VersionInfo, FilesWithoutOne) {
   EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
   // A module of ours without a version resource.
   EXPECT_EQ(GetFileVersionInfoSizeW(u"pxtstmod8.dll", &handle), 0u);
+}
+
+// A library that is not loaded and lies outside the platform's folder is
+// not opened (its code would run): it has no version to tell.
+TEST(VersionInfo, ModulesElsewhereAreNotOpened) {
+  DWORD handle = 0;
+  ASSERT_GT(GetFileVersionInfoSizeW(u"pxuidrv8.dll", &handle), 0u);
+  WCHAR own[1024];
+  HMODULE platform = GetModuleHandleW(u"kernel32.dll");
+  ASSERT_NE(platform, nullptr);
+  ASSERT_GT(GetModuleFileNameW(platform, own, 1024), 0u);
+  const std::filesystem::path folder = std::filesystem::path(std::u16string(own)).parent_path();
+  std::filesystem::copy_file(folder / "libpxuidrv8.so", HostPath(u"C:\\Windows\\pxcopy8.dll"),
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(GetFileVersionInfoSizeW(u"C:\\Windows\\pxcopy8.dll", &handle), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_RESOURCE_TYPE_NOT_FOUND);
+  // Loaded on purpose, it is read.
+  HMODULE copy = LoadLibraryW(u"C:\\Windows\\pxcopy8.dll");
+  ASSERT_NE(copy, nullptr);
+  EXPECT_GT(GetFileVersionInfoSizeW(u"C:\\Windows\\pxcopy8.dll", &handle), 0u);
+  FreeLibrary(copy);
 }
 
 // A damaged block is read no further than its own lengths say.

@@ -25,6 +25,9 @@ struct VS_FIXEDFILEINFO {
 // as LoadLibraryW finds it); 0 with ERROR_RESOURCE_TYPE_NOT_FOUND when the
 // file is no module of ours or carries no version resource,
 // ERROR_FILE_NOT_FOUND when there is no such file. *handle is set to 0.
+// Reading never runs a module's code: a module that is not loaded is read
+// only from the platform library's folder (where the build puts ours), and
+// any other file counts as one without a version resource.
 PXWINAPI DWORD GetFileVersionInfoSizeW(LPCWSTR file, LPDWORD handle);
 // Copies the version resource (at most `size` bytes) into `data`.
 PXWINAPI BOOL GetFileVersionInfoW(LPCWSTR file, DWORD handle, DWORD size, LPVOID data);

@@ -280,9 +280,14 @@ std::optional<std::vector<BYTE>> ModuleFileResource(LPCWSTR name, DWORD type, DW
     return std::nullopt;
   }
   std::lock_guard lock(g_mutex);
-  // Opened only to read its table: a module that is not loaded yet is not
-  // attached, as Windows maps a file for its resources alone.
-  void* library = dlopen(path->c_str(), RTLD_LAZY | RTLD_LOCAL);
+  // Opening a library runs its initialisers, which reading a version must
+  // not do for a file anyone could have put in the state: a module that is
+  // not loaded yet is opened only from the platform library's own folder,
+  // where the build puts ours, and not attached.
+  void* library = dlopen(path->c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (library == nullptr && HostFolderOf(*path) == HostFolderOf(PlatformLibraryPath())) {
+    library = dlopen(path->c_str(), RTLD_LAZY | RTLD_LOCAL);
+  }
   std::optional<std::vector<BYTE>> bytes;
   link_map* map = nullptr;
   if (library != nullptr && dlinfo(library, RTLD_DI_LINKMAP, &map) == 0) {

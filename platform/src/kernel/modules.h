@@ -14,4 +14,5 @@ const PX_RESOURCE_TABLE* ModuleResourceTable(HMODULE module);
 // (found as LoadLibraryW finds it), read without calling its DllMain; none
 // with ERROR_FILE_NOT_FOUND when there is no such file, and with
 // ERROR_RESOURCE_TYPE_NOT_FOUND when it is no module or lacks the resource.
+// A module that is not loaded is read only from the platform library's folder.
 std::optional<std::vector<BYTE>> ModuleFileResource(LPCWSTR name, DWORD type, DWORD id);
