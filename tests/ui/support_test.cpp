@@ -172,6 +172,14 @@ TEST(Companions, RegisteredVersionsAndThePath) {
   EXPECT_EQ(PerUserFile(u"macros.ini"), *folder + u"\\macros.ini");
 }
 
+// A path that the ANSI code page cannot hold is stored in UTF-8, not as
+// question marks.
+TEST(Companions, PathBytesKeepEveryCharacter) {
+  EXPECT_EQ(CompanionPathBytes(u"C:\\Users\\ann"), std::string("C:\\Users\\ann\0", 13));
+  EXPECT_EQ(CompanionPathBytes(u"C:\\Users\\Jos\u00e9"), std::string("C:\\Users\\Jos\xE9\0", 14));
+  EXPECT_EQ(CompanionPathBytes(u"C:\\Users\\\u03a9"), std::string("C:\\Users\\\xCE\xA9\0", 12));
+}
+
 // The static copy of the library takes the loaded library's module as its
 // own, so that its folder and resources are the shared library's.
 class SupportFiles : public testing::Test {

@@ -76,20 +76,6 @@ std::optional<std::u16string> MachineValue32(const char16_t* keyName, const char
   return value;
 }
 
-// The folder path as the companions read "Path": bytes of the ANSI code page
-// with the NUL when the path has only characters of that code page, else
-// UTF-8, which keeps every character.
-std::string PathBytes(const std::u16string& path) {
-  BOOL lossy = FALSE;
-  const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, &lossy);
-  const UINT codePage = lossy || size <= 0 ? CP_UTF8 : CP_ACP;
-  const int needed = WideCharToMultiByte(codePage, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (needed <= 0) return {};
-  std::string bytes(static_cast<std::size_t>(needed), '\0');
-  WideCharToMultiByte(codePage, 0, path.c_str(), -1, bytes.data(), needed, nullptr, nullptr);
-  return bytes;  // with its NUL
-}
-
 bool WritePath(HKEY key, const std::string& bytes) {
   return RegSetValueExW(key, PATH_VALUE, 0, REG_BINARY, reinterpret_cast<const BYTE*>(bytes.data()),
                         static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
@@ -168,6 +154,17 @@ std::u16string ProfileValue(const char16_t* section, const std::u16string& key, 
 
 }  // namespace
 
+std::string CompanionPathBytes(const std::u16string& path) {
+  BOOL lossy = FALSE;
+  const int size = WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, nullptr, 0, nullptr, &lossy);
+  const UINT codePage = lossy || size <= 0 ? CP_UTF8 : CP_ACP;
+  const int needed = WideCharToMultiByte(codePage, 0, path.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (needed <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(needed), '\0');
+  WideCharToMultiByte(codePage, 0, path.c_str(), -1, bytes.data(), needed, nullptr, nullptr);
+  return bytes;
+}
+
 std::optional<std::u16string> UserDataFolder() {
   std::optional<std::u16string> appData = ShellFolder(CSIDL_APPDATA);
   if (!appData) return std::nullopt;
@@ -200,7 +197,7 @@ bool VersionAtLeast(std::u16string_view required, std::u16string_view actual) {
 void RegisterCompanions() {
   const std::u16string folder =
       ShellFolder(CSIDL_APPDATA).value_or(ShellFolder(CSIDL_WINDOWS).value_or(u"C:\\Windows")) + USER_FOLDER;
-  const std::string pathBytes = PathBytes(folder);
+  const std::string pathBytes = CompanionPathBytes(folder);
   HKEY key = nullptr;
   if (RegOpenKeyExW(HKEY_CURRENT_USER, COMPANION_KEY, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) {
     CreateUserDataFolder();

@@ -35,6 +35,9 @@ std::u16string PerUserFile(std::u16string_view name);
 // required one. At most 15 characters of each text count.
 bool VersionAtLeast(std::u16string_view required, std::u16string_view actual);
 
+// The bytes of "Path" for a folder, with the NUL: the ANSI code page when it
+// holds every character of the path, else UTF-8, so that no character is lost.
+std::string CompanionPathBytes(const std::u16string& path);
 // Records the user folder ("Path") and the companions' versions under
 // COMPANION_KEY, creating the folder and the key as needed.
 void RegisterCompanions();
