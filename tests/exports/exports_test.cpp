@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,7 +55,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
     for (std::size_t s = 1; s < symbols.sh_size / sizeof(Elf64_Sym); ++s) {
       const auto symbol = At<Elf64_Sym>(bytes, symbols.sh_offset + s * sizeof(Elf64_Sym));
       if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
-      names.insert(NameAt(bytes, strings.sh_offset + symbol.st_name));
+      std::string name = NameAt(bytes, strings.sh_offset + symbol.st_name);
+      // AddressSanitizer marks each exported variable with an indicator of
+      // its own; it is the sanitizer's, not the library's.
+      if (name.rfind("__odr_asan.", 0) == 0) continue;
+      names.insert(std::move(name));
     }
   }
   return names;
