@@ -217,6 +217,7 @@ bool SetClipWindow(DeviceRecord* device, const RECTL* rectangle) {
   }
   const LONG height = ImageableHeightDots(device);
   state.windowSet = 1;
+  state.window = *rectangle;
   return WriteHpglFormatted(device, "IW%d,%d,%d,%d", rectangle->left, height - rectangle->bottom, rectangle->right,
                             height - rectangle->top);
 }
