@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/device.h"
+#include "core/output.h"
 #include "pxwin/engine_draw.h"
 #include "vector/brush_fill.h"
 #include "vector/hpgl_commands.h"
@@ -57,9 +58,12 @@ bool PrepareStroke(DeviceRecord* device, BRUSHOBJ* brush, LINEATTRS* line, MIX m
   return SetPenGray(device, ShadeOf(colour));
 }
 
-bool StrokeMixSupported(MIX mix) {
+// The printer's line types are its own four patterns; a dashed line of the
+// engine's lengths is drawn by the engine instead.
+bool StrokeSupported(const LINEATTRS& line, MIX mix) {
   const MIX low = mix & 0xFF;
-  return low == R2_COPYPEN || low == R2_BLACK || low == R2_WHITE;
+  const bool dashed = line.cstyle != 0 && line.pstyle != nullptr;
+  return !dashed && (low == R2_COPYPEN || low == R2_BLACK || low == R2_WHITE);
 }
 
 // Writes the path once for each window the clip asks for; `draw` writes it
@@ -93,7 +97,8 @@ BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ
   DeviceRecord* device = DrawingDevice(pso);
   if (device == nullptr || ppo == nullptr || plineattrs == nullptr) return FALSE;
   if ((mix & 0xFF) == R2_NOP) return TRUE;
-  if (!StrokeMixSupported(mix)) return Refused();
+  if (!StrokeSupported(*plineattrs, mix)) return Refused();
+  const DirectWrite direct(device);
   if (!PrepareStroke(device, pbo, plineattrs, mix)) return FALSE;
   const bool drawn = DrawClipped(device, pco, PathBounds(ppo, PenReach(*plineattrs)), [&] {
     return WritePathAsVectors(device, ppo, PathMode::STROKE) != PathWritten::MALFORMED;
@@ -109,6 +114,7 @@ BOOL DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL
   if (how == BrushFill::NONE) return TRUE;
   if (how == BrushFill::ENGINE) return Refused();
   const POINTL origin = PageBrushOrigin(device, pptlBrushOrg);
+  const DirectWrite direct(device);
   const bool drawn = DrawClipped(device, pco, PathBounds(ppo, 0), [&] {
     const PathWritten written = WritePathAsVectors(device, ppo, PathMode::FILL);
     if (written == PathWritten::WRITTEN) FillWithBrush(device, pbo, flOptions, origin, mix);
@@ -123,7 +129,8 @@ BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, B
   DeviceRecord* device = DrawingDevice(pso);
   if (device == nullptr || ppo == nullptr || plineattrs == nullptr) return FALSE;
   const BrushFill how = HowToFill(pboFill, mixFill);
-  if (how == BrushFill::ENGINE) return Refused();
+  if (how == BrushFill::ENGINE || !StrokeSupported(*plineattrs, R2_COPYPEN)) return Refused();
+  const DirectWrite direct(device);
   if (!PrepareStroke(device, pboStroke, plineattrs, R2_COPYPEN)) return FALSE;
   const POINTL origin = PageBrushOrigin(device, pptlBrushOrg);
   const bool drawn = DrawClipped(device, pco, PathBounds(ppo, PenReach(*plineattrs)), [&] {
