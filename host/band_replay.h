@@ -32,7 +32,8 @@ class PageReplay {
   struct Band;
   const PreparedImage& PrepareImage(const std::shared_ptr<const Image>& image, const Affine& placement, Rgb stencilColor,
                                     bool stencil);
-  BRUSHOBJ* Brush(Rgb color);
+  // The brush of `color`, to be drawn on `target`.
+  BRUSHOBJ* Brush(Rgb color, SURFOBJ* target);
   FONTOBJ* Font(const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,

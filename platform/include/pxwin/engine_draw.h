@@ -114,8 +114,14 @@ PXWINAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
 // brush; none with ERROR_NOT_ENOUGH_MEMORY.
 PXWINAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
 // The brush's realization: pvRbrush when set, else the memory the driver
-// realized the brush in; none for a brush that has none.
+// realized the brush in. A brush the device palette cannot show that has
+// none yet is realized first through the DrvRealizeBrush of the target's
+// driver (hatch HS_SOLID_COLOR, a translation of two RGB entries: white and
+// the colour); none when there is no such driver or it refuses.
 PXWINAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// Host side: the surface the brush is drawn on from now; a realization made
+// for another surface is dropped.
+PXWINAPI void PxSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* target);
 
 // ---- fonts and strings (FONTOBJ, STROBJ) ------------------------------------------------
 // A font from font file bytes (TrueType, OpenType, CFF, Type 1: what FreeType

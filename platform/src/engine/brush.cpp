@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/halftone.h"
+#include "pxwin/ddi.h"
 #include "engine/pixels.h"
 #include "engine/xlate.h"
 #include "engine/surface.h"
@@ -76,9 +77,7 @@ std::unique_ptr<Painter> MakePainter(const SURFOBJ& so, BRUSHOBJ* pbo, const POI
     return nullptr;
   }
   if (pbo->iSolidColor != BRUSH_NOT_SOLID) return std::make_unique<SolidPainter>(so, pbo->iSolidColor);
-  // Only the engine's own brushes are halftoned here; a driver's pattern
-  // brushes arrive with the pattern painter.
-  if (pbo->pvRbrush != nullptr || BrushOf(pbo)->realization != nullptr) return Unsupported();
+  // What the driver realized is its own; the engine draws the colour.
   return std::make_unique<HalftonePainter>(so, *BrushOf(pbo), origin == nullptr ? POINTL{0, 0} : *origin);
 }
 
@@ -122,7 +121,43 @@ PXWINAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj) {
   return memory;
 }
 
+namespace {
+
+// Asks the target's driver to realize a colour its palette lacks.
+void RealizeThroughDriver(BrushObject& brush) {
+  if (brush.iSolidColor != BRUSH_NOT_SOLID || brush.target == nullptr) return;
+  const DriverBrushHooks hooks = BrushHooksOf(brush.target->hdev);
+  if (hooks.realize == nullptr) return;
+  const ULONG entries[2] = {0xFFFFFF, brush.rgb};
+  HPALETTE colours = EngCreatePalette(PAL_INDEXED, 2, const_cast<ULONG*>(entries), 0, 0, 0);
+  HPALETTE rgb = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
+  XLATEOBJ* xlate = colours == nullptr || rgb == nullptr ? nullptr : PxCreateXlateObj(colours, rgb);
+  if (xlate != nullptr) hooks.realize(&brush, brush.target, nullptr, nullptr, xlate, HS_SOLID_COLOR);
+  PxDeleteXlateObj(xlate);
+  if (rgb != nullptr) EngDeletePalette(rgb);
+  if (colours != nullptr) EngDeletePalette(colours);
+}
+
+}  // namespace
+
 PXWINAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo) {
   if (pbo == nullptr) return nullptr;
-  return pbo->pvRbrush != nullptr ? pbo->pvRbrush : BrushOf(pbo)->realization;
+  BrushObject& brush = *BrushOf(pbo);
+  if (pbo->pvRbrush == nullptr && brush.realization == nullptr) RealizeThroughDriver(brush);
+  return pbo->pvRbrush != nullptr ? pbo->pvRbrush : brush.realization;
+}
+
+PXWINAPI void PxSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* target) {
+  if (pbo == nullptr) return;
+  BrushObject& brush = *BrushOf(pbo);
+  const HSURF surface = target == nullptr ? nullptr : target->hsurf;
+  const DHPDEV device = target == nullptr ? nullptr : target->dhpdev;
+  if (surface != brush.targetSurface || device != brush.targetDevice) {
+    std::free(brush.realization);
+    brush.realization = nullptr;
+    pbo->pvRbrush = nullptr;
+  }
+  brush.target = target;
+  brush.targetSurface = surface;
+  brush.targetDevice = device;
 }

@@ -12,6 +12,9 @@ struct BrushObject : BRUSHOBJ {
   ULONG blackValue;  // the device's values of black and white, for halftoning
   ULONG whiteValue;
   void* realization;
+  SURFOBJ* target;  // the surface the driver realizes the brush for, or none
+  HSURF targetSurface;
+  DHPDEV targetDevice;
 };
 
 // Writes pixels of one surface.
