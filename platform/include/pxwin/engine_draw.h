@@ -73,6 +73,10 @@ PXWINAPI void PATHOBJ_vEnumStart(PATHOBJ* ppo);
 PXWINAPI BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
 // The bounds of every point of the path (controls included); all zero when empty.
 PXWINAPI void PATHOBJ_vGetBounds(PATHOBJ* ppo, RECTFX* prectfx);
+// Host side, for tests and fuzzing of drivers: appends one chunk as given,
+// flags and points unchecked, so that a driver meets the paths a careless
+// engine could hand it. Such a path is for enumeration only.
+PXWINAPI BOOL PxAppendPathChunk(PATHOBJ* ppo, FLONG flags, const POINTFIX* pptfx, ULONG cptfx);
 
 // ---- transforms (XFORMOBJ) -----------------------------------------------------------
 // A transform from world to device coordinates; none with ERROR_NOT_ENOUGH_MEMORY.
