@@ -4,10 +4,14 @@
 #include <png.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string_view>
 
 #include "host/import_pdf.h"
 #include "stream/decoder.h"
+#include "stream/sheet.h"
+#include "support/pxdrv_run.h"
 
 GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageGeometry& geometry) {
   GreyPage page;
@@ -175,6 +179,48 @@ GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry
     }
   }
   return page;
+}
+
+GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error) {
+  std::optional<Sheet> first;
+  StreamOptions options;
+  options.keepPages = false;
+  options.keepRows = false;
+  options.maxSheets = 1;
+  options.onSheet = [&](const StreamPage&, const Sheet& sheet) {
+    if (!first) first = sheet;
+  };
+  const StreamJob decoded = DecodeStream(stream, options);
+  error = decoded.Errors();
+  if (!first) {
+    if (error.empty()) error = "no sheet";
+    return {};
+  }
+  const std::int64_t width = geometry.printableWidth;
+  const std::int64_t height = geometry.printableHeight;
+  GreyPage page{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height), 255)};
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      if (first->Black(x + geometry.printableLeft, y + geometry.printableTop)) page.pixels[static_cast<size_t>(y * width + x)] = 0;
+    }
+  }
+  return page;
+}
+
+PageGeometry DeviceGeometry(const std::string& model, const std::string& settings) {
+  const PxdrvRun info = RunPxdrv("device info --model " + ShellQuote(model) + settings);
+  PageGeometry g;
+  if (info.exitCode != 0) return g;
+  const nlohmann::json gdi = nlohmann::json::parse(info.out)["gdiInfo"];
+  g.dpiX = gdi["ulLogPixelsX"];
+  g.dpiY = gdi["ulLogPixelsY"];
+  g.paperWidth = gdi["szlPhysSize"]["cx"];
+  g.paperHeight = gdi["szlPhysSize"]["cy"];
+  g.printableLeft = gdi["ptlPhysOffset"]["x"];
+  g.printableTop = gdi["ptlPhysOffset"]["y"];
+  g.printableWidth = gdi["ulHorzRes"];
+  g.printableHeight = gdi["ulVertRes"];
+  return g;
 }
 
 void WritePng(const GreyPage& page, const std::filesystem::path& file) {

@@ -32,5 +32,14 @@ GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageG
 GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry, bool verticalBands,
                          std::string& error);
 
+// The printable area of the first sheet of a printer stream as the stream
+// reader draws it: raster, HP-GL/2 and all. `error` says what could not be
+// decoded.
+GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error);
+
+// The device's page geometry for a model and `settings` (pxdrv --set
+// arguments), as the driver reports it in GDIINFO.
+PageGeometry DeviceGeometry(const std::string& model, const std::string& settings);
+
 // Writes the page as an 8-bit PNG, for looking at a failure.
 void WritePng(const GreyPage& page, const std::filesystem::path& file);
