@@ -256,7 +256,7 @@ PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE 
 PageReplay::~PageReplay() { Release(); }
 
 void PageReplay::Release() {
-  for (auto& [color, brush] : brushes_) PxDeleteBrushObj(brush);
+  for (auto& [key, brush] : brushes_) PxDeleteBrushObj(brush);
   brushes_.clear();
   for (auto& [key, font] : fonts_) PxDeleteFontObj(font);
   fonts_.clear();
@@ -275,12 +275,30 @@ void PageReplay::Release() {
   rgbPalette_ = nullptr;
 }
 
-BRUSHOBJ* PageReplay::Brush(Rgb color, SURFOBJ* target) {
-  auto found = brushes_.find(color);
+// A pattern brush of a 1-bit image whose set bits are black.
+BRUSHOBJ* PatternBrush(const Image& pattern, XLATEOBJ* toDevice) {
+  ULONG colours[2] = {RGB_WHITE, RGB_BLACK};
+  HPALETTE palette = EngCreatePalette(PAL_INDEXED, 2, colours, 0, 0, 0);
+  HSURF bits = reinterpret_cast<HSURF>(EngCreateBitmap({pattern.width, pattern.height}, pattern.stride, BMF_1BPP,
+                                                       BMF_TOPDOWN, const_cast<std::uint8_t*>(pattern.pixels.data())));
+  BRUSHOBJ* brush = palette == nullptr || bits == nullptr ? nullptr : PxCreatePatternBrushObj(bits, palette, toDevice);
+  const DWORD error = GetLastError();
+  if (bits != nullptr) EngDeleteSurface(bits);
+  if (palette != nullptr) EngDeletePalette(palette);
+  SetLastError(error);
+  return brush;
+}
+
+BRUSHOBJ* PageReplay::Brush(Rgb color, SURFOBJ* target, const FillPattern& fill) {
+  const auto key = std::make_tuple(color, fill.hatch, fill.pattern.get());
+  auto found = brushes_.find(key);
   if (found == brushes_.end()) {
-    BRUSHOBJ* brush = PxCreateBrushObj(color, toDevice_);
+    BRUSHOBJ* brush = fill.pattern != nullptr ? PatternBrush(*fill.pattern, toDevice_)
+                      : fill.hatch != FillPattern::NO_HATCH
+                          ? PxCreateHatchBrushObj(static_cast<ULONG>(fill.hatch), color, toDevice_)
+                          : PxCreateBrushObj(color, toDevice_);
     if (brush == nullptr) throw HostError("cannot make a brush", GetLastError());
-    found = brushes_.emplace(color, brush).first;
+    found = brushes_.emplace(key, brush).first;
   }
   PxSetBrushTarget(found->second, target);
   return found->second;
@@ -459,7 +477,7 @@ void PageReplay::DriverOrEngine(const Band& band, FLONG hook, ULONG index, const
 void PageReplay::DrawFill(const Band& band, CLIPOBJ* clip, const FillItem& fill) {
   const EnginePath path = MakePath(fill.path, band.origin);
   const FLONG options = fill.evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE;
-  BRUSHOBJ* brush = Brush(fill.color, band.so);
+  BRUSHOBJ* brush = Brush(fill.color, band.so, fill.brush);
   POINTL brushOrigin = band.BrushOrigin();
   DriverOrEngine<PFN_DrvFillPath>(
       band, HOOK_FILLPATH, INDEX_DrvFillPath, "a filled path", Restarted<EngFillPath, PATHOBJ_vEnumStart>(path.Get()),

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -32,8 +33,9 @@ class PageReplay {
   struct Band;
   const PreparedImage& PrepareImage(const std::shared_ptr<const Image>& image, const Affine& placement, Rgb stencilColor,
                                     bool stencil);
-  // The brush of `color`, to be drawn on `target`.
-  BRUSHOBJ* Brush(Rgb color, SURFOBJ* target);
+  // The brush of `color` (a hatch or pattern of it when `fill` says so), to
+  // be drawn on `target`.
+  BRUSHOBJ* Brush(Rgb color, SURFOBJ* target, const FillPattern& fill = {});
   FONTOBJ* Font(const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
@@ -60,7 +62,7 @@ class PageReplay {
   XLATEOBJ* toDevice_ = nullptr;  // colours as 0x00BBGGRR to the device's values
   XFORMOBJ* identity_ = nullptr;
   HPALETTE devicePalette_;
-  std::map<Rgb, BRUSHOBJ*> brushes_;
+  std::map<std::tuple<Rgb, int, const Image*>, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
   std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;

@@ -2,8 +2,11 @@
 // and the painters that draw them.
 #include "engine/brush.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <optional>
 
 #include "engine/halftone.h"
 #include "pxwin/ddi.h"
@@ -50,6 +53,30 @@ class HalftonePainter : public Painter {
   POINTL origin_;
 };
 
+// A hatch or pattern: its cell repeated from the brush origin.
+class CellPainter : public Painter {
+ public:
+  CellPainter(const SURFOBJ& so, const BrushObject& brush, POINTL origin)
+      : so_(so), bits_(FormatBitsPerPixel(so.iBitmapFormat)), brush_(brush), origin_(origin) {}
+
+  void Paint(LONG y, LONG x0, LONG x1) const override {
+    BYTE* row = RowOf(so_, y);
+    const LONG width = brush_.cellWidth, height = brush_.cellHeight;
+    const LONG cy = ((LONGLONG{y} - origin_.y) % height + height) % height;
+    for (LONG x = x0; x < x1; ++x) {
+      const LONG cx = static_cast<LONG>(((LONGLONG{x} - origin_.x) % width + width) % width);
+      const size_t at = static_cast<size_t>(cy) * static_cast<size_t>(width) + static_cast<size_t>(cx);
+      if (brush_.cellPainted[at]) WritePixel(row, x, bits_, brush_.cellValues[at]);
+    }
+  }
+
+ private:
+  SURFOBJ so_;
+  ULONG bits_;
+  const BrushObject& brush_;
+  POINTL origin_;
+};
+
 class NoPainter : public Painter {
  public:
   void Paint(LONG, LONG, LONG) const override {}
@@ -77,8 +104,25 @@ std::unique_ptr<Painter> MakePainter(const SURFOBJ& so, BRUSHOBJ* pbo, const POI
     return nullptr;
   }
   if (pbo->iSolidColor != BRUSH_NOT_SOLID) return std::make_unique<SolidPainter>(so, pbo->iSolidColor);
-  // What the driver realized is its own; the engine draws the colour.
-  return std::make_unique<HalftonePainter>(so, *BrushOf(pbo), origin == nullptr ? POINTL{0, 0} : *origin);
+  // What the driver realized is its own; the engine draws the brush itself.
+  const POINTL at = origin == nullptr ? POINTL{0, 0} : *origin;
+  if (BrushOf(pbo)->cellWidth > 0) return std::make_unique<CellPainter>(so, *BrushOf(pbo), at);
+  return std::make_unique<HalftonePainter>(so, *BrushOf(pbo), at);
+}
+
+bool OnHatchLine(ULONG hatch, LONG x, LONG y) {
+  constexpr LONG SPACING = 8;
+  const bool horizontal = y % SPACING == 0, vertical = x % SPACING == 0;
+  const bool forward = (x - y) % SPACING == 0, backward = (x + y + 1) % SPACING == 0;
+  switch (hatch) {
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return forward;
+    case HS_BDIAGONAL: return backward;
+    case HS_CROSS: return horizontal || vertical;
+    case HS_DIAGCROSS: return forward || backward;
+    default: return false;
+  }
 }
 
 PXWINAPI BRUSHOBJ* PxCreateBrushObj(ULONG rgb, XLATEOBJ* pxlo) {
@@ -87,6 +131,7 @@ PXWINAPI BRUSHOBJ* PxCreateBrushObj(ULONG rgb, XLATEOBJ* pxlo) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
+  brush->hatch = HS_SOLID_COLOR;
   brush->rgb = rgb & 0xFFFFFF;
   const PaletteSnapshot* device = DestinationPalette(pxlo);
   const ULONG value = XLATEOBJ_iXlate(pxlo, brush->rgb);
@@ -97,9 +142,93 @@ PXWINAPI BRUSHOBJ* PxCreateBrushObj(ULONG rgb, XLATEOBJ* pxlo) {
   return brush;
 }
 
+namespace {
+
+// A brush whose cell is `width` × `height` pixels, filled by `cell(x, y)`
+// answering the pixel's colour, or none for a pixel left as it is.
+template <class Cell>
+BRUSHOBJ* CellBrush(ULONG hatch, ULONG rgb, LONG width, LONG height, XLATEOBJ* pxlo, Cell cell) {
+  BRUSHOBJ* pbo = PxCreateBrushObj(rgb, pxlo);
+  if (pbo == nullptr) return nullptr;
+  BrushObject& brush = *BrushOf(pbo);
+  pbo->iSolidColor = BRUSH_NOT_SOLID;
+  brush.hatch = hatch;
+  const PaletteSnapshot* device = DestinationPalette(pxlo);
+  try {
+    brush.cellValues.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    brush.cellPainted.resize(brush.cellValues.size());
+  } catch (const std::bad_alloc&) {
+    PxDeleteBrushObj(pbo);
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  for (LONG y = 0; y < height; ++y) {
+    for (LONG x = 0; x < width; ++x) {
+      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+      const std::optional<ULONG> colour = cell(x, y);
+      brush.cellPainted[at] = colour.has_value();
+      if (colour) brush.cellValues[at] = device == nullptr ? *colour : ValueOfColor(*device, *colour);
+    }
+  }
+  brush.cellWidth = width;
+  brush.cellHeight = height;
+  return pbo;
+}
+
+}  // namespace
+
+PXWINAPI BRUSHOBJ* PxCreateHatchBrushObj(ULONG iHatch, ULONG rgb, XLATEOBJ* pxlo) {
+  constexpr LONG CELL = 8;
+  if (iHatch >= HS_DDI_MAX) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  return CellBrush(iHatch, rgb, CELL, CELL, pxlo, [&](LONG x, LONG y) {
+    return OnHatchLine(iHatch, x, y) ? std::optional<ULONG>(rgb & 0xFFFFFF) : std::nullopt;
+  });
+}
+
+PXWINAPI BRUSHOBJ* PxCreatePatternBrushObj(HSURF hsurfPattern, HPALETTE hpalPattern, XLATEOBJ* pxlo) {
+  SURFOBJ* so = EngLockSurface(hsurfPattern);
+  if (so == nullptr) return nullptr;
+  const ULONG bits = FormatBitsPerPixel(so->iBitmapFormat);
+  PaletteSnapshot palette;
+  const bool indexed = bits <= 8;
+  if (bits == 0 || bits == 16 || bits == 32 || (indexed && !SnapshotPalette(hpalPattern, palette)) ||
+      (indexed && palette.mode != PAL_INDEXED)) {
+    EngUnlockSurface(so);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  const SIZEL size = so->sizlBitmap;
+  BRUSHOBJ* pbo = CellBrush(HS_PATTERN, 0, size.cx, size.cy, pxlo, [&](LONG x, LONG y) {
+    const ULONG value = ReadPixel(RowOf(*so, y), x, bits);
+    if (!indexed) return std::optional<ULONG>((value >> 16 & 0xFF) | (value & 0xFF00) | (value & 0xFF) << 16);
+    return std::optional<ULONG>(value < palette.colors.size() ? palette.colors[value] : 0);
+  });
+  HSURF copy = pbo == nullptr ? nullptr
+                              : reinterpret_cast<HSURF>(EngCreateBitmap(size, 0, so->iBitmapFormat, BMF_TOPDOWN, nullptr));
+  SURFOBJ* to = copy == nullptr ? nullptr : EngLockSurface(copy);
+  if (to != nullptr) {
+    const size_t row = static_cast<size_t>(std::min(std::abs(to->lDelta), std::abs(so->lDelta)));
+    for (LONG y = 0; y < size.cy; ++y) std::memcpy(RowOf(*to, y), RowOf(*so, y), row);
+    EngUnlockSurface(to);
+    BrushOf(pbo)->pattern = copy;
+    BrushOf(pbo)->patternColours = palette.colors;
+  } else if (pbo != nullptr) {
+    if (copy != nullptr) EngDeleteSurface(copy);
+    PxDeleteBrushObj(pbo);
+    pbo = nullptr;
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  }
+  EngUnlockSurface(so);
+  return pbo;
+}
+
 PXWINAPI void PxDeleteBrushObj(BRUSHOBJ* pbo) {
   if (pbo == nullptr) return;
   std::free(BrushOf(pbo)->realization);
+  if (BrushOf(pbo)->pattern != nullptr) EngDeleteSurface(BrushOf(pbo)->pattern);
   delete BrushOf(pbo);
 }
 
@@ -123,16 +252,22 @@ PXWINAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj) {
 
 namespace {
 
-// Asks the target's driver to realize a colour its palette lacks.
+// Asks the target's driver to realize a brush its palette cannot show: a
+// colour or a hatch with white and the colour, a pattern with its bitmap
+// and its palette, each translated to RGB.
 void RealizeThroughDriver(BrushObject& brush) {
   if (brush.iSolidColor != BRUSH_NOT_SOLID || brush.target == nullptr) return;
   const DriverBrushHooks hooks = BrushHooksOf(brush.target->hdev);
   if (hooks.realize == nullptr) return;
-  const ULONG entries[2] = {0xFFFFFF, brush.rgb};
-  HPALETTE colours = EngCreatePalette(PAL_INDEXED, 2, const_cast<ULONG*>(entries), 0, 0, 0);
+  std::vector<ULONG> entries = {0xFFFFFF, brush.rgb};
+  if (brush.hatch == HS_PATTERN) entries = brush.patternColours;
+  HPALETTE colours = entries.empty() ? nullptr
+                                     : EngCreatePalette(PAL_INDEXED, static_cast<ULONG>(entries.size()), entries.data(), 0, 0, 0);
   HPALETTE rgb = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
-  XLATEOBJ* xlate = colours == nullptr || rgb == nullptr ? nullptr : PxCreateXlateObj(colours, rgb);
-  if (xlate != nullptr) hooks.realize(&brush, brush.target, nullptr, nullptr, xlate, HS_SOLID_COLOR);
+  XLATEOBJ* xlate = rgb == nullptr ? nullptr : PxCreateXlateObj(colours, rgb);
+  SURFOBJ* pattern = brush.pattern == nullptr ? nullptr : EngLockSurface(brush.pattern);
+  if (xlate != nullptr) hooks.realize(&brush, brush.target, pattern, nullptr, xlate, brush.hatch);
+  if (pattern != nullptr) EngUnlockSurface(pattern);
   PxDeleteXlateObj(xlate);
   if (rgb != nullptr) EngDeletePalette(rgb);
   if (colours != nullptr) EngDeletePalette(colours);
