@@ -58,13 +58,35 @@ bool PrepareStroke(DeviceRecord* device, BRUSHOBJ* brush, LINEATTRS* line, MIX m
   return SetPenGray(device, ShadeOf(colour));
 }
 
-// The printer's line types are its own four patterns; a dashed line of the
-// engine's lengths is drawn by the engine instead.
+bool Dashed(const LINEATTRS& line) { return line.cstyle != 0 && line.pstyle != nullptr; }
+
+// Dashes go as a user line type when they fit one; others are the engine's.
 bool StrokeSupported(const LINEATTRS& line, MIX mix) {
   const MIX low = mix & 0xFF;
-  const bool dashed = line.cstyle != 0 && line.pstyle != nullptr;
-  return !dashed && (low == R2_COPYPEN || low == R2_BLACK || low == R2_WHITE);
+  return (!Dashed(line) || DashesFitLineType(line)) && (low == R2_COPYPEN || low == R2_BLACK || low == R2_WHITE);
 }
+
+// Sends a dashed line's pattern; after the stroke the printer draws solid
+// lines again, so that no later hatch or outline comes out dashed.
+class LineType {
+ public:
+  LineType(DeviceRecord* device, const LINEATTRS& line) : device_(device), line_(line) {
+    if (Dashed(line_)) WriteDashedLineType(device_, line_);
+  }
+  ~LineType() {
+    if (!Dashed(line_)) return;
+    LINEATTRS solid = line_;
+    solid.cstyle = 0;
+    solid.pstyle = nullptr;
+    SetLineAttributes(device_, &solid);
+  }
+  LineType(const LineType&) = delete;
+  LineType& operator=(const LineType&) = delete;
+
+ private:
+  DeviceRecord* device_;
+  const LINEATTRS& line_;
+};
 
 // Writes the path once for each window the clip asks for; `draw` writes it
 // and answers false for a malformed path.
@@ -100,6 +122,7 @@ BOOL DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, BRUSHOBJ
   if (!StrokeSupported(*plineattrs, mix)) return Refused();
   const DirectWrite direct(device);
   if (!PrepareStroke(device, pbo, plineattrs, mix)) return FALSE;
+  const LineType lineType(device, *plineattrs);
   const bool drawn = DrawClipped(device, pco, PathBounds(ppo, PenReach(*plineattrs)), [&] {
     return WritePathAsVectors(device, ppo, PathMode::STROKE) != PathWritten::MALFORMED;
   });
@@ -132,6 +155,7 @@ BOOL DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, B
   if (how == BrushFill::ENGINE || !StrokeSupported(*plineattrs, R2_COPYPEN)) return Refused();
   const DirectWrite direct(device);
   if (!PrepareStroke(device, pboStroke, plineattrs, R2_COPYPEN)) return FALSE;
+  const LineType lineType(device, *plineattrs);
   const POINTL origin = PageBrushOrigin(device, pptlBrushOrg);
   const bool drawn = DrawClipped(device, pco, PathBounds(ppo, PenReach(*plineattrs)), [&] {
     const PathWritten written = WritePathAsVectors(device, ppo, PathMode::FILL);

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const PAGES[] = {"", "drawing", "chart", "curves", "clips"};
+const char* const PAGES[] = {"", "drawing", "chart", "dashes", "clips"};
 
 struct VectorCase {
   int page;

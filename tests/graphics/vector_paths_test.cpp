@@ -385,13 +385,43 @@ TEST_F(VectorTest, ALongClosedStrokeIsDrawnAsLinesBackToItsStart) {
   EXPECT_TRUE(sent.ends_with(Lines({{0, 4000}, {0, 0}})));
 }
 
+TEST_F(VectorTest, DashesAreAUserLineTypeForTheStrokeAlone) {
+  struct Case {
+    const char* what;
+    std::vector<FLOATL> dashes;
+    FLOATL phase;
+    std::string lineType;
+  };
+  // 60 dots are 2.54 mm at 600 dpi.
+  const Case cases[] = {
+      {"dash and gap", {45, 15}, 0, "UL8,75.0000,25.0000LT8,2.5400,1"},
+      {"an odd count repeats", {20}, 0, "UL8,50.0000,50.0000LT8,1.6933,1"},
+      {"phase inside the dash", {45, 15}, 15, "UL8,50.0000,25.0000,25.0000,0.0000LT8,2.5400,1"},
+      {"phase inside the gap", {45, 15}, 50, "UL8,0.0000,16.6667,75.0000,8.3333LT8,2.5400,1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetHpglState(device_.get());
+    std::vector<FLOAT_LONG> dashes;
+    for (FLOATL d : c.dashes) dashes.push_back(FLOAT_LONG{d});
+    LINEATTRS line = Pen(0);
+    line.fl |= LA_STYLED;
+    line.cstyle = static_cast<ULONG>(dashes.size());
+    line.pstyle = dashes.data();
+    line.elStyleState.e = c.phase;
+    Path path("M 10 10 L 90 10");
+    ASSERT_TRUE(Stroke(path, black_.bo, line));
+    EXPECT_EQ(Sent(), ENTER_HPGL + "SV" + c.lineType + Move(10, 10) + Lines({{10, 10}, {90, 10}}) + "LT");
+  }
+}
+
 TEST_F(VectorTest, WhatThePrinterCannotDrawIsRefusedBeforeAnyByte) {
   Path square(SQUARE);
   LINEATTRS dashed = Pen(2);
-  FLOAT_LONG dashes[2] = {{5.0f}, {3.0f}};
+  std::vector<FLOAT_LONG> dashes(19, FLOAT_LONG{2.0f});
   dashed.fl |= LA_STYLED;
-  dashed.cstyle = 2;
-  dashed.pstyle = dashes;
+  dashed.cstyle = static_cast<ULONG>(dashes.size());
+  dashed.pstyle = dashes.data();
   EXPECT_FALSE(Stroke(square, black_.bo, dashed));
   POINTL origin{};
   EXPECT_FALSE(DrvFillPath(&surface_, square.po, nullptr, black_.bo, &origin, R2_XORPEN | (R2_XORPEN << 8), 0));
