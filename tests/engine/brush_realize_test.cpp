@@ -2,6 +2,7 @@
 // the driver's DrvRealizeBrush for the brushes its palette cannot show.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/draw_support.h"
@@ -91,6 +92,32 @@ TEST_F(DeviceBrushes, RealizedBrushesAreStillPaintedByTheEngine) {
                         ROP4_PATCOPY));
   // Rows 3 and 11 are the lines; between them the band stays white.
   for (LONG y = 0; y < 16; ++y) EXPECT_EQ(target_.Count(0, {0, y, 16, y + 1}), y % 8 == 3 ? 16 : 0) << y;
+}
+
+ULONG DitherToLevel(DHPDEV, ULONG, ULONG, ULONG* cell) {
+  std::memset(cell, 77, 4 * 2);  // two rows of 3 levels, 4-byte aligned
+  return DCR_DRIVER;
+}
+
+TEST(DriverDither, GreySurfacesPaintTheCellTheDriverFills) {
+  HDEV device = PxCreateEngineDevice();
+  DRVFN table[] = {{INDEX_DrvDitherColor, reinterpret_cast<PFN>(reinterpret_cast<void (*)()>(&DitherToLevel))}};
+  const DRVENABLEDATA data = {0, 1, table};
+  DEVINFO info{};
+  info.cxDither = 3;
+  info.cyDither = 2;
+  ASSERT_TRUE(PxSetEngineDeviceDriver(device, &data, &info));
+  DrawTarget target({8, 4}, BMF_8BPP, 0xFF);
+  ASSERT_TRUE(EngAssociateSurface(target.so()->hsurf, device, 0));
+  Palette rgb = RgbPalette(), grey = GreyPalette();
+  Xlate toDevice = MakeXlate(rgb.get(), grey.get());
+  Brush red(PxCreateBrushObj(0x0000FF, toDevice.get()));
+  ASSERT_EQ(red->iSolidColor, BRUSH_NOT_SOLID);
+  RECTL all = {0, 0, 8, 4};
+  ASSERT_TRUE(EngBitBlt(target.so(), nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, red.get(), nullptr,
+                        ROP4_PATCOPY));
+  EXPECT_EQ(target.Count(77), 32);
+  PxDeleteEngineDevice(device);
 }
 
 TEST(PatternBrushes, RepeatFromTheBrushOrigin) {

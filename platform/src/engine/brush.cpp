@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/halftone.h"
+#include "pxwin/winddi_entry.h"
 #include "pxwin/ddi.h"
 #include "engine/pixels.h"
 #include "engine/xlate.h"
@@ -53,29 +54,56 @@ class HalftonePainter : public Painter {
   POINTL origin_;
 };
 
-// A hatch or pattern: its cell repeated from the brush origin.
+// A cell of device values repeated from the brush origin: a hatch, a
+// pattern, or the driver's dither of a colour.
+struct Cell {
+  LONG width = 0;
+  LONG height = 0;
+  std::vector<ULONG> values;  // row by row
+  std::vector<bool> painted;  // false: the pixel is left as it is
+};
+
 class CellPainter : public Painter {
  public:
-  CellPainter(const SURFOBJ& so, const BrushObject& brush, POINTL origin)
-      : so_(so), bits_(FormatBitsPerPixel(so.iBitmapFormat)), brush_(brush), origin_(origin) {}
+  CellPainter(const SURFOBJ& so, Cell cell, POINTL origin)
+      : so_(so), bits_(FormatBitsPerPixel(so.iBitmapFormat)), cell_(std::move(cell)), origin_(origin) {}
 
   void Paint(LONG y, LONG x0, LONG x1) const override {
     BYTE* row = RowOf(so_, y);
-    const LONG width = brush_.cellWidth, height = brush_.cellHeight;
-    const LONG cy = ((LONGLONG{y} - origin_.y) % height + height) % height;
+    const LONG width = cell_.width, height = cell_.height;
+    const LONG cy = static_cast<LONG>(((LONGLONG{y} - origin_.y) % height + height) % height);
     for (LONG x = x0; x < x1; ++x) {
       const LONG cx = static_cast<LONG>(((LONGLONG{x} - origin_.x) % width + width) % width);
       const size_t at = static_cast<size_t>(cy) * static_cast<size_t>(width) + static_cast<size_t>(cx);
-      if (brush_.cellPainted[at]) WritePixel(row, x, bits_, brush_.cellValues[at]);
+      if (cell_.painted[at]) WritePixel(row, x, bits_, cell_.values[at]);
     }
   }
 
  private:
   SURFOBJ so_;
   ULONG bits_;
-  const BrushObject& brush_;
+  Cell cell_;
   POINTL origin_;
 };
+
+// The dither cell the surface's driver fills for a colour (DrvDitherColor
+// answering DCR_DRIVER), as 8-bit device values; none when it leaves the
+// colour to the engine's halftone.
+std::optional<Cell> DriverDither(const SURFOBJ& so, ULONG rgb) {
+  if (so.hdev == nullptr) return std::nullopt;
+  const DriverBrushHooks hooks = BrushHooksOf(so.hdev);
+  if (hooks.dither == nullptr || hooks.ditherWidth == 0 || hooks.ditherHeight == 0) return std::nullopt;
+  const size_t stride = (size_t{hooks.ditherWidth} + 3) / 4 * 4;
+  std::vector<ULONG> buffer(stride / 4 * hooks.ditherHeight);
+  if (hooks.dither(hooks.pdev, DM_DEFAULT, rgb, buffer.data()) != DCR_DRIVER) return std::nullopt;
+  const BYTE* bytes = reinterpret_cast<const BYTE*>(buffer.data());
+  Cell cell{hooks.ditherWidth, hooks.ditherHeight, {}, {}};
+  for (LONG y = 0; y < cell.height; ++y) {
+    for (LONG x = 0; x < cell.width; ++x) cell.values.push_back(bytes[static_cast<size_t>(y) * stride + static_cast<size_t>(x)]);
+  }
+  cell.painted.assign(cell.values.size(), true);
+  return cell;
+}
 
 class NoPainter : public Painter {
  public:
@@ -106,7 +134,13 @@ std::unique_ptr<Painter> MakePainter(const SURFOBJ& so, BRUSHOBJ* pbo, const POI
   if (pbo->iSolidColor != BRUSH_NOT_SOLID) return std::make_unique<SolidPainter>(so, pbo->iSolidColor);
   // What the driver realized is its own; the engine draws the brush itself.
   const POINTL at = origin == nullptr ? POINTL{0, 0} : *origin;
-  if (BrushOf(pbo)->cellWidth > 0) return std::make_unique<CellPainter>(so, *BrushOf(pbo), at);
+  const BrushObject& brush = *BrushOf(pbo);
+  if (brush.cellWidth > 0) {
+    return std::make_unique<CellPainter>(so, Cell{brush.cellWidth, brush.cellHeight, brush.cellValues, brush.cellPainted}, at);
+  }
+  if (FormatBitsPerPixel(so.iBitmapFormat) == 8) {
+    if (std::optional<Cell> dither = DriverDither(so, brush.rgb)) return std::make_unique<CellPainter>(so, std::move(*dither), at);
+  }
   return std::make_unique<HalftonePainter>(so, *BrushOf(pbo), at);
 }
 
