@@ -1,9 +1,11 @@
 // Hostile paths, clips and brushes through the driver's path hooks: raw path
 // chunks of any flags and counts, clip regions of many rectangles, hatch and
-// pattern brushes of any size, bands anywhere. The hooks must answer without
-// reading outside what they were given or running away with memory or time.
+// pattern brushes of any size, dashes of any lengths, bands anywhere. The
+// hooks must answer without reading outside what they were given or running
+// away with memory or time.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/device.h"
@@ -107,6 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   line.iEndCap = in.Byte() % 3;
   line.elWidth.e = static_cast<FLOATL>(in.Word() % 100000) / 16;
   line.eMiterLimit = static_cast<FLOATL>(in.Byte());
+  std::vector<FLOAT_LONG> dashes(in.Byte() % 24);
+  for (FLOAT_LONG& dash : dashes) {
+    const std::int32_t bits = in.Word();
+    std::memcpy(&dash.e, &bits, sizeof bits);  // any float: negative, huge, not a number
+  }
+  line.cstyle = static_cast<ULONG>(dashes.size());
+  line.pstyle = dashes.empty() ? nullptr : dashes.data();
+  const std::int32_t phase = in.Word();
+  std::memcpy(&line.elStyleState.e, &phase, sizeof phase);
 
   PATHOBJ* path = EngCreatePath();
   if (path == nullptr) std::abort();

@@ -140,8 +140,31 @@ void SendGeometricAttributes(DeviceRecord* device, const LINEATTRS& line) {
 // The initialisation string as HP-GL/2.
 bool WriteHpglInit(DeviceRecord* device) { return WriteHpglText(device, HPGL_INIT); }
 
-// Cursor home, frame size and anchor in PCL, then P1/P2 one inch apart scaled
-// to the resolution in HP-GL/2.
+namespace {
+
+constexpr LONG A4_WIDTH_MICROMETRES = 210000;
+constexpr LONG A4_HEIGHT_MICROMETRES = 297000;
+
+// Where the imageable area starts along the PCL logical page's x axis, in
+// dots: the printer insets the logical page from the sheet's edge by 1/4
+// inch in portrait and 1/5 inch in landscape (A4: 71/300 and 59/300 inch),
+// and the frame must lie on the area the bands cover.
+LONG FrameLeftDots(const DeviceRecord* device) {
+  const PaperGeometry& paper = device->paperGeometry;
+  const LONG width = ModelUnitsToMicrometres(paper.paperWidth), height = ModelUnitsToMicrometres(paper.paperHeight);
+  const auto near = [](LONG a, LONG b) { return std::abs(a - b) < 1000; };
+  const bool a4 = (near(width, A4_WIDTH_MICROMETRES) && near(height, A4_HEIGHT_MICROMETRES)) ||
+                  (near(width, A4_HEIGHT_MICROMETRES) && near(height, A4_WIDTH_MICROMETRES));
+  const bool landscape = device->settings.dm.dmOrientation == DMORIENT_LANDSCAPE;
+  const LONG inset300 = landscape ? (a4 ? 59 : 60) : (a4 ? 71 : 75);
+  const LONG dpi = device->settings.dm.dmPrintQuality;
+  return ModelUnitsToPixels(paper.imageableArea.lowerLeftX, dpi) - inset300 * dpi / 300;
+}
+
+}  // namespace
+
+// Cursor to the imageable area's left edge, frame size and anchor in PCL,
+// then P1/P2 one inch apart scaled to the resolution in HP-GL/2.
 bool WritePictureFrame(DeviceRecord* device) {
   const PaperGeometry& paper = device->paperGeometry;
   const PaperArea& area = paper.imageableArea;
@@ -152,7 +175,7 @@ bool WritePictureFrame(DeviceRecord* device) {
     --height;
   }
   const LONG dpi = device->settings.dm.dmPrintQuality;
-  WriteText(device, "\x1B*p0x0Y");
+  WriteFormatted(device, "\x1B*p%dx0Y", FrameLeftDots(device));
   WriteFormatted(device, "\x1B*c%dx%dY", width, height);
   WriteText(device, "\x1B*c0T");
   WriteHpglText(device, "IP0,0,1016,1016");

@@ -198,10 +198,15 @@ GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry,
   }
   const std::int64_t width = geometry.printableWidth;
   const std::int64_t height = geometry.printableHeight;
+  // A landscape page lies on the sheet turned, its top along the sheet's left edge.
+  const bool turned = geometry.paperWidth > geometry.paperHeight && first->width < first->height;
   GreyPage page{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height), 255)};
   for (std::int64_t y = 0; y < height; ++y) {
     for (std::int64_t x = 0; x < width; ++x) {
-      if (first->Black(x + geometry.printableLeft, y + geometry.printableTop)) page.pixels[static_cast<size_t>(y * width + x)] = 0;
+      const std::int64_t px = x + geometry.printableLeft, py = y + geometry.printableTop;
+      if (turned ? first->Black(py, first->height - 1 - px) : first->Black(px, py)) {
+        page.pixels[static_cast<size_t>(y * width + x)] = 0;
+      }
     }
   }
   return page;

@@ -22,13 +22,18 @@ struct VectorCase {
   int page;
   bool vector;
   int bandDivisions;
+  bool landscape = false;
 };
 
 std::string Name(const VectorCase& c) {
-  return std::string(PAGES[c.page]) + (c.vector ? "_vector" : "_raster") + "_bands" + std::to_string(c.bandDivisions);
+  return std::string(PAGES[c.page]) + (c.vector ? "_vector" : "_raster") + "_bands" + std::to_string(c.bandDivisions) +
+         (c.landscape ? "_landscape" : "");
 }
 
-std::string Settings(const VectorCase& c) { return " --set bandDivisions=" + std::to_string(c.bandDivisions); }
+std::string Settings(const VectorCase& c) {
+  return std::string(" --set dmOrientation=") + (c.landscape ? "2" : "1") +
+         " --set bandDivisions=" + std::to_string(c.bandDivisions);
+}
 
 std::string ReadFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -136,6 +141,8 @@ std::vector<VectorCase> Cases() {
   for (int page = 1; page <= 4; ++page) {
     for (bool vector : {true, false}) {
       for (int bands : {0, 3}) cases.push_back({page, vector, bands});
+      // Landscape pages are drawn in vertical bands.
+      cases.push_back({page, vector, 3, true});
     }
   }
   return cases;
