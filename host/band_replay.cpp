@@ -239,8 +239,9 @@ struct PageReplay::Band {
   POINTL BrushOrigin() const { return {-origin.x, -origin.y}; }
 };
 
-PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable)
-    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette) {
+PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
+                       HANDLE glyphs)
+    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette), glyphs_(glyphs) {
   rgbPalette_ = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   toDevice_ = rgbPalette_ == nullptr ? nullptr : PxCreateXlateObj(rgbPalette_, devicePalette);
   const XFORML unit = {1, 0, 0, 1, 0, 0};
@@ -313,6 +314,7 @@ FONTOBJ* PageReplay::Font(const TextItem& text) {
   FONTOBJ* font = PxCreateFontObj(text.font->bytes.data(), static_cast<ULONG>(text.font->bytes.size()),
                                   text.font->faceIndex, &xform);
   if (font == nullptr) throw HostError("cannot use the font \"" + text.font->name + "\"", GetLastError());
+  PxUseGlyphCache(font, glyphs_);
   fonts_.emplace(std::move(key), font);
   return font;
 }

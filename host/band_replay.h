@@ -16,9 +16,11 @@
 class PageReplay {
  public:
   // Prepares the page's images, fonts and brushes for a device whose colours
-  // are `devicePalette` and whose printable area is `printable` pixels.
-  // Throws HostError when the engine cannot make them.
-  PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable);
+  // are `devicePalette` and whose printable area is `printable` pixels; the
+  // fonts draw through the document's glyph cache `glyphs` (none: from
+  // their outlines). Throws HostError when the engine cannot make them.
+  PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
+             HANDLE glyphs);
   ~PageReplay();
   PageReplay(const PageReplay&) = delete;
   PageReplay& operator=(const PageReplay&) = delete;
@@ -62,6 +64,7 @@ class PageReplay {
   XLATEOBJ* toDevice_ = nullptr;  // colours as 0x00BBGGRR to the device's values
   XFORMOBJ* identity_ = nullptr;
   HPALETTE devicePalette_;
+  HANDLE glyphs_;
   std::map<std::tuple<Rgb, int, const Image*>, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;

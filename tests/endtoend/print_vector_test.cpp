@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 
+#include "endtoend/device_geometry.h"
 #include "endtoend/page_compare.h"
 #include "endtoend/page_images.h"
 #include "support/pxdrv_run.h"

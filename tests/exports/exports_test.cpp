@@ -1,5 +1,5 @@
 // What the libraries leave visible to the programs that load them: the
-// graphics library its driver exports (PXWIN_EXPORT), the platform its C
+// driver libraries their driver exports (PXWIN_EXPORT), the platform its C
 // interface (PXWINAPI), and nothing else, so that no C++ code of their own,
 // of the common code or of the C++ runtime is shared with a program that has
 // a copy of its own.
@@ -63,6 +63,15 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
 TEST(Exports, TheGraphicsLibraryDefinesOnlyTheDriverExports) {
   const std::set<std::string> expected = {"DllMain", "DrvDisableDriver", "DrvEnableDriver", "DrvQueryDriverInfo"};
   EXPECT_EQ(DefinedDynamicSymbols(GRAPHICS_LIBRARY_FILE), expected);
+}
+
+TEST(Exports, TheUserInterfaceLibraryDefinesOnlyTheDriverExports) {
+  const std::set<std::string> expected = {"DllMain", "DrvDeviceCapabilities", "PxModuleResources"};
+  EXPECT_EQ(DefinedDynamicSymbols(UI_LIBRARY_FILE), expected);
+}
+
+TEST(Exports, AModelResourceModuleDefinesOnlyItsResources) {
+  EXPECT_EQ(DefinedDynamicSymbols(MODEL_RESOURCE_FILE), std::set<std::string>{"PxModuleResources"});
 }
 
 TEST(Exports, ThePlatformDefinesOnlyItsCInterface) {

@@ -147,6 +147,24 @@ PXWINAPI void PxSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* target);
 // ERROR_INVALID_PARAMETER for a transform beyond 100000 pixels an em.
 PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace, const FD_XFORM* pxform);
 PXWINAPI void PxDeleteFontObj(FONTOBJ* pfo);
+// A cache of the glyphs one document's text draws, for the fonts it is given
+// to: each glyph is drawn once per face, transform and position within the
+// pixel, and copied into the surface after that. It holds at most cbLimit
+// bytes of glyphs (0: 64 MiB), dropping the glyphs used longest ago first,
+// and keeps the font files it tells faces apart by. Glyphs
+// larger than 1024 pixels a side, and all glyphs of fonts without a cache,
+// are drawn from their outlines each time. A cache serves one thread at a
+// time and is deleted after every font it was given to.
+PXWINAPI HANDLE PxCreateGlyphCache(SIZE_T cbLimit);
+PXWINAPI void PxDeleteGlyphCache(HANDLE hCache);
+// Gives the font the cache (none: no cache); FALSE for a missing font.
+PXWINAPI BOOL PxUseGlyphCache(FONTOBJ* pfo, HANDLE hCache);
+struct PX_GLYPH_CACHE_INFO {
+  SIZE_T cbUsed;   // the glyphs' bytes, with the cache's own records of them
+  SIZE_T cbLimit;
+  ULONG cGlyphs;
+};
+PXWINAPI BOOL PxQueryGlyphCache(HANDLE hCache, PX_GLYPH_CACHE_INFO* pInfo);
 // The font file and its size, or none.
 PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile);
 // The transform from the font's design units to device pixels.

@@ -23,6 +23,10 @@ class SolidPainter : public Painter {
  public:
   SolidPainter(const SURFOBJ& so, ULONG value) : so_(so), bits_(FormatBitsPerPixel(so.iBitmapFormat)), value_(value) {}
   void Paint(LONG y, LONG x0, LONG x1) const override { FillRun(so_, bits_, y, x0, x1, value_); }
+  bool Solid(ULONG& value) const override {
+    value = value_;
+    return true;
+  }
 
  private:
   SURFOBJ so_;

@@ -36,6 +36,12 @@ class Painter {
   virtual ~Painter() = default;
   // Paints pixels [x0, x1) of row y.
   virtual void Paint(LONG y, LONG x0, LONG x1) const = 0;
+  // Whether every pixel painted gets the same value, and which: such
+  // painting may be done a word at a time.
+  virtual bool Solid(ULONG& value) const {
+    (void)value;
+    return false;
+  }
 };
 
 // The painter of a brush under foreground mix `mix` on the surface, with the
