@@ -25,12 +25,12 @@ const std::filesystem::path SOURCE = PXDRV_SOURCE_DIR;
 const std::filesystem::path LINE_ART = SOURCE / "tests" / "fixtures" / "vector" / "line_art.pdf";
 constexpr int PAGES = 4;
 
-// The default model with the graphics mode it is asked for.
+// The default model (vector mode) or a copy of it that defaults to raster.
 std::filesystem::path ModelIn(const std::filesystem::path& folder, bool vector) {
   std::ifstream in(SOURCE / "models" / "BITTERN.PPD", std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string from = "*DefaultGraphicsMode: Raster";
-  if (vector && text.find(from) != std::string::npos) text.replace(text.find(from), from.size(), "*DefaultGraphicsMode: HPGL2");
+  const std::string from = "*DefaultGraphicsMode: HPGL2";
+  if (!vector && text.find(from) != std::string::npos) text.replace(text.find(from), from.size(), "*DefaultGraphicsMode: Raster");
   const std::filesystem::path file = folder / (vector ? "VECTOR.PPD" : "RASTER.PPD");
   std::ofstream(file, std::ios::binary) << text;
   return file;

@@ -41,22 +41,23 @@ std::string ReadFile(const std::filesystem::path& file) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The default model with the graphics mode its description offers besides raster.
-std::filesystem::path VectorModel() {
-  const std::filesystem::path file = TemporaryStateEnvironment::Directory() / "VECTOR.PPD";
+// The default model with the graphics mode its description offers besides
+// vectors.
+std::filesystem::path RasterModel() {
+  const std::filesystem::path file = TemporaryStateEnvironment::Directory() / "RASTER.PPD";
   if (!std::filesystem::exists(file)) {
     std::string text = ReadFile(SourcePath("models/BITTERN.PPD"));
-    const std::string from = "*DefaultGraphicsMode: Raster";
+    const std::string from = "*DefaultGraphicsMode: HPGL2";
     const std::size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos);
-    if (at != std::string::npos) text.replace(at, from.size(), "*DefaultGraphicsMode: HPGL2");
+    if (at != std::string::npos) text.replace(at, from.size(), "*DefaultGraphicsMode: Raster");
     std::ofstream(file, std::ios::binary) << text;
   }
   return file;
 }
 
 std::string Model(const VectorCase& c) {
-  return c.vector ? VectorModel().string() : SourcePath("models/BITTERN.PPD").string();
+  return c.vector ? SourcePath("models/BITTERN.PPD").string() : RasterModel().string();
 }
 
 // The case printed to a file; empty when pxdrv failed.
