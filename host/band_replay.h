@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -34,7 +35,9 @@ class PageReplay {
   struct Band;
   const PreparedImage& PrepareImage(const std::shared_ptr<const Image>& image, const Affine& placement, Rgb stencilColor,
                                     bool stencil);
-  BRUSHOBJ* Brush(Rgb color);
+  // The brush of `color` (a hatch or pattern of it when `fill` says so), to
+  // be drawn on `target`.
+  BRUSHOBJ* Brush(Rgb color, SURFOBJ* target, const FillPattern& fill = {});
   FONTOBJ* Font(const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
@@ -62,7 +65,7 @@ class PageReplay {
   XFORMOBJ* identity_ = nullptr;
   HPALETTE devicePalette_;
   HANDLE glyphs_;
-  std::map<Rgb, BRUSHOBJ*> brushes_;
+  std::map<std::tuple<Rgb, int, const Image*>, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
   std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;

@@ -55,7 +55,7 @@ struct ItemMapper {
   double scale;
 
   Drawing operator()(const FillItem& fill) const {
-    return FillItem{MappedPath(fill.path, map), fill.evenOdd, fill.color};
+    return FillItem{MappedPath(fill.path, map), fill.evenOdd, fill.color, fill.brush};
   }
   Drawing operator()(const StrokeItem& stroke) const {
     StrokeItem mapped{MappedPath(stroke.path, map), stroke.pen, stroke.color};
@@ -67,7 +67,7 @@ struct ItemMapper {
   // Whole pixels no longer fall on whole pixels: a filled rectangle instead.
   Drawing operator()(const RectItem& rect) const {
     const RectD r{double(rect.left), double(rect.top), double(rect.right), double(rect.bottom)};
-    return FillItem{MappedPath(RectanglePath(r), map), false, rect.color};
+    return FillItem{MappedPath(RectanglePath(r), map), false, rect.color, {}};
   }
   Drawing operator()(const ImageItem& image) const { return ImageItem{image.image, Then(image.placement, map)}; }
   Drawing operator()(const StencilItem& stencil) const {

@@ -168,7 +168,7 @@ std::vector<Item> StampItems(const StampChoice& stamp, const std::string& text, 
   if (stamp.opaque) {
     const double pad = size / 8;
     const RectD box{left - pad, baseline - ascent - pad, left + width + pad, baseline + descent + pad};
-    items.push_back({FillItem{RectanglePath(box), false, stamp.backColor}, -1});
+    items.push_back({FillItem{RectanglePath(box), false, stamp.backColor, {}}, -1});
   }
   items.push_back({std::move(run), -1});
   return items;

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "host/import_pdf.h"
 #include "stream/decoder.h"
+#include "stream/sheet.h"
 
 namespace {
 
@@ -219,6 +221,37 @@ GreyPage DecodePclPage(const std::string& stream, const PageGeometry& geometry, 
     return {};
   }
   return GreyOfRows(decoded.pages[index].rows, geometry);
+}
+
+GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error) {
+  std::optional<Sheet> first;
+  StreamOptions options;
+  options.keepPages = false;
+  options.keepRows = false;
+  options.maxSheets = 1;
+  options.onSheet = [&](const StreamPage&, const Sheet& sheet) {
+    if (!first) first = sheet;
+  };
+  const StreamJob decoded = DecodeStream(stream, options);
+  error = decoded.Errors();
+  if (!first) {
+    if (error.empty()) error = "no sheet";
+    return {};
+  }
+  const std::int64_t width = geometry.printableWidth;
+  const std::int64_t height = geometry.printableHeight;
+  // A landscape page lies on the sheet turned, its top along the sheet's left edge.
+  const bool turned = geometry.paperWidth > geometry.paperHeight && first->width < first->height;
+  GreyPage page{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height), 255)};
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      const std::int64_t px = x + geometry.printableLeft, py = y + geometry.printableTop;
+      if (turned ? first->Black(py, first->height - 1 - px) : first->Black(px, py)) {
+        page.pixels[static_cast<size_t>(y * width + x)] = 0;
+      }
+    }
+  }
+  return page;
 }
 
 void WritePng(const GreyPage& page, const std::filesystem::path& file) {

@@ -45,6 +45,11 @@ GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageG
 GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry, bool verticalBands,
                          std::string& error);
 
+// The printable area of the first sheet of a printer stream as the stream
+// reader draws it: raster, HP-GL/2 and all. `error` says what could not be
+// decoded.
+GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error);
+
 // Page `index` (from 0) of a PCL stream in the standard raster methods, in
 // device pixels of the geometry's printable area (a portrait page).
 GreyPage DecodePclPage(const std::string& stream, const PageGeometry& geometry, std::size_t index, std::string& error);

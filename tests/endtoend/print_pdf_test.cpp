@@ -34,9 +34,6 @@ std::string Settings(const PrintCase& c) {
          " --set dmOrientation=" + (c.landscape ? "2" : "1") + " --set bandDivisions=" + std::to_string(c.bandDivisions);
 }
 
-// The device's page geometry for the case, as the driver reports it.
-PageGeometry Geometry(const PrintCase& c, const std::string& model) { return DeviceGeometry(model, Settings(c)); }
-
 class PrintPdf : public testing::TestWithParam<PrintCase> {};
 
 TEST_P(PrintPdf, MatchesMuPdfsRendering) {
@@ -49,7 +46,8 @@ TEST_P(PrintPdf, MatchesMuPdfsRendering) {
                                 std::to_string(page) + " " + ShellQuote(pdf.string()) + " -o " + ShellQuote(out.string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const PageGeometry geometry = Geometry(c, model);
+  const PageGeometry geometry = DeviceGeometry(model, Settings(c));
+  ASSERT_GT(geometry.printableWidth, 0);
   std::ifstream in(out, std::ios::binary);
   const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;

@@ -73,6 +73,10 @@ PXWINAPI void PATHOBJ_vEnumStart(PATHOBJ* ppo);
 PXWINAPI BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
 // The bounds of every point of the path (controls included); all zero when empty.
 PXWINAPI void PATHOBJ_vGetBounds(PATHOBJ* ppo, RECTFX* prectfx);
+// Host side, for tests and fuzzing of drivers: appends one chunk as given,
+// flags and points unchecked, so that a driver meets the paths a careless
+// engine could hand it. Such a path is for enumeration only.
+PXWINAPI BOOL PxAppendPathChunk(PATHOBJ* ppo, FLONG flags, const POINTFIX* pptfx, ULONG cptfx);
 
 // ---- transforms (XFORMOBJ) -----------------------------------------------------------
 // A transform from world to device coordinates; none with ERROR_NOT_ENOUGH_MEMORY.
@@ -106,6 +110,15 @@ PXWINAPI ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULON
 // palette holds exactly is solid (iSolidColor its index); any other is
 // halftoned by the engine (iSolidColor BRUSH_NOT_SOLID).
 PXWINAPI BRUSHOBJ* PxCreateBrushObj(ULONG rgb, XLATEOBJ* pxlo);
+// A hatch brush (HS_HORIZONTAL ... HS_DIAGCROSS): lines of colour `rgb` every
+// 8 pixels, the pixels between them left as they are. None with
+// ERROR_INVALID_PARAMETER for another hatch.
+PXWINAPI BRUSHOBJ* PxCreateHatchBrushObj(ULONG iHatch, ULONG rgb, XLATEOBJ* pxlo);
+// A pattern brush: the bitmap hsurfPattern (1, 4 or 8 bits a pixel with the
+// indexed palette hpalPattern, or 24 bits of blue, green, red) repeated from
+// the brush origin. Bitmap and palette are copied. None with
+// ERROR_INVALID_PARAMETER for another format or a missing palette.
+PXWINAPI BRUSHOBJ* PxCreatePatternBrushObj(HSURF hsurfPattern, HPALETTE hpalPattern, XLATEOBJ* pxlo);
 // Deletes the brush and any realization allocated for it.
 PXWINAPI void PxDeleteBrushObj(BRUSHOBJ* pbo);
 // The brush's colour as 0x00BBGGRR.
@@ -114,8 +127,16 @@ PXWINAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
 // brush; none with ERROR_NOT_ENOUGH_MEMORY.
 PXWINAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
 // The brush's realization: pvRbrush when set, else the memory the driver
-// realized the brush in; none for a brush that has none.
+// realized the brush in. A brush the device palette cannot show that has
+// none yet is realized first through the DrvRealizeBrush of the target's
+// driver: a colour with hatch HS_SOLID_COLOR and a translation of two RGB
+// entries, white and the colour; a hatch with its index and the same
+// translation; a pattern with its bitmap, HS_PATTERN and a translation of
+// its palette to RGB. None when there is no such driver or it refuses.
 PXWINAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// Host side: the surface the brush is drawn on from now; a realization made
+// for another surface is dropped.
+PXWINAPI void PxSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* target);
 
 // ---- fonts and strings (FONTOBJ, STROBJ) ------------------------------------------------
 // A font from font file bytes (TrueType, OpenType, CFF, Type 1: what FreeType
