@@ -5,20 +5,19 @@
 // these benchmarks say so and are skipped.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-namespace {
+#include "pdf_file.h"
+#include "versus_ghostscript.h"
 
-const std::filesystem::path MODELS = std::filesystem::path(PXDRV_SOURCE_DIR) / "models";
+namespace {
 
 // A one-page letter PDF of `content` with, when `image` is not empty, a grey
 // image /Im1 of width × height.
@@ -33,21 +32,7 @@ std::string PdfOf(const std::string& content, const std::string& image = {}, int
           image + "\nendstream",
   };
   if (image.empty()) objects.pop_back();
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    pdf += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return bench_pdf::PdfFile(objects, 1);
 }
 
 // Strokes of every width, dashes, curves, grey and black fills, a
@@ -121,57 +106,20 @@ Documents& Shared() {
   return documents;
 }
 
-bool Run(const std::string& command) {
-  const int status = std::system((command + " >/dev/null 2>&1").c_str());
-  return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+using bench_versus::Pairing;
+
+void BM_LineArt(benchmark::State& state, const Pairing& pairing) {
+  bench_versus::Versus(state, Shared().lineArt, 1, pairing, Shared().folder);
+}
+void BM_Image(benchmark::State& state, const Pairing& pairing) {
+  bench_versus::Versus(state, Shared().imagePage, 1, pairing, Shared().folder);
 }
 
-// Seconds one command takes, as a whole process; negative when it failed.
-double Seconds(const std::string& command) {
-  const auto start = std::chrono::steady_clock::now();
-  if (!Run(command)) return -1;
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Ours against one Ghostscript device on the same document, in turn each
-// iteration: "gs time / ours" above 1 means ours is faster.
-void Compare(benchmark::State& state, const std::filesystem::path& document, int dpi, const std::string& device) {
-  if (!Run("command -v gs")) {
-    state.SkipWithError("Ghostscript (gs) is not installed; it is needed for this comparison only");
-    return;
-  }
-  const Documents& documents = Shared();
-  const std::string model = (MODELS / (dpi == 1200 ? "GANNET.PPD" : "BITTERN.PPD")).string();
-  const std::string resolution = std::to_string(dpi);
-  const std::string ours = std::string("'") + PXDRV_BINARY + "' print --quiet --model '" + model + "' --set dmPrintQuality=" +
-                           resolution + " --set dmYResolution=" + resolution + " '" + document.string() + "' -o '" +
-                           (documents.folder / "ours.prn").string() + "'";
-  const std::string theirs = "gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=" + device + " -r" + resolution + " -sOutputFile='" +
-                             (documents.folder / "gs.prn").string() + "' '" + document.string() + "'";
-  double oursTime = 0, theirsTime = 0;
-  for (auto _ : state) {
-    const double a = Seconds(ours), b = Seconds(theirs);
-    if (a < 0 || b < 0) {
-      state.SkipWithError(a < 0 ? "pxdrv print failed" : "Ghostscript failed");
-      return;
-    }
-    oursTime += a;
-    theirsTime += b;
-  }
-  const double pages = static_cast<double>(state.iterations());
-  state.counters["ours pages/s"] = pages / oursTime;
-  state.counters["gs pages/s"] = pages / theirsTime;
-  state.counters["gs time / ours"] = theirsTime / oursTime;
-}
-
-void BM_LineArt(benchmark::State& state, int dpi, const char* device) { Compare(state, Shared().lineArt, dpi, device); }
-void BM_Image(benchmark::State& state, int dpi, const char* device) { Compare(state, Shared().imagePage, dpi, device); }
-
-BENCHMARK_CAPTURE(BM_LineArt, ljet4_600, 600, "ljet4")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_LineArt, pxlmono_600, 600, "pxlmono")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_LineArt, ljet4_1200, 1200, "ljet4")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Image, ljet4_600, 600, "ljet4")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Image, pxlmono_600, 600, "pxlmono")->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_CAPTURE(BM_Image, ljet4_1200, 1200, "ljet4")->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LineArt, ljet4_600, bench_versus::AT_600_LJET4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LineArt, pxlmono_600, bench_versus::AT_600_PXLMONO)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LineArt, ljet4_1200, bench_versus::AT_1200_LJET4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Image, ljet4_600, bench_versus::AT_600_LJET4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Image, pxlmono_600, bench_versus::AT_600_PXLMONO)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_Image, ljet4_1200, bench_versus::AT_1200_LJET4)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

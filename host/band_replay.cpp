@@ -239,8 +239,9 @@ struct PageReplay::Band {
   POINTL BrushOrigin() const { return {-origin.x, -origin.y}; }
 };
 
-PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable)
-    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette) {
+PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
+                       HANDLE glyphs)
+    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette), glyphs_(glyphs) {
   rgbPalette_ = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   toDevice_ = rgbPalette_ == nullptr ? nullptr : PxCreateXlateObj(rgbPalette_, devicePalette);
   const XFORML unit = {1, 0, 0, 1, 0, 0};
@@ -256,7 +257,7 @@ PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE 
 PageReplay::~PageReplay() { Release(); }
 
 void PageReplay::Release() {
-  for (auto& [color, brush] : brushes_) PxDeleteBrushObj(brush);
+  for (auto& [key, brush] : brushes_) PxDeleteBrushObj(brush);
   brushes_.clear();
   for (auto& [key, font] : fonts_) PxDeleteFontObj(font);
   fonts_.clear();
@@ -275,13 +276,33 @@ void PageReplay::Release() {
   rgbPalette_ = nullptr;
 }
 
-BRUSHOBJ* PageReplay::Brush(Rgb color) {
-  auto found = brushes_.find(color);
-  if (found != brushes_.end()) return found->second;
-  BRUSHOBJ* brush = PxCreateBrushObj(color, toDevice_);
-  if (brush == nullptr) throw HostError("cannot make a brush", GetLastError());
-  brushes_.emplace(color, brush);
+// A pattern brush of a 1-bit image whose set bits are black.
+BRUSHOBJ* PatternBrush(const Image& pattern, XLATEOBJ* toDevice) {
+  ULONG colours[2] = {RGB_WHITE, RGB_BLACK};
+  HPALETTE palette = EngCreatePalette(PAL_INDEXED, 2, colours, 0, 0, 0);
+  HSURF bits = reinterpret_cast<HSURF>(EngCreateBitmap({pattern.width, pattern.height}, pattern.stride, BMF_1BPP,
+                                                       BMF_TOPDOWN, const_cast<std::uint8_t*>(pattern.pixels.data())));
+  BRUSHOBJ* brush = palette == nullptr || bits == nullptr ? nullptr : PxCreatePatternBrushObj(bits, palette, toDevice);
+  const DWORD error = GetLastError();
+  if (bits != nullptr) EngDeleteSurface(bits);
+  if (palette != nullptr) EngDeletePalette(palette);
+  SetLastError(error);
   return brush;
+}
+
+BRUSHOBJ* PageReplay::Brush(Rgb color, SURFOBJ* target, const FillPattern& fill) {
+  const auto key = std::make_tuple(color, fill.hatch, fill.pattern.get());
+  auto found = brushes_.find(key);
+  if (found == brushes_.end()) {
+    BRUSHOBJ* brush = fill.pattern != nullptr ? PatternBrush(*fill.pattern, toDevice_)
+                      : fill.hatch != FillPattern::NO_HATCH
+                          ? PxCreateHatchBrushObj(static_cast<ULONG>(fill.hatch), color, toDevice_)
+                          : PxCreateBrushObj(color, toDevice_);
+    if (brush == nullptr) throw HostError("cannot make a brush", GetLastError());
+    found = brushes_.emplace(key, brush).first;
+  }
+  PxSetBrushTarget(found->second, target);
+  return found->second;
 }
 
 FONTOBJ* PageReplay::Font(const TextItem& text) {
@@ -293,6 +314,7 @@ FONTOBJ* PageReplay::Font(const TextItem& text) {
   FONTOBJ* font = PxCreateFontObj(text.font->bytes.data(), static_cast<ULONG>(text.font->bytes.size()),
                                   text.font->faceIndex, &xform);
   if (font == nullptr) throw HostError("cannot use the font \"" + text.font->name + "\"", GetLastError());
+  PxUseGlyphCache(font, glyphs_);
   fonts_.emplace(std::move(key), font);
   return font;
 }
@@ -457,7 +479,7 @@ void PageReplay::DriverOrEngine(const Band& band, FLONG hook, ULONG index, const
 void PageReplay::DrawFill(const Band& band, CLIPOBJ* clip, const FillItem& fill) {
   const EnginePath path = MakePath(fill.path, band.origin);
   const FLONG options = fill.evenOdd ? FP_ALTERNATEMODE : FP_WINDINGMODE;
-  BRUSHOBJ* brush = Brush(fill.color);
+  BRUSHOBJ* brush = Brush(fill.color, band.so, fill.brush);
   POINTL brushOrigin = band.BrushOrigin();
   DriverOrEngine<PFN_DrvFillPath>(
       band, HOOK_FILLPATH, INDEX_DrvFillPath, "a filled path", Restarted<EngFillPath, PATHOBJ_vEnumStart>(path.Get()),
@@ -477,7 +499,7 @@ void PageReplay::DrawStroke(const Band& band, CLIPOBJ* clip, const StrokeItem& s
   attrs.cstyle = static_cast<ULONG>(style.size());
   attrs.pstyle = style.empty() ? nullptr : style.data();
   attrs.elStyleState.e = static_cast<FLOATL>(stroke.pen.dashPhase);
-  BRUSHOBJ* brush = Brush(stroke.color);
+  BRUSHOBJ* brush = Brush(stroke.color, band.so);
   POINTL brushOrigin = band.BrushOrigin();
   DriverOrEngine<PFN_DrvStrokePath>(band, HOOK_STROKEPATH, INDEX_DrvStrokePath, "a stroked path",
                                     Restarted<EngStrokePath, PATHOBJ_vEnumStart>(path.Get()), band.so, path.Get(), clip,
@@ -486,7 +508,7 @@ void PageReplay::DrawStroke(const Band& band, CLIPOBJ* clip, const StrokeItem& s
 
 void PageReplay::DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect) {
   RECTL r = {rect.left - band.origin.x, rect.top - band.origin.y, rect.right - band.origin.x, rect.bottom - band.origin.y};
-  BRUSHOBJ* brush = Brush(rect.color);
+  BRUSHOBJ* brush = Brush(rect.color, band.so);
   POINTL brushOrigin = band.BrushOrigin();
   DriverOrEngine<PFN_DrvBitBlt>(band, HOOK_BITBLT, INDEX_DrvBitBlt, "a rectangle", EngBitBlt, band.so, nullptr, nullptr,
                                 clip, nullptr, &r, nullptr, nullptr, brush, &brushOrigin, ROP4_PATCOPY);
@@ -505,7 +527,7 @@ void PageReplay::DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text)
   const EngineString string{
       PxCreateStrObj(font, glyphs.data(), origins.data(), static_cast<ULONG>(glyphs.size()), characters.c_str())};
   if (string.Get() == nullptr) CannotDraw("a text run");
-  BRUSHOBJ* brush = Brush(text.color);
+  BRUSHOBJ* brush = Brush(text.color, band.so);
   POINTL origin = {0, 0};
   DriverOrEngine<PFN_DrvTextOut>(
       band, HOOK_TEXTOUT, INDEX_DrvTextOut, "a text run", Restarted<EngTextOut, STROBJ_vEnumStart>(string.Get()),

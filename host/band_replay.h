@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <tuple>
 #include <memory>
 #include <vector>
 
@@ -15,9 +16,11 @@
 class PageReplay {
  public:
   // Prepares the page's images, fonts and brushes for a device whose colours
-  // are `devicePalette` and whose printable area is `printable` pixels.
-  // Throws HostError when the engine cannot make them.
-  PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable);
+  // are `devicePalette` and whose printable area is `printable` pixels; the
+  // fonts draw through the document's glyph cache `glyphs` (none: from
+  // their outlines). Throws HostError when the engine cannot make them.
+  PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
+             HANDLE glyphs);
   ~PageReplay();
   PageReplay(const PageReplay&) = delete;
   PageReplay& operator=(const PageReplay&) = delete;
@@ -32,7 +35,9 @@ class PageReplay {
   struct Band;
   const PreparedImage& PrepareImage(const std::shared_ptr<const Image>& image, const Affine& placement, Rgb stencilColor,
                                     bool stencil);
-  BRUSHOBJ* Brush(Rgb color);
+  // The brush of `color` (a hatch or pattern of it when `fill` says so), to
+  // be drawn on `target`.
+  BRUSHOBJ* Brush(Rgb color, SURFOBJ* target, const FillPattern& fill = {});
   FONTOBJ* Font(const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
@@ -59,7 +64,8 @@ class PageReplay {
   XLATEOBJ* toDevice_ = nullptr;  // colours as 0x00BBGGRR to the device's values
   XFORMOBJ* identity_ = nullptr;
   HPALETTE devicePalette_;
-  std::map<Rgb, BRUSHOBJ*> brushes_;
+  HANDLE glyphs_;
+  std::map<std::tuple<Rgb, int, const Image*>, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
   std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;

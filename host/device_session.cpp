@@ -41,6 +41,7 @@ EnabledDevice::EnabledDevice(const GraphicsDriver& driver, HANDLE printer, LPCWS
     throw HostError("the graphics library cannot enable a device for the printer", error);
   }
   PxSetEngineDevicePdev(engineDevice_, device_);
+  PxSetEngineDeviceDriver(engineDevice_, &driver.EnableData(), &devInfo_);
   complete(device_, engineDevice_);
 }
 

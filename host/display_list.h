@@ -97,10 +97,19 @@ struct Clip {
   Affine placement;
 };
 
+// What fills an area besides a plain colour: a hatch of lines in the fill's
+// colour, or a repeated 1-bit pattern (set bits black).
+struct FillPattern {
+  static constexpr int NO_HATCH = -1;
+  int hatch = NO_HATCH;  // HS_HORIZONTAL ... HS_DIAGCROSS
+  std::shared_ptr<const Image> pattern;  // MONO1
+};
+
 struct FillItem {
   Path path;
   bool evenOdd = false;
   Rgb color = RGB_BLACK;
+  FillPattern brush;  // none of either: the colour alone
 };
 
 struct StrokeItem {

@@ -355,7 +355,7 @@ void FillPath(fz_context* ctx, fz_device* dev, const fz_path* path, int evenOdd,
       rect.color = rgb;
       AddItem(state, {rect, state.Clip()});
     } else {
-      AddItem(state, {FillItem{std::move(converted), evenOdd != 0, rgb}, state.Clip()});
+      AddItem(state, {FillItem{std::move(converted), evenOdd != 0, rgb, {}}, state.Clip()});
     }
   });
 }

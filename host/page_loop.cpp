@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/band_replay.h"
 #include "host/host_error.h"
@@ -66,9 +67,9 @@ void Check(BOOL done, const char* what) {
   if (!done) throw HostError(what, GetLastError());
 }
 
-// The driver's pages of the document, with the driver's document open.
+// The driver's pages of the document in `order`, with the driver's document open.
 void PrintPages(const GraphicsDriver& driver, const EnabledDevice& device, const JobSurface& surface,
-                const Document& document, const PageProgress& progress) {
+                const Document& document, const std::vector<std::size_t>& order, const PageProgress& progress) {
   auto startPage = Require<PFN_DrvStartPage>(driver, INDEX_DrvStartPage, "DrvStartPage");
   auto sendPage = Require<PFN_DrvSendPage>(driver, INDEX_DrvSendPage, "DrvSendPage");
   auto startBanding = Require<PFN_DrvStartBanding>(driver, INDEX_DrvStartBanding, "DrvStartBanding");
@@ -76,9 +77,12 @@ void PrintPages(const GraphicsDriver& driver, const EnabledDevice& device, const
   const GDIINFO& info = device.GdiInfo();
   const SIZEL printable = {static_cast<LONG>(info.ulHorzRes), static_cast<LONG>(info.ulVertRes)};
   SURFOBJ* so = surface.Object();
-  for (size_t i = 0; i < document.pages.size(); ++i) {
-    if (progress) progress(i + 1, document.pages.size());
-    PageReplay replay(driver, document.pages[i], device.DevInfo().hpalDefault, printable);
+  // The document's glyphs, drawn once for every page.
+  const std::unique_ptr<void, void (*)(HANDLE)> glyphs(PxCreateGlyphCache(0), PxDeleteGlyphCache);
+  if (glyphs == nullptr) throw HostError("cannot make the document's glyph cache", GetLastError());
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (progress) progress(i + 1, order.size());
+    PageReplay replay(driver, document.pages.at(order[i]), device.DevInfo().hpalDefault, printable, glyphs.get());
     Check(startPage(so), "the graphics library cannot start a page");
     if (!surface.Banded()) {
       replay.DrawBand(so, {0, 0});
@@ -114,6 +118,14 @@ PageGeometry GeometryOf(const GDIINFO& info) {
 
 void PrintDocument(const GraphicsDriver& driver, const EnabledDevice& device, HANDLE printer, const Document& document,
                    const std::u16string& outputFile, const PageProgress& progress) {
+  std::vector<std::size_t> order(document.pages.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  PrintDocument(driver, device, printer, document, order, outputFile, progress);
+}
+
+void PrintDocument(const GraphicsDriver& driver, const EnabledDevice& device, HANDLE printer, const Document& document,
+                   const std::vector<std::size_t>& order, const std::u16string& outputFile,
+                   const PageProgress& progress) {
   auto startDoc = Require<PFN_DrvStartDoc>(driver, INDEX_DrvStartDoc, "DrvStartDoc");
   auto endDoc = Require<PFN_DrvEndDoc>(driver, INDEX_DrvEndDoc, "DrvEndDoc");
   std::u16string title = WideTitle(document.title);
@@ -126,7 +138,7 @@ void PrintDocument(const GraphicsDriver& driver, const EnabledDevice& device, HA
     JobSurface surface(driver, device);
     Check(startDoc(surface.Object(), title.data(), job), "the graphics library cannot start the document");
     try {
-      PrintPages(driver, device, surface, document, progress);
+      PrintPages(driver, device, surface, document, order, progress);
     } catch (...) {
       endDoc(surface.Object(), ED_ABORTDOC);
       throw;

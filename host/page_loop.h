@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/device_session.h"
 #include "host/display_list.h"
@@ -24,3 +25,9 @@ PageGeometry GeometryOf(const GDIINFO& info);
 // cancelled and the output file left as it was.
 void PrintDocument(const GraphicsDriver& driver, const EnabledDevice& device, HANDLE printer, const Document& document,
                    const std::u16string& outputFile, const PageProgress& progress);
+// The same with the pages printed in `order` (indices into the document's
+// pages, each as often as it appears), as a print processor hands them on;
+// the progress counts the entries of `order`.
+void PrintDocument(const GraphicsDriver& driver, const EnabledDevice& device, HANDLE printer, const Document& document,
+                   const std::vector<std::size_t>& order, const std::u16string& outputFile,
+                   const PageProgress& progress);

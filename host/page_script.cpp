@@ -112,6 +112,40 @@ class ScriptReader {
     return numbers;
   }
 
+  // A fill's "hatch" (a name) or "pattern" (rows of '#' black and '.' white).
+  static FillPattern Brush(const json& item) {
+    static const char* const HATCHES[] = {"horizontal", "vertical", "fdiagonal", "bdiagonal", "cross", "diagcross"};
+    constexpr std::size_t PATTERN_MAX = 64;
+    FillPattern brush;
+    if (item.contains("hatch")) {
+      const json& name = item["hatch"];
+      for (int i = 0; i < 6; ++i) {
+        if (name.is_string() && name.get<std::string>() == HATCHES[i]) brush.hatch = i;
+      }
+      if (brush.hatch == FillPattern::NO_HATCH) {
+        throw ImportError("\"hatch\" must be horizontal, vertical, fdiagonal, bdiagonal, cross or diagcross");
+      }
+    }
+    if (item.contains("pattern")) {
+      const json& rows = item["pattern"];
+      const char* shape = "\"pattern\" must be 1 to 64 rows of 1 to 64 '#' or '.', all as long";
+      if (!rows.is_array() || rows.empty() || rows.size() > PATTERN_MAX || !rows[0].is_string()) throw ImportError(shape);
+      const std::size_t width = rows[0].get<std::string>().size();
+      if (width == 0 || width > PATTERN_MAX) throw ImportError(shape);
+      Image image = Image::Make(Image::Format::MONO1, static_cast<std::int32_t>(width), static_cast<std::int32_t>(rows.size()));
+      for (std::size_t y = 0; y < rows.size(); ++y) {
+        if (!rows[y].is_string() || rows[y].get<std::string>().size() != width) throw ImportError(shape);
+        const std::string row = rows[y].get<std::string>();
+        for (std::size_t x = 0; x < width; ++x) {
+          if (row[x] != '#' && row[x] != '.') throw ImportError(shape);
+          if (row[x] == '#') image.pixels[y * static_cast<std::size_t>(image.stride) + x / 8] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        }
+      }
+      brush.pattern = std::make_shared<const Image>(std::move(image));
+    }
+    return brush;
+  }
+
   static Rgb Color(const json& item) {
     if (!item.contains("color")) return RGB_BLACK;
     const json& c = item["color"];
@@ -279,7 +313,8 @@ class ScriptReader {
                     Color(item)};
       page.items.push_back({rect, clip});
     } else if (item.contains("fill")) {
-      page.items.push_back({FillItem{ParsePath(item["fill"]), item.value("rule", "nonzero") == "evenodd", Color(item)}, clip});
+      page.items.push_back(
+          {FillItem{ParsePath(item["fill"]), item.value("rule", "nonzero") == "evenodd", Color(item), Brush(item)}, clip});
     } else if (item.contains("stroke")) {
       StrokeItem stroke{ParsePath(item["stroke"]), {}, Color(item)};
       const double scale = std::sqrt(X(1) * Y(1));

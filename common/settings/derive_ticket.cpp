@@ -149,8 +149,12 @@ void DeriveTicket(SettingsRecord* record, SettingsForm form) {
   DeriveMailbox(priv);
   DeriveDuplex(dm, priv);
 
-  if (priv.pagesPerSheet >= 2) {
-    t.ticketPagesPerSheet = priv.pagesPerSheet;
+  // A poster is minus its sheet count in the unsigned field, as the Basic
+  // page writes it: read as a count it would become tens of thousands of
+  // pages per sheet.
+  const SHORT pagesPerSheet = static_cast<SHORT>(priv.pagesPerSheet);
+  if (pagesPerSheet >= 2) {
+    t.ticketPagesPerSheet = pagesPerSheet;
     needsMonitor = true;
   } else if (t.ticketPagesPerSheet >= 0) {
     t.ticketPagesPerSheet = 1;

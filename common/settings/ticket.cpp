@@ -28,7 +28,9 @@ void InitTicket(PrivateSettings* priv) {
   CopyWideField(t.monitorProgram, priv->statusMonitorProgram, std::size(t.monitorProgram));
   t.ticketVersion = TICKET_VERSION;
   t.ticketSize = TICKET_SIZE;
-  t.ticketPagesPerSheet = priv->pagesPerSheet >= 2 ? priv->pagesPerSheet : 1;
+  // Signed, as in the derivation: a poster's value is no page count.
+  const SHORT pagesPerSheet = static_cast<SHORT>(priv->pagesPerSheet);
+  t.ticketPagesPerSheet = pagesPerSheet >= 2 ? pagesPerSheet : 1;
   t.ticketReserved80 = 1;
   t.ticketReserved82 = -1;
   t.ticketReserved88 = 270;

@@ -118,6 +118,11 @@ struct DeviceRecord {
   void* downloadedFonts;  // fonts downloaded in this job; kept outside the pool, as a reset hands them on
   BYTE textRecords[TEXT_RECORD_COUNT][TEXT_RECORD_SIZE];
   HpglState hpglState;  // what the printer's HP-GL/2 context holds
+  // The last raster fill pattern sent, as its pixel text, with room behind it
+  // for the next one of the same size; from the pool, none before the first.
+  BYTE* rasterFill;
+  WORD rasterFillWidth;
+  WORD rasterFillHeight;
 
   // The drawing surface and its bands.
   WORD bandCount;     // 1 when the page is not banded

@@ -16,5 +16,6 @@ struct HpglState {
   FLOAT_LONG styleState;
   ULONG penColor;    // last colour given to SetPenGray
   BYTE windowSet;    // an IW window is in force
+  RECTL window;      // the window in force, in dots of the page
   XFORML transform;  // of the last geometric stroke
 };

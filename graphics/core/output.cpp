@@ -144,3 +144,13 @@ void CaptureBytes(DeviceRecord* device, const void* bytes, DWORD length) {
   buffer->writePointer += length;
   buffer->used += length;
 }
+
+DirectWrite::DirectWrite(DeviceRecord* device) : device_(device), wasSending_(device->sending) {
+  FlushOutput(device);
+  device->sending = 1;
+}
+
+DirectWrite::~DirectWrite() {
+  FlushOutput(device_);
+  device_->sending = wasSending_;
+}

@@ -25,6 +25,21 @@ bool FlushOutput(DeviceRecord* device);
 // Empties the buffer.
 void ResetOutput(DeviceRecord* device);
 
+// While one lives, the device's bytes go to the spooler: drawing hooks write
+// between the band's sends, when the device otherwise holds its output back.
+// Pending bytes are flushed on entry and on exit.
+class DirectWrite {
+ public:
+  explicit DirectWrite(DeviceRecord* device);
+  ~DirectWrite();
+  DirectWrite(const DirectWrite&) = delete;
+  DirectWrite& operator=(const DirectWrite&) = delete;
+
+ private:
+  DeviceRecord* device_;
+  BYTE wasSending_;
+};
+
 // Formats with the library's formatter into 256 bytes and writes the result:
 // its length, or -1 when the write failed.
 int WriteFormattedArgs(DeviceRecord* device, const char* format, std::span<const FormatArg> args);

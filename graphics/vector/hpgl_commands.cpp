@@ -1,6 +1,8 @@
 #include "vector/hpgl_commands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string_view>
 
@@ -138,8 +140,31 @@ void SendGeometricAttributes(DeviceRecord* device, const LINEATTRS& line) {
 // The initialisation string as HP-GL/2.
 bool WriteHpglInit(DeviceRecord* device) { return WriteHpglText(device, HPGL_INIT); }
 
-// Cursor home, frame size and anchor in PCL, then P1/P2 one inch apart scaled
-// to the resolution in HP-GL/2.
+namespace {
+
+constexpr LONG A4_WIDTH_MICROMETRES = 210000;
+constexpr LONG A4_HEIGHT_MICROMETRES = 297000;
+
+// Where the imageable area starts along the PCL logical page's x axis, in
+// dots: the printer insets the logical page from the sheet's edge by 1/4
+// inch in portrait and 1/5 inch in landscape (A4: 71/300 and 59/300 inch),
+// and the frame must lie on the area the bands cover.
+LONG FrameLeftDots(const DeviceRecord* device) {
+  const PaperGeometry& paper = device->paperGeometry;
+  const LONG width = ModelUnitsToMicrometres(paper.paperWidth), height = ModelUnitsToMicrometres(paper.paperHeight);
+  const auto near = [](LONG a, LONG b) { return std::abs(a - b) < 1000; };
+  const bool a4 = (near(width, A4_WIDTH_MICROMETRES) && near(height, A4_HEIGHT_MICROMETRES)) ||
+                  (near(width, A4_HEIGHT_MICROMETRES) && near(height, A4_WIDTH_MICROMETRES));
+  const bool landscape = device->settings.dm.dmOrientation == DMORIENT_LANDSCAPE;
+  const LONG inset300 = landscape ? (a4 ? 59 : 60) : (a4 ? 71 : 75);
+  const LONG dpi = device->settings.dm.dmPrintQuality;
+  return ModelUnitsToPixels(paper.imageableArea.lowerLeftX, dpi) - inset300 * dpi / 300;
+}
+
+}  // namespace
+
+// Cursor to the imageable area's left edge, frame size and anchor in PCL,
+// then P1/P2 one inch apart scaled to the resolution in HP-GL/2.
 bool WritePictureFrame(DeviceRecord* device) {
   const PaperGeometry& paper = device->paperGeometry;
   const PaperArea& area = paper.imageableArea;
@@ -150,7 +175,7 @@ bool WritePictureFrame(DeviceRecord* device) {
     --height;
   }
   const LONG dpi = device->settings.dm.dmPrintQuality;
-  WriteText(device, "\x1B*p0x0Y");
+  WriteFormatted(device, "\x1B*p%dx0Y", FrameLeftDots(device));
   WriteFormatted(device, "\x1B*c%dx%dY", width, height);
   WriteText(device, "\x1B*c0T");
   WriteHpglText(device, "IP0,0,1016,1016");
@@ -174,6 +199,67 @@ BOOL SetLineAttributes(DeviceRecord* device, const LINEATTRS* attributes) {
     device->hpglState.penWidth = static_cast<LONG>(static_cast<ULONG>(line.elWidth.l) * FIXED_ONE);
   }
   return UpdateDashes(device, line) ? TRUE : FALSE;
+}
+
+namespace {
+
+constexpr ULONG DASHES_MAX = 18;    // a user line type takes 20 gaps; the phase may add two
+constexpr ULONG LINE_TYPE_GAPS = 20;
+
+// The dash lengths, doubled when odd so that dashes and gaps alternate.
+ULONG DashLengths(const LINEATTRS& line, double (&out)[DASHES_MAX]) {
+  const ULONG count = line.pstyle == nullptr ? 0 : line.cstyle;
+  for (ULONG i = 0; i < count; ++i) {
+    out[i] = line.pstyle[i].e;
+    if (count % 2 != 0) out[i + count] = out[i];
+  }
+  return count % 2 == 0 ? count : 2 * count;
+}
+
+}  // namespace
+
+bool DashesFitLineType(const LINEATTRS& line) {
+  const ULONG count = line.cstyle % 2 == 0 ? line.cstyle : 2 * line.cstyle;
+  if (!(line.fl & LA_GEOMETRIC) || line.pstyle == nullptr || count == 0 || count > DASHES_MAX) return false;
+  double total = 0;
+  for (ULONG i = 0; i < line.cstyle; ++i) {
+    const double length = line.pstyle[i].e;
+    if (!std::isfinite(length) || length < 0 || length > 1e7) return false;
+    total += length;
+  }
+  return total > 0 && std::isfinite(static_cast<double>(line.elStyleState.e));
+}
+
+bool WriteDashedLineType(DeviceRecord* device, const LINEATTRS& line) {
+  double lengths[DASHES_MAX];
+  const ULONG count = DashLengths(line, lengths);
+  double total = 0;
+  for (ULONG i = 0; i < count; ++i) total += lengths[i];
+  // The pattern from the phase on: dashes at even places, gaps at odd ones.
+  double gaps[LINE_TYPE_GAPS + 2] = {};
+  ULONG used = 0;
+  auto add = [&](bool dash, double length) {
+    const bool atDash = used % 2 == 0;
+    if (used > 0 && dash != atDash) {
+      gaps[used - 1] += length;
+    } else {
+      if (dash != atDash) gaps[used++] = 0;
+      gaps[used++] = length;
+    }
+  };
+  double phase = std::fmod(std::fabs(static_cast<double>(line.elStyleState.e)), total);
+  ULONG first = 0;
+  while (first + 1 < count && phase >= lengths[first]) phase -= lengths[first++];
+  add(first % 2 == 0, lengths[first] - phase);
+  for (ULONG i = 1; i < count; ++i) add((first + i) % 2 == 0, lengths[(first + i) % count]);
+  if (phase > 0) add(first % 2 == 0, phase);
+  if (used % 2 != 0) gaps[used++] = 0;
+  char text[32 * (LINE_TYPE_GAPS + 2)];
+  int at = std::snprintf(text, sizeof text, "UL8");
+  for (ULONG i = 0; i < used; ++i) at += std::snprintf(text + at, sizeof text - at, ",%.4f", 100 * gaps[i] / total);
+  at += std::snprintf(text + at, sizeof text - at, "LT8,%.4f,1",
+                      total * 25.4 / std::max<LONG>(1, device->settings.dm.dmPrintQuality));
+  return WriteHpgl(device, text, static_cast<DWORD>(at));
 }
 
 // Luminance with the weights 74, 155 and 27 of 256.
@@ -217,6 +303,7 @@ bool SetClipWindow(DeviceRecord* device, const RECTL* rectangle) {
   }
   const LONG height = ImageableHeightDots(device);
   state.windowSet = 1;
+  state.window = *rectangle;
   return WriteHpglFormatted(device, "IW%d,%d,%d,%d", rectangle->left, height - rectangle->bottom, rectangle->right,
                             height - rectangle->top);
 }

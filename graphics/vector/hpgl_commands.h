@@ -25,6 +25,16 @@ LONG ImageableHeightDots(const DeviceRecord* device);
 // False only when there is no memory for the copy of the dash array.
 BOOL SetLineAttributes(DeviceRecord* device, const LINEATTRS* attributes);
 
+// Whether a geometric line's dashes (in dots, with their phase) fit one user
+// line type of the printer: at most 18 finite lengths (an odd count counts
+// twice: its pattern is repeated), not all zero.
+bool DashesFitLineType(const LINEATTRS& line);
+// The dashes of such a line as user line type 8 ("UL8,...") in percent of
+// the pattern, the phase folded in, and "LT8,length,1" with the pattern's
+// length in millimetres. SetLineAttributes does not send dashes; a dashed
+// stroke sends them itself and returns to solid lines after it.
+bool WriteDashedLineType(DeviceRecord* device, const LINEATTRS& line);
+
 // The grey level of a colour 0x00BBGGRR in percent, 0 black to 100 white.
 DWORD GrayPercent(ULONG colour);
 

@@ -4,30 +4,34 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string_view>
 
 #include "host/import_pdf.h"
 #include "stream/decoder.h"
+#include "stream/sheet.h"
 
-GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageGeometry& geometry) {
-  GreyPage page;
-  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
-  if (ctx == nullptr) return page;
-  fz_document* doc = nullptr;
+namespace {
+
+// The printable area with `page` drawn by MuPDF through `map`, white elsewhere.
+bool DrawPdfPage(fz_context* ctx, fz_document* doc, const PlacedPdfPage& page, const PageGeometry& geometry,
+                 GreyPage& sheet) {
   fz_page* pdfPage = nullptr;
   fz_pixmap* pixmap = nullptr;
-  fz_var(doc);
   fz_var(pdfPage);
   fz_var(pixmap);
-  const std::string path = pdf.string();
+  bool drawn = true;
+  fz_var(drawn);
   fz_try(ctx) {
-    fz_register_document_handlers(ctx);
-    doc = fz_open_document(ctx, path.c_str());
-    pdfPage = fz_load_page(ctx, doc, number - 1);
+    pdfPage = fz_load_page(ctx, doc, page.number - 1);
     const fz_rect box = fz_bound_page(ctx, pdfPage);
     const Affine m = PdfPagePlacement(box.x1 - box.x0, box.y1 - box.y0, geometry);
-    const fz_matrix ctm = fz_concat(fz_translate(-box.x0, -box.y0),
-                                    fz_make_matrix(float(m.a), float(m.b), float(m.c), float(m.d), float(m.e), float(m.f)));
+    const Affine& s = page.map;
+    const fz_matrix ctm =
+        fz_concat(fz_concat(fz_translate(-box.x0, -box.y0),
+                            fz_make_matrix(float(m.a), float(m.b), float(m.c), float(m.d), float(m.e), float(m.f))),
+                  fz_make_matrix(float(s.a), float(s.b), float(s.c), float(s.d), float(s.e), float(s.f)));
     const fz_irect area = {0, 0, geometry.printableWidth, geometry.printableHeight};
     pixmap = fz_new_pixmap_with_bbox(ctx, fz_device_gray(ctx), area, nullptr, 0);
     fz_clear_pixmap_with_value(ctx, pixmap, 255);
@@ -39,23 +43,50 @@ GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageG
     fz_always(ctx) { fz_drop_device(ctx, dev); }
     fz_catch(ctx) { fz_rethrow(ctx); }
   }
-  fz_catch(ctx) {
-    fz_drop_pixmap(ctx, pixmap);
-    pixmap = nullptr;
-  }
-  if (pixmap != nullptr) {
-    page.width = pixmap->w;
-    page.height = pixmap->h;
-    page.pixels.resize(static_cast<size_t>(page.width * page.height));
-    for (int y = 0; y < pixmap->h; ++y) {
-      std::copy_n(pixmap->samples + y * pixmap->stride, pixmap->w, page.pixels.begin() + y * page.width);
+  fz_catch(ctx) { drawn = false; }
+  if (drawn) {
+    const auto left = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(page.cell.left - 0.5)));
+    const auto top = std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(page.cell.top - 0.5)));
+    const auto right = std::min<std::int64_t>(sheet.width, static_cast<std::int64_t>(std::ceil(page.cell.right - 0.5)));
+    const auto bottom =
+        std::min<std::int64_t>(sheet.height, static_cast<std::int64_t>(std::ceil(page.cell.bottom - 0.5)));
+    for (std::int64_t y = top; y < bottom; ++y) {
+      std::copy_n(pixmap->samples + y * pixmap->stride + left, right - left,
+                  sheet.pixels.begin() + y * sheet.width + left);
     }
-    fz_drop_pixmap(ctx, pixmap);
   }
+  fz_drop_pixmap(ctx, pixmap);
   fz_drop_page(ctx, pdfPage);
+  return drawn;
+}
+
+}  // namespace
+
+GreyPage RenderPdfSheet(const std::filesystem::path& pdf, const std::vector<PlacedPdfPage>& pages,
+                        const PageGeometry& geometry) {
+  GreyPage sheet{geometry.printableWidth, geometry.printableHeight,
+                 std::vector<std::uint8_t>(static_cast<size_t>(geometry.printableWidth) * geometry.printableHeight, 255)};
+  fz_context* ctx = fz_new_context(nullptr, nullptr, FZ_STORE_DEFAULT);
+  if (ctx == nullptr) return {};
+  fz_document* doc = nullptr;
+  fz_var(doc);
+  const std::string path = pdf.string();
+  bool drawn = true;
+  fz_var(drawn);
+  fz_try(ctx) {
+    fz_register_document_handlers(ctx);
+    doc = fz_open_document(ctx, path.c_str());
+  }
+  fz_catch(ctx) { drawn = false; }
+  for (const PlacedPdfPage& page : pages) drawn = drawn && DrawPdfPage(ctx, doc, page, geometry, sheet);
   fz_drop_document(ctx, doc);
   fz_drop_context(ctx);
-  return page;
+  return drawn ? sheet : GreyPage{};
+}
+
+GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageGeometry& geometry) {
+  const RectD whole{0, 0, double(geometry.printableWidth), double(geometry.printableHeight)};
+  return RenderPdfSheet(pdf, {{number, Affine{}, whole}}, geometry);
 }
 
 namespace {
@@ -130,6 +161,20 @@ std::string_view HostRaster(std::string_view stream, std::string& error) {
   return stream.substr(at, end - at);
 }
 
+// PCL logical-page rows drawn on the printable area.
+GreyPage GreyOfRows(const std::vector<RasterRow>& rows, const PageGeometry& geometry) {
+  const std::int64_t width = geometry.printableWidth;
+  const std::int64_t height = geometry.printableHeight;
+  const Sheet raster = RenderRows(rows, width, height);
+  GreyPage page{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height), 255)};
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      if (raster.Black(x, y)) page.pixels[static_cast<size_t>(y * width + x)] = 0;
+    }
+  }
+  return page;
+}
+
 GreyPage FirstPageOf(const StreamJob& decoded, const PageGeometry& geometry, bool verticalBands,
                      Placement at, std::string& error) {
   error = decoded.Errors();
@@ -161,17 +206,49 @@ GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry
     const Placement at{margins.firstRow - 200 * dpi / 1200, margins.firstBit - 160 * dpi / 1200};
     return FirstPageOf(DecodeStream(stream), geometry, verticalBands, at, error);
   }
-  const std::int64_t width = geometry.printableWidth;
-  const std::int64_t height = geometry.printableHeight;
   StreamOptions options;
   options.rowsAdvanceLeft = verticalBands;
   const StreamJob decoded = DecodeStream(stream, options);
   error = decoded.Errors();
-  const Sheet raster = RenderRows(decoded.AllRows(), width, height);
+  return GreyOfRows(decoded.AllRows(), geometry);
+}
+
+GreyPage DecodePclPage(const std::string& stream, const PageGeometry& geometry, std::size_t index, std::string& error) {
+  const StreamJob decoded = DecodeStream(stream);
+  error = decoded.Errors();
+  if (index >= decoded.pages.size()) {
+    error += "no page " + std::to_string(index + 1) + " in the stream";
+    return {};
+  }
+  return GreyOfRows(decoded.pages[index].rows, geometry);
+}
+
+GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error) {
+  std::optional<Sheet> first;
+  StreamOptions options;
+  options.keepPages = false;
+  options.keepRows = false;
+  options.maxSheets = 1;
+  options.onSheet = [&](const StreamPage&, const Sheet& sheet) {
+    if (!first) first = sheet;
+  };
+  const StreamJob decoded = DecodeStream(stream, options);
+  error = decoded.Errors();
+  if (!first) {
+    if (error.empty()) error = "no sheet";
+    return {};
+  }
+  const std::int64_t width = geometry.printableWidth;
+  const std::int64_t height = geometry.printableHeight;
+  // A landscape page lies on the sheet turned, its top along the sheet's left edge.
+  const bool turned = geometry.paperWidth > geometry.paperHeight && first->width < first->height;
   GreyPage page{width, height, std::vector<std::uint8_t>(static_cast<size_t>(width * height), 255)};
   for (std::int64_t y = 0; y < height; ++y) {
     for (std::int64_t x = 0; x < width; ++x) {
-      if (raster.Black(x, y)) page.pixels[static_cast<size_t>(y * width + x)] = 0;
+      const std::int64_t px = x + geometry.printableLeft, py = y + geometry.printableTop;
+      if (turned ? first->Black(py, first->height - 1 - px) : first->Black(px, py)) {
+        page.pixels[static_cast<size_t>(y * width + x)] = 0;
+      }
     }
   }
   return page;

@@ -20,6 +20,19 @@ struct GreyPage {
   }
 };
 
+// A page of a PDF placed on a sheet: page `number` (from 1), as the host
+// places it on the printable area, then mapped by `map` and kept within `cell`.
+struct PlacedPdfPage {
+  int number;
+  Affine map;
+  RectD cell;
+};
+
+// The printable area with the placed pages as MuPDF draws them, antialiased,
+// white elsewhere. Empty on failure.
+GreyPage RenderPdfSheet(const std::filesystem::path& pdf, const std::vector<PlacedPdfPage>& pages,
+                        const PageGeometry& geometry);
+
 // Page `number` (from 1) of the PDF as MuPDF draws it, antialiased, placed on
 // the printable area as the host places it. Empty on failure.
 GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageGeometry& geometry);
@@ -31,6 +44,15 @@ GreyPage RenderPdfPage(const std::filesystem::path& pdf, int number, const PageG
 // `error` says what could not be decoded.
 GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry, bool verticalBands,
                          std::string& error);
+
+// The printable area of the first sheet of a printer stream as the stream
+// reader draws it: raster, HP-GL/2 and all. `error` says what could not be
+// decoded.
+GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error);
+
+// Page `index` (from 0) of a PCL stream in the standard raster methods, in
+// device pixels of the geometry's printable area (a portrait page).
+GreyPage DecodePclPage(const std::string& stream, const PageGeometry& geometry, std::size_t index, std::string& error);
 
 // Writes the page as an 8-bit PNG, for looking at a failure.
 void WritePng(const GreyPage& page, const std::filesystem::path& file);

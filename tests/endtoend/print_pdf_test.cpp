@@ -5,9 +5,9 @@
 
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 
+#include "endtoend/device_geometry.h"
 #include "endtoend/page_compare.h"
 #include "endtoend/page_images.h"
 #include "support/pxdrv_run.h"
@@ -34,23 +34,6 @@ std::string Settings(const PrintCase& c) {
          " --set dmOrientation=" + (c.landscape ? "2" : "1") + " --set bandDivisions=" + std::to_string(c.bandDivisions);
 }
 
-// The device's page geometry for the case, as the driver reports it.
-PageGeometry Geometry(const PrintCase& c, const std::string& model) {
-  const PxdrvRun info = RunPxdrv("device info --model " + ShellQuote(model) + Settings(c));
-  EXPECT_EQ(info.exitCode, 0) << info.err;
-  const nlohmann::json gdi = nlohmann::json::parse(info.out)["gdiInfo"];
-  PageGeometry g;
-  g.dpiX = gdi["ulLogPixelsX"];
-  g.dpiY = gdi["ulLogPixelsY"];
-  g.paperWidth = gdi["szlPhysSize"]["cx"];
-  g.paperHeight = gdi["szlPhysSize"]["cy"];
-  g.printableLeft = gdi["ptlPhysOffset"]["x"];
-  g.printableTop = gdi["ptlPhysOffset"]["y"];
-  g.printableWidth = gdi["ulHorzRes"];
-  g.printableHeight = gdi["ulVertRes"];
-  return g;
-}
-
 class PrintPdf : public testing::TestWithParam<PrintCase> {};
 
 TEST_P(PrintPdf, MatchesMuPdfsRendering) {
@@ -63,7 +46,8 @@ TEST_P(PrintPdf, MatchesMuPdfsRendering) {
                                 std::to_string(page) + " " + ShellQuote(pdf.string()) + " -o " + ShellQuote(out.string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
 
-  const PageGeometry geometry = Geometry(c, model);
+  const PageGeometry geometry = DeviceGeometry(model, Settings(c));
+  ASSERT_GT(geometry.printableWidth, 0);
   std::ifstream in(out, std::ios::binary);
   const std::string stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string error;

@@ -1,5 +1,5 @@
 // What the libraries leave visible to the programs that load them: the
-// graphics library its driver exports (PXWIN_EXPORT), the platform its C
+// driver libraries their driver exports (PXWIN_EXPORT), the platform its C
 // interface (PXWINAPI), and nothing else, so that no C++ code of their own,
 // of the common code or of the C++ runtime is shared with a program that has
 // a copy of its own.
@@ -12,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,7 +55,11 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
     for (std::size_t s = 1; s < symbols.sh_size / sizeof(Elf64_Sym); ++s) {
       const auto symbol = At<Elf64_Sym>(bytes, symbols.sh_offset + s * sizeof(Elf64_Sym));
       if (symbol.st_shndx == SHN_UNDEF || ELF64_ST_BIND(symbol.st_info) == STB_LOCAL) continue;
-      names.insert(NameAt(bytes, strings.sh_offset + symbol.st_name));
+      std::string name = NameAt(bytes, strings.sh_offset + symbol.st_name);
+      // AddressSanitizer marks each exported variable with an indicator of
+      // its own; it is the sanitizer's, not the library's.
+      if (name.rfind("__odr_asan.", 0) == 0) continue;
+      names.insert(std::move(name));
     }
   }
   return names;
@@ -63,6 +68,15 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
 TEST(Exports, TheGraphicsLibraryDefinesOnlyTheDriverExports) {
   const std::set<std::string> expected = {"DllMain", "DrvDisableDriver", "DrvEnableDriver", "DrvQueryDriverInfo"};
   EXPECT_EQ(DefinedDynamicSymbols(GRAPHICS_LIBRARY_FILE), expected);
+}
+
+TEST(Exports, TheUserInterfaceLibraryDefinesOnlyTheDriverExports) {
+  const std::set<std::string> expected = {"DllMain", "DrvDeviceCapabilities", "PxModuleResources"};
+  EXPECT_EQ(DefinedDynamicSymbols(UI_LIBRARY_FILE), expected);
+}
+
+TEST(Exports, AModelResourceModuleDefinesOnlyItsResources) {
+  EXPECT_EQ(DefinedDynamicSymbols(MODEL_RESOURCE_FILE), std::set<std::string>{"PxModuleResources"});
 }
 
 TEST(Exports, ThePlatformDefinesOnlyItsCInterface) {

@@ -202,11 +202,14 @@ TEST_F(PageSetupTest, ManualFeedGoesOnAndOffAgain) {
   EXPECT_EQ(FirstSetup(), "\x1B&l0O\x1B&l2H\x1B&l2a4d1E");
   EXPECT_TRUE(Record().stateFlags & STATE_MANUAL_FEED);
 
+  // In raster mode, so that no picture frame is restated after the reset.
   Open("models/BITTERN.PPD");
   Dm().dmDefaultSource = DMBIN_MANUAL;
+  Priv().graphicsMode = 0;
   EXPECT_EQ(PageAfterReset(0), "\x1B&l2a4d1E");  // manual feed is still on
   Open("models/BITTERN.PPD");
   Dm().dmDefaultSource = DMBIN_MANUAL;
+  Priv().graphicsMode = 0;
   EXPECT_EQ(SecondPage([&] {
               Record().stateFlags |= STATE_RESET_IN_JOB;
               Dm().dmDefaultSource = 1;

@@ -50,7 +50,7 @@ TEST_F(DeviceTest, ALetterPageAt600Dpi) {
   EXPECT_EQ(gdi.ulPanningHorzRes, 4800u);
 
   const DEVINFO& dev = device->DevInfo();
-  EXPECT_EQ(dev.flGraphicsCaps, 0x10008430u);
+  EXPECT_EQ(dev.flGraphicsCaps, 0x11Fu);  // the model prints its paths as vectors
   EXPECT_EQ(dev.cFonts, 0u);  // the defaults print TrueType text as graphics
   EXPECT_EQ(dev.lfDefaultFont.lfFaceName[0], 0);
   EXPECT_EQ(dev.iDitherFormat, BMF_1BPP);

@@ -74,6 +74,22 @@ TEST(PageScripts, PixelUnitsAreTakenAsTheyStand) {
   EXPECT_EQ(rect.bottom, 60);
 }
 
+TEST(PageScripts, FillsCarryTheirHatchOrPattern) {
+  const Document d = Read(R"({"pages": [{"items": [
+      {"fill": "M 0 0 L 9 0 L 9 9 Z", "hatch": "diagcross", "color": 128},
+      {"fill": "M 0 0 L 9 0 L 9 9 Z", "pattern": ["#..", "..#"]}]}]})");
+  const auto& hatched = std::get<FillItem>(d.pages[0].items[0].draw);
+  EXPECT_EQ(hatched.brush.hatch, 5);
+  EXPECT_EQ(hatched.color, 0x808080u);
+  const auto& patterned = std::get<FillItem>(d.pages[0].items[1].draw);
+  ASSERT_NE(patterned.brush.pattern, nullptr);
+  const Image& bits = *patterned.brush.pattern;
+  EXPECT_EQ(bits.format, Image::Format::MONO1);
+  EXPECT_EQ(bits.width, 3);
+  EXPECT_EQ(bits.pixels[0], 0x80);
+  EXPECT_EQ(bits.pixels[static_cast<size_t>(bits.stride)], 0x20);
+}
+
 TEST(PageScripts, ErrorsNameThePageAndItem) {
   struct Case {
     const char* script;
@@ -93,6 +109,9 @@ TEST(PageScripts, ErrorsNameThePageAndItem) {
       {R"({"pages": [{"items": [{"image": {"width": 0, "height": 1, "grey": 0}, "at": [0, 0, 1, 1]}]}]})", "1 to 16384"},
       {R"({"pages": [{"items": [{"clipRect": [0, 0, 1, 1], "items": [{"rect": 1}]}]}]})", "item 1: item 1:"},
       {R"({"pages": [{"items": [{"rect": [0, 0, 1e999, 1]}]}]})", ""},
+      {R"({"pages": [{"items": [{"fill": "M 0 0 L 1 1", "hatch": "wavy"}]}]})", "\"hatch\""},
+      {R"({"pages": [{"items": [{"fill": "M 0 0 L 1 1", "pattern": ["#.", "#"]}]}]})", "all as long"},
+      {R"({"pages": [{"items": [{"fill": "M 0 0 L 1 1", "pattern": ["#x"]}]}]})", "\"pattern\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -69,6 +69,9 @@ std::vector<Rule> Rules() {
     rules.push_back({folder, {"host/", "tools/", "pxdrv/", "stream/", "support/"}});
   }
   rules.push_back({"graphics", {"ui/"}});
+  // The user-interface library's rooms, as its files include them.
+  for (const char* folder : {"common", "graphics"}) rules.push_back({folder, {"services/", "sheets/"}});
+  rules.push_back({"ui", {"graphics/"}});
   rules.push_back({"ui", GRAPHICS_INTERNALS});
   for (const char* folder : {"host", "tools", "tests/host", "tests/tools", "tests/endtoend", "tests/stream",
                              "tests/concurrency", "tests/support"}) {
@@ -92,7 +95,7 @@ TEST(IncludeRules, EachRoomIncludesOnlyWhatItStandsOn) {
 // the folders that resolve includes against one root.
 TEST(IncludeRules, NoHeadersIncludeEachOther) {
   const std::map<std::string, std::string> roots = {{"common", "common/"}, {"graphics", "graphics/"}, {"host", ""},
-                                                    {"tools", "tools/"}};
+                                                    {"tools", "tools/"}, {"ui", "ui/"}};
   for (const auto& [folder, root] : roots) {
     std::map<std::string, std::set<std::string>> edges;
     for (const Include& include : IncludesBelow(folder)) {

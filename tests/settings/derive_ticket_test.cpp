@@ -327,6 +327,13 @@ TEST(DeriveTicket, PlainFields) {
   });
   EXPECT_EQ(record.priv.ticket.ticketPagesPerSheet, 1);
   EXPECT_EQ(record.priv.ticket.ticketFitPaper, -1);
+
+  // A poster of 2 × 2 sheets as the Basic page writes it: minus 4 in both.
+  record = Derived([](SettingsRecord& r) {
+    r.priv.ticket.ticketPagesPerSheet = -4;
+    r.priv.pagesPerSheet = static_cast<WORD>(-4);
+  });
+  EXPECT_EQ(record.priv.ticket.ticketPagesPerSheet, -4);
   EXPECT_EQ(record.priv.ticket.ticketRotateDegrees, 0u);
   EXPECT_EQ(record.priv.ticket.ticketBindingOffset, 0);
 }

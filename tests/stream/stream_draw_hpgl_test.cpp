@@ -127,8 +127,8 @@ TEST(StreamDrawHpgl, EncodedPolylineNumbers) {
 
 // The driver's polygon: a pen-up move to the first point, PM, one relative
 // polyline with device deltas (y negated), PM2.
-std::string DriverPolygon(std::vector<std::pair<long, long>> points) {
-  std::string out = "PE=<" + Pe(points[0].first) + Pe(static_cast<long>(FRAME) - points[0].second) +
+std::string DriverPolygon(std::vector<std::pair<long, long>> points, long frameHeight = static_cast<long>(FRAME)) {
+  std::string out = "PE=<" + Pe(points[0].first) + Pe(frameHeight - points[0].second) +
                     ";PMPE";
   for (std::size_t i = 1; i < points.size(); ++i)
     out += Pe(points[i].first - points[i - 1].first) + Pe(points[i - 1].second - points[i].second);
@@ -334,6 +334,30 @@ TEST(StreamDrawHpgl, StateSurvivesLeavingAndReenteringWithinThePage) {
   EXPECT_TRUE(plot.Black(150, FRAME - 100 - 9));
   EXPECT_FALSE(plot.Black(150, FRAME - 100 - 11));
   EXPECT_NEAR(plot.Pen().x, 200, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// A landscape logical page turns the frame with it: its +x runs up the sheet
+// and its +y (down the page) to the right, from the anchor.
+TEST(StreamDrawHpgl, TheFrameTurnsWithTheLogicalPage) {
+  Sheet sheet = *MakeSheet(1200, 1200);
+  HpglFrame frame{{100, 1100}, 600, 400, DPI / 1016.0};
+  frame.xAxis = {0, -1};
+  frame.yAxis = {1, 0};
+  HpglPlotter plotter(sheet, frame);
+  StreamDiagnostics diagnostics;
+  // Device dots (10, 20) to (110, 70) of the logical page, y down.
+  const std::string hpgl = DRIVER_SETUP + DriverPolygon({{10, 20}, {110, 20}, {110, 70}, {10, 70}}, 400) + "FTFP;";
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(hpgl.data());
+  plotter.Run(ReadHpgl({bytes, hpgl.size()}, 0, diagnostics), diagnostics);
+  EXPECT_EQ(sheet.CountBlack(), 5000u);
+  // Logical (x, y) is sheet (100 + y, 1100 - x).
+  EXPECT_TRUE(sheet.Black(100 + 20, 1100 - 11) && sheet.Black(100 + 69, 1100 - 110));
+  EXPECT_FALSE(sheet.Black(100 + 19, 1100 - 50) || sheet.Black(100 + 70, 1100 - 50));
+  EXPECT_TRUE(diagnostics.empty());
 }
 
 }  // namespace

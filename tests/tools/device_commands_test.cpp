@@ -25,7 +25,7 @@ TEST(DeviceCommandsTest, AModelOnATemporaryPrinter) {
   EXPECT_EQ(info["gdiInfo"]["ulVersion"], 0x400);
   EXPECT_EQ(info["gdiInfo"]["ulHorzSize"], -203200);
   EXPECT_EQ(info["gdiInfo"]["ulHorzRes"], 4800);
-  EXPECT_EQ(info["devInfo"]["flGraphicsCaps"], 0x10008430);
+  EXPECT_EQ(info["devInfo"]["flGraphicsCaps"], 0x11F);  // vector mode
   EXPECT_EQ(info["devInfo"]["iDitherFormat"], 1);
   EXPECT_EQ(info["devInfo"]["palette"]["colors"], nlohmann::json::array({0, 0xFFFFFF}));
   EXPECT_EQ(info["paperGeometry"]["paperName"], "Letter");

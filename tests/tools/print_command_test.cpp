@@ -6,6 +6,7 @@
 #include <string>
 
 #include "stream/decoder.h"
+#include "stream/sheet.h"
 #include "support/pxdrv_run.h"
 #include "support/state.h"
 
@@ -68,10 +69,14 @@ TEST(PrintCommand, PrintsStrokesOfSubPixelDashesAndOfAPenWiderThanThePage) {
                                 ShellQuote(SourcePath("tests/fixtures/hostile_strokes.pdf").string()) + " -o " +
                                 ShellQuote(out.string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const StreamJob decoded = DecodeStream(Read(out));
+  // The sheet as the printer draws it, raster and vectors alike.
+  std::size_t black = 0;
+  StreamOptions options;
+  options.onSheet = [&](const StreamPage&, const Sheet& sheet) { black += sheet.CountBlack(); };
+  const StreamJob decoded = DecodeStream(Read(out), options);
   EXPECT_EQ(decoded.Errors(), "");
   ASSERT_EQ(decoded.pages.size(), 1u);
-  EXPECT_FALSE(LinesOf(decoded.pages[0]).PrintedRows().empty()) << "the wide pen's band across the page";
+  EXPECT_GT(black, 0u) << "the wide pen's band across the page";
 }
 
 TEST(PrintCommand, BadInputLeavesNoOutputAndOneLine) {

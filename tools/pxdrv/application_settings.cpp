@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "modeldesc/load.h"
+#include "output.h"
 #include "settings/defaults.h"
 #include "settings/field_table.h"
 #include "settings_values.h"
@@ -51,6 +52,18 @@ SettingsRecord ModelDefaults(const OpenedPrinter& printer) {
 
 }  // namespace
 
+SettingsRecord ReadSoundRecord(const std::filesystem::path& file) {
+  const std::vector<BYTE> bytes = ReadInputFile(file);
+  const std::vector<SettingsProblem> problems = FindSettingsProblems(bytes);
+  if (!problems.empty()) {
+    throw CommandError(file.string() + " is not a valid settings record: " +
+                       DescribeProblem(problems.front(), bytes));
+  }
+  SettingsRecord record;
+  std::memcpy(&record, bytes.data(), sizeof record);
+  return record;
+}
+
 // Applies one NAME=VALUE and, for a public member, marks it as given, as an
 // application does when it sets a member.
 void ApplyApplicationSetting(SettingsRecord& record, const std::string& assignment) {
@@ -76,6 +89,27 @@ SettingsRecord ApplicationSettings(const OpenedPrinter& printer, const std::vect
                            std::to_string(stored.size()) + " bytes)",
                        1);
   }
+  for (const std::string& assignment : assignments) ApplyApplicationSetting(record, assignment);
+  return record;
+}
+
+namespace {
+
+// A saved record is the job's input, like its document: a bad one is bad
+// input (exit code 1), not bad usage.
+SettingsRecord SavedRecord(const std::filesystem::path& file) {
+  try {
+    return ReadSoundRecord(file);
+  } catch (const CommandError& e) {
+    throw CommandError(e.what(), 1);
+  }
+}
+
+}  // namespace
+
+SettingsRecord JobSettings(const OpenedPrinter& printer, const std::optional<std::filesystem::path>& saved,
+                           const std::vector<std::string>& assignments) {
+  SettingsRecord record = saved ? SavedRecord(*saved) : ApplicationSettings(printer, {});
   for (const std::string& assignment : assignments) ApplyApplicationSetting(record, assignment);
   return record;
 }

@@ -2,6 +2,8 @@
 // the user's NAME=VALUE assignments applied as an application sets members.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,3 +18,13 @@ void ApplyApplicationSetting(SettingsRecord& record, const std::string& assignme
 // The printer's default settings (the model's when it stores none) with the
 // assignments applied. Throws CommandError.
 SettingsRecord ApplicationSettings(const OpenedPrinter& printer, const std::vector<std::string>& assignments);
+
+// A whole, sound settings record from a file. Throws CommandError naming its
+// first problem.
+SettingsRecord ReadSoundRecord(const std::filesystem::path& file);
+
+// The settings record of a print job: the saved record when there is one,
+// else the printer's defaults, with the assignments applied. Throws
+// CommandError.
+SettingsRecord JobSettings(const OpenedPrinter& printer, const std::optional<std::filesystem::path>& saved,
+                           const std::vector<std::string>& assignments);

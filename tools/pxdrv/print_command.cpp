@@ -18,6 +18,8 @@
 #include "host/import.h"
 #include "host/page_loop.h"
 #include "host/printers.h"
+#include "host/processor/job_ticket.h"
+#include "host/processor/print_processor.h"
 #include "host/temporary_state.h"
 #include "paths.h"
 #include "pxwin/kernel.h"
@@ -30,38 +32,75 @@ struct PrintOptions {
   std::optional<std::string> model;
   std::optional<std::string> state;
   std::vector<std::string> assignments;
+  std::optional<std::string> settings;
   std::string pages;
   bool quiet = false;
   std::string input;
   std::string output;
 };
 
-// Prints on an open printer: the device, the document read for its pages, the job.
+// What the user is told when the fronts of a manual duplex job are done.
+void TellToTurnStack(std::size_t fronts) {
+  std::fprintf(stderr,
+               "manual duplex: the first %zu sheet%s are the fronts. When they are printed, turn the stack over\n"
+               "without changing its order, put it back in the paper tray and let the backs print.\n",
+               fronts, fronts == 1 ? "" : "s");
+}
+
+// The device for the job and the processor's reading of its ticket. The
+// graphics library merges the job's record and derives the ticket with the
+// same function the property sheets call when they close with OK, so a
+// choice takes effect the same way from here, the sheets and CUPS. When the
+// processor makes the copies itself, the device is made again for one copy,
+// so that the printer does not copy the copies.
+JobTicket EnableJobDevice(const GraphicsDriver& driver, const OpenedPrinter& printer, SettingsRecord settings,
+                          std::optional<EnabledDevice>& device) {
+  device.emplace(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
+  const JobTicket ticket = ReadJobTicket(device->Query().settings);
+  if (ticket.copies > 1 && settings.dm.dmCopies != 1) {
+    settings.dm.dmCopies = 1;
+    device.reset();
+    device.emplace(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
+  }
+  return ticket;
+}
+
+// Prints on an open printer: the device, the document read for its pages,
+// the sheets the print processor makes of them, the job.
 void PrintOn(const OpenedPrinter& printer, const PrintOptions& options) {
-  const SettingsRecord settings = ApplicationSettings(printer, options.assignments);
+  const SettingsRecord settings = JobSettings(printer, options.settings, options.assignments);
   const PageSelection selection = PageSelection::Parse(options.pages);
   const std::filesystem::path output = std::filesystem::absolute(options.output);
   std::error_code error;
   if (std::filesystem::is_directory(output, error)) throw CommandError(options.output + " is a folder, not a file");
   GraphicsDriver driver;
-  EnabledDevice device(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
-  const Document document = ImportDocument(options.input, GeometryOf(device.GdiInfo()), selection);
+  std::optional<EnabledDevice> device;
+  const JobTicket ticket = EnableJobDevice(driver, printer, settings, device);
+  const PageGeometry geometry = GeometryOf(device->GdiInfo());
+  const Document document = ImportDocument(options.input, geometry, selection);
   if (!options.quiet) {
     for (const std::string& warning : document.warnings) {
       std::fprintf(stderr, "pxdrv: warning: %s: %s\n", options.input.c_str(), warning.c_str());
     }
   }
-  PrintDocument(driver, device, printer.Handle(), document, output.u16string(), [&](size_t page, size_t pages) {
-    if (!options.quiet) std::fprintf(stderr, "page %zu of %zu\n", page, pages);
-  });
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  const ProcessedJob job = ProcessJob(document, ticket, geometry, now);
+  PrintDocument(driver, *device, printer.Handle(), job.sheets, job.order, output.u16string(),
+                [&](size_t sheet, size_t sheets) {
+                  if (options.quiet) return;
+                  if (job.fronts != 0 && sheet == job.fronts + 1) TellToTurnStack(job.fronts);
+                  std::fprintf(stderr, "page %zu of %zu\n", sheet, sheets);
+                });
   if (options.quiet) return;
-  const char* plural = document.pages.size() == 1 ? "" : "s";
+  const std::size_t printed = job.order.size();
+  const char* plural = printed == 1 ? "" : "s";
   // A device or FIFO has no size to tell.
   if (std::filesystem::is_regular_file(output, error)) {
-    std::fprintf(stderr, "%zu page%s, %ju bytes to %s\n", document.pages.size(), plural,
+    std::fprintf(stderr, "%zu page%s, %ju bytes to %s\n", printed, plural,
                  static_cast<std::uintmax_t>(std::filesystem::file_size(output, error)), options.output.c_str());
   } else {
-    std::fprintf(stderr, "%zu page%s to %s\n", document.pages.size(), plural, options.output.c_str());
+    std::fprintf(stderr, "%zu page%s to %s\n", printed, plural, options.output.c_str());
   }
 }
 
@@ -105,14 +144,19 @@ static RegisterCommands reg([](CLI::App& app) {
   print->add_option("--set", options->assignments,
                     "NAME=VALUE of the job's settings record; a public DEVMODE member also sets its dmFields bit")
       ->allow_extra_args(false);
+  print->add_option("--settings", options->settings,
+                    "a saved settings record (2848 bytes) to print with in place of the printer's defaults");
   print->add_option("--pages", options->pages, "the pages to print, as 1-3,5,8- (default: all)");
   print->add_flag("--quiet", options->quiet, "no progress or warnings on standard error");
   print->add_option("--state", options->state, "state directory (with --printer)");
   print->add_option("input", options->input, "a PDF, PNG or PNM file, or a page script (.json)")->required();
   print->add_option("-o,--output", options->output, "the printer data file to write")->required();
   print->footer(
-      "Without --printer or --model the built-in default model is used. Progress (\"page n of N\") and the\n"
-      "reader's warnings (\"pxdrv: warning: ...\") go to standard error. On any failure no output file is\n"
-      "left behind and the exit code is non-zero.");
+      "Without --printer or --model the built-in default model is used. The driver derives the processor\n"
+      "ticket from the settings as the property sheets do, and the print processor lays out the pages by it:\n"
+      "pages per sheet, poster, border lines, the date and time stamp, copies and manual duplex\n"
+      "(docs/print-processor.md). Progress (\"page n of N\", counting printed sheets) and the reader's\n"
+      "warnings (\"pxdrv: warning: ...\") go to standard error. On any failure no output file is left\n"
+      "behind and the exit code is non-zero.");
   print->callback([options] { Print(*options); });
 });

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "application_settings.h"
 #include "commands.h"
 #include "host/text_convert.h"
 #include "model_blocks.h"
@@ -27,19 +28,6 @@ ModelBlock LoadModel(const std::filesystem::path& file) {
   ModelBlock model(LoadModelData(ModelPath(file).c_str(), MODEL_LOAD_GRAPHICS));
   if (model == nullptr) throw CommandError(file.string() + ": not a usable model description", 1);
   return model;
-}
-
-// A whole, sound settings record from a file; the first problem otherwise.
-SettingsRecord ReadSoundRecord(const std::filesystem::path& file) {
-  const std::vector<BYTE> bytes = ReadInputFile(file);
-  const std::vector<SettingsProblem> problems = FindSettingsProblems(bytes);
-  if (!problems.empty()) {
-    throw CommandError(file.string() + " is not a valid settings record: " +
-                       DescribeProblem(problems.front(), bytes));
-  }
-  SettingsRecord record;
-  std::memcpy(&record, bytes.data(), sizeof record);
-  return record;
 }
 
 // Puts the named application in front for the user-interface form.

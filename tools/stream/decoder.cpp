@@ -830,6 +830,10 @@ class JobReader {
     frame.widthDots = frameWidth_ > 0 ? frameWidth_ * dpi / 720.0 : (paper.width * dpi - 2 * placement_.logicalOffset);
     frame.heightDots = frameHeight_ > 0 ? frameHeight_ * dpi / 720.0 : (paper.height - 1) * dpi;
     frame.dotsPerPlu = dpi / 1016.0;
+    const SheetPoint origin = LogicalToSheet(placement_, 0, 0);
+    const SheetPoint alongX = LogicalToSheet(placement_, 1, 0), alongY = LogicalToSheet(placement_, 0, 1);
+    frame.xAxis = {alongX.x - origin.x, alongX.y - origin.y};
+    frame.yAxis = {alongY.x - origin.x, alongY.y - origin.y};
     return frame;
   }
 

@@ -38,6 +38,10 @@ struct HpglFrame {
   SheetPoint anchor{0, 0};               // the picture frame anchor on the sheet, dots
   double widthDots = 0, heightDots = 0;  // the picture frame size (Esc*c#X/#Y, or the PCL logical page)
   double dotsPerPlu = 300.0 / 1016.0;    // dots per plotter unit (resolution / 1016 by default)
+  // The sheet directions of the logical page's +x and +y (down) axes: the
+  // frame turns with the PCL orientation.
+  SheetPoint xAxis{1, 0};
+  SheetPoint yAxis{0, 1};
 };
 
 struct HpglState;

@@ -97,33 +97,54 @@ double DotsPerPlu(const HpglState& s) {
   return std::isfinite(value) && value > 0 && value < 100 ? value : 300.0 / PLU_PER_INCH;
 }
 
-// The picture frame in dots on the sheet; the sheet itself when none was given.
-SheetRect FrameRect(const HpglState& s, const Sheet& sheet) {
+// The picture frame's width and height in dots along the logical page; the
+// sheet's when none was given.
+std::pair<double, double> FrameSizeDots(const HpglState& s, const Sheet& sheet) {
   const double w = std::isfinite(s.frame.widthDots) && s.frame.widthDots > 0
                        ? s.frame.widthDots
                        : static_cast<double>(sheet.width);
   const double h = std::isfinite(s.frame.heightDots) && s.frame.heightDots > 0
                        ? s.frame.heightDots
                        : static_cast<double>(sheet.height);
-  const double x = std::isfinite(s.frame.anchor.x) ? s.frame.anchor.x : 0;
-  const double y = std::isfinite(s.frame.anchor.y) ? s.frame.anchor.y : 0;
-  return {x, y, x + w, y + h};
+  return {w, h};
+}
+
+// A quarter-turn axis of the logical page; anything else is taken as unturned.
+SheetPoint Axis(SheetPoint axis, SheetPoint otherwise) {
+  const bool unit = std::isfinite(axis.x) && std::isfinite(axis.y) && std::fabs(axis.x) + std::fabs(axis.y) == 1;
+  return unit ? axis : otherwise;
+}
+
+// A point of the frame, in dots right of and below its anchor along the
+// logical page, on the sheet.
+SheetPoint FrameToSheet(const HpglState& s, double right, double down) {
+  const SheetPoint x = Axis(s.frame.xAxis, {1, 0}), y = Axis(s.frame.yAxis, {0, 1});
+  const double ax = std::isfinite(s.frame.anchor.x) ? s.frame.anchor.x : 0;
+  const double ay = std::isfinite(s.frame.anchor.y) ? s.frame.anchor.y : 0;
+  return {ax + right * x.x + down * y.x, ay + right * x.y + down * y.y};
+}
+
+// The picture frame in dots on the sheet.
+SheetRect FrameRect(const HpglState& s, const Sheet& sheet) {
+  const auto [w, h] = FrameSizeDots(s, sheet);
+  const SheetPoint a = FrameToSheet(s, 0, 0), b = FrameToSheet(s, w, h);
+  return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
 // The frame's size in plotter units of the rotated system.
 std::pair<double, double> RotatedFrameSize(const HpglState& s, const Sheet& sheet) {
-  const SheetRect frame = FrameRect(s, sheet);
-  const double w = (frame.right - frame.left) / DotsPerPlu(s);
-  const double h = (frame.bottom - frame.top) / DotsPerPlu(s);
+  const auto [frameWidth, frameHeight] = FrameSizeDots(s, sheet);
+  const double w = frameWidth / DotsPerPlu(s);
+  const double h = frameHeight / DotsPerPlu(s);
   return s.rotation == 90 || s.rotation == 270 ? std::pair{h, w} : std::pair{w, h};
 }
 
 // A point of the rotated plotter system on the sheet.
 SheetPoint PluToDots(const HpglState& s, const Sheet& sheet, double x, double y) {
-  const SheetRect frame = FrameRect(s, sheet);
+  const auto [frameWidth, frameHeight] = FrameSizeDots(s, sheet);
   const double dpp = DotsPerPlu(s);
-  const double w = (frame.right - frame.left) / dpp;
-  const double h = (frame.bottom - frame.top) / dpp;
+  const double w = frameWidth / dpp;
+  const double h = frameHeight / dpp;
   double ux = x, uy = y;
   switch (s.rotation) {
     case 90: ux = w - y; uy = x; break;
@@ -131,7 +152,7 @@ SheetPoint PluToDots(const HpglState& s, const Sheet& sheet, double x, double y)
     case 270: ux = y; uy = h - x; break;
     default: break;
   }
-  return {frame.left + ux * dpp, frame.bottom - uy * dpp};
+  return FrameToSheet(s, ux * dpp, (h - uy) * dpp);
 }
 
 double Diagonal(const HpglState& s) { return std::hypot(s.p2x - s.p1x, s.p2y - s.p1y); }
@@ -1033,7 +1054,8 @@ void HpglPlotter::SetFrame(HpglFrame frame) {
   const HpglFrame& old = state_->frame;
   const bool moved = old.anchor.x != frame.anchor.x || old.anchor.y != frame.anchor.y ||
                      old.widthDots != frame.widthDots || old.heightDots != frame.heightDots ||
-                     old.dotsPerPlu != frame.dotsPerPlu;
+                     old.dotsPerPlu != frame.dotsPerPlu || old.xAxis.x != frame.xAxis.x ||
+                     old.xAxis.y != frame.xAxis.y || old.yAxis.x != frame.yAxis.x || old.yAxis.y != frame.yAxis.y;
   state_->frame = frame;
   if (moved) DefaultScalingPoints(*state_, sheet_);
 }

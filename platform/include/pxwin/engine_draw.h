@@ -73,6 +73,10 @@ PXWINAPI void PATHOBJ_vEnumStart(PATHOBJ* ppo);
 PXWINAPI BOOL PATHOBJ_bEnum(PATHOBJ* ppo, PATHDATA* ppd);
 // The bounds of every point of the path (controls included); all zero when empty.
 PXWINAPI void PATHOBJ_vGetBounds(PATHOBJ* ppo, RECTFX* prectfx);
+// Host side, for tests and fuzzing of drivers: appends one chunk as given,
+// flags and points unchecked, so that a driver meets the paths a careless
+// engine could hand it. Such a path is for enumeration only.
+PXWINAPI BOOL PxAppendPathChunk(PATHOBJ* ppo, FLONG flags, const POINTFIX* pptfx, ULONG cptfx);
 
 // ---- transforms (XFORMOBJ) -----------------------------------------------------------
 // A transform from world to device coordinates; none with ERROR_NOT_ENOUGH_MEMORY.
@@ -106,6 +110,15 @@ PXWINAPI ULONG XLATEOBJ_cGetPalette(XLATEOBJ* pxlo, ULONG iPal, ULONG cPal, ULON
 // palette holds exactly is solid (iSolidColor its index); any other is
 // halftoned by the engine (iSolidColor BRUSH_NOT_SOLID).
 PXWINAPI BRUSHOBJ* PxCreateBrushObj(ULONG rgb, XLATEOBJ* pxlo);
+// A hatch brush (HS_HORIZONTAL ... HS_DIAGCROSS): lines of colour `rgb` every
+// 8 pixels, the pixels between them left as they are. None with
+// ERROR_INVALID_PARAMETER for another hatch.
+PXWINAPI BRUSHOBJ* PxCreateHatchBrushObj(ULONG iHatch, ULONG rgb, XLATEOBJ* pxlo);
+// A pattern brush: the bitmap hsurfPattern (1, 4 or 8 bits a pixel with the
+// indexed palette hpalPattern, or 24 bits of blue, green, red) repeated from
+// the brush origin. Bitmap and palette are copied. None with
+// ERROR_INVALID_PARAMETER for another format or a missing palette.
+PXWINAPI BRUSHOBJ* PxCreatePatternBrushObj(HSURF hsurfPattern, HPALETTE hpalPattern, XLATEOBJ* pxlo);
 // Deletes the brush and any realization allocated for it.
 PXWINAPI void PxDeleteBrushObj(BRUSHOBJ* pbo);
 // The brush's colour as 0x00BBGGRR.
@@ -114,8 +127,16 @@ PXWINAPI ULONG BRUSHOBJ_ulGetBrushColor(BRUSHOBJ* pbo);
 // brush; none with ERROR_NOT_ENOUGH_MEMORY.
 PXWINAPI PVOID BRUSHOBJ_pvAllocRbrush(BRUSHOBJ* pbo, ULONG cj);
 // The brush's realization: pvRbrush when set, else the memory the driver
-// realized the brush in; none for a brush that has none.
+// realized the brush in. A brush the device palette cannot show that has
+// none yet is realized first through the DrvRealizeBrush of the target's
+// driver: a colour with hatch HS_SOLID_COLOR and a translation of two RGB
+// entries, white and the colour; a hatch with its index and the same
+// translation; a pattern with its bitmap, HS_PATTERN and a translation of
+// its palette to RGB. None when there is no such driver or it refuses.
 PXWINAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
+// Host side: the surface the brush is drawn on from now; a realization made
+// for another surface is dropped.
+PXWINAPI void PxSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* target);
 
 // ---- fonts and strings (FONTOBJ, STROBJ) ------------------------------------------------
 // A font from font file bytes (TrueType, OpenType, CFF, Type 1: what FreeType
@@ -126,6 +147,24 @@ PXWINAPI PVOID BRUSHOBJ_pvGetRbrush(BRUSHOBJ* pbo);
 // ERROR_INVALID_PARAMETER for a transform beyond 100000 pixels an em.
 PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace, const FD_XFORM* pxform);
 PXWINAPI void PxDeleteFontObj(FONTOBJ* pfo);
+// A cache of the glyphs one document's text draws, for the fonts it is given
+// to: each glyph is drawn once per face, transform and position within the
+// pixel, and copied into the surface after that. It holds at most cbLimit
+// bytes of glyphs (0: 64 MiB), dropping the glyphs used longest ago first,
+// and keeps the font files it tells faces apart by. Glyphs
+// larger than 1024 pixels a side, and all glyphs of fonts without a cache,
+// are drawn from their outlines each time. A cache serves one thread at a
+// time and is deleted after every font it was given to.
+PXWINAPI HANDLE PxCreateGlyphCache(SIZE_T cbLimit);
+PXWINAPI void PxDeleteGlyphCache(HANDLE hCache);
+// Gives the font the cache (none: no cache); FALSE for a missing font.
+PXWINAPI BOOL PxUseGlyphCache(FONTOBJ* pfo, HANDLE hCache);
+struct PX_GLYPH_CACHE_INFO {
+  SIZE_T cbUsed;   // the glyphs' bytes, with the cache's own records of them
+  SIZE_T cbLimit;
+  ULONG cGlyphs;
+};
+PXWINAPI BOOL PxQueryGlyphCache(HANDLE hCache, PX_GLYPH_CACHE_INFO* pInfo);
 // The font file and its size, or none.
 PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile);
 // The transform from the font's design units to device pixels.

@@ -224,6 +224,8 @@ PXWINAPI void Sleep(DWORD milliseconds);
 PXWINAPI BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);
 // ERROR_INVALID_PARAMETER for a date or time out of range (day of week ignored).
 PXWINAPI BOOL SystemTimeToFileTime(const SYSTEMTIME* systemTime, FILETIME* fileTime);
+// The time in the user's time zone (the zone's offset at that moment).
+PXWINAPI BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
 // -1, 0 or 1.
 PXWINAPI LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
 

@@ -199,6 +199,9 @@ PXWINAPI BOOL GetFormW(HANDLE hPrinter, LPWSTR pFormName, DWORD Level, LPBYTE pF
 // Built-in forms first, then the others in the order they were added.
 PXWINAPI BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf,
                          LPDWORD pcbNeeded, LPDWORD pcReturned);
+// Test hook: while set, EnumFormsW answers no forms at all, as a print server
+// whose forms were lost would.
+PXWINAPI void PxSetFormsMissing(BOOL missing);
 
 // ---- print processors ---------------------------------------------------------------
 struct PRINTPROCESSOR_INFO_1W {

@@ -68,4 +68,8 @@ PXWINAPI BOOL PxQuerySurface(HSURF hsurf, PX_SURFACE_INFO* info);
 // ERROR_INVALID_HANDLE for a device that does not exist.
 PXWINAPI HDEV PxCreateEngineDevice();
 PXWINAPI BOOL PxSetEngineDevicePdev(HDEV hdev, DHPDEV dhpdev);
+// The driver's entry points the engine calls back for the device's brushes
+// (DrvRealizeBrush, DrvDitherColor; either may be missing from the table) and
+// the size of its dither cell (DEVINFO cxDither, cyDither).
+PXWINAPI BOOL PxSetEngineDeviceDriver(HDEV hdev, const DRVENABLEDATA* ded, const DEVINFO* devinfo);
 PXWINAPI BOOL PxDeleteEngineDevice(HDEV hdev);

@@ -172,6 +172,11 @@ constexpr ULONG HS_BDIAGONAL = 3;
 constexpr ULONG HS_CROSS = 4;
 constexpr ULONG HS_DIAGCROSS = 5;
 constexpr ULONG HS_DDI_MAX = 6;
+// The hatch index the engine hands DrvRealizeBrush for a solid colour the
+// device palette lacks: the translation's second entry is the colour.
+constexpr ULONG HS_SOLID_COLOR = HS_DDI_MAX;
+// The hatch index of a pattern brush; every index above HS_SOLID_COLOR is one.
+constexpr ULONG HS_PATTERN = HS_SOLID_COLOR + 1;
 constexpr FLONG BR_DEVICE_ICM = 0x01;
 constexpr FLONG BR_HOST_ICM = 0x02;
 constexpr FLONG BR_CMYKCOLOR = 0x04;

@@ -5,9 +5,19 @@
 struct HDEV__ {
   HDEV__* next;
   DHPDEV pdev;
+  PFN_DrvRealizeBrush realize;
+  PFN_DrvDitherColor dither;
+  USHORT ditherWidth;
+  USHORT ditherHeight;
 };
 
 namespace {
+
+// A table entry as the function it is.
+template <class Function>
+Function EntryAs(PFN pfn) {
+  return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(pfn));
+}
 
 constexpr FLONG KNOWN_HOOKS = HOOK_BITBLT | HOOK_STRETCHBLT | HOOK_PLGBLT | HOOK_TEXTOUT | HOOK_PAINT |
                               HOOK_STROKEPATH | HOOK_FILLPATH | HOOK_STROKEANDFILLPATH | HOOK_LINETO |
@@ -55,6 +65,33 @@ PXWINAPI BOOL PxSetEngineDevicePdev(HDEV hdev, DHPDEV dhpdev) {
     if (surface.so.hdev == hdev) surface.so.dhpdev = dhpdev;
   });
   return TRUE;
+}
+
+PXWINAPI BOOL PxSetEngineDeviceDriver(HDEV hdev, const DRVENABLEDATA* ded, const DEVINFO* devinfo) {
+  if (ded == nullptr || (ded->c != 0 && ded->pdrvfn == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::lock_guard lock(EngineMutex());
+  HDEV__* device = LiveDevice(hdev);
+  if (device == nullptr) return FALSE;
+  device->realize = nullptr;
+  device->dither = nullptr;
+  for (ULONG i = 0; i < ded->c; ++i) {
+    const DRVFN& entry = ded->pdrvfn[i];
+    if (entry.iFunc == INDEX_DrvRealizeBrush) device->realize = EntryAs<PFN_DrvRealizeBrush>(entry.pfn);
+    if (entry.iFunc == INDEX_DrvDitherColor) device->dither = EntryAs<PFN_DrvDitherColor>(entry.pfn);
+  }
+  device->ditherWidth = devinfo == nullptr ? 0 : devinfo->cxDither;
+  device->ditherHeight = devinfo == nullptr ? 0 : devinfo->cyDither;
+  return TRUE;
+}
+
+DriverBrushHooks BrushHooksOf(HDEV hdev) {
+  std::lock_guard lock(EngineMutex());
+  const HDEV__* device = Devices().Find(hdev);
+  if (device == nullptr) return {};
+  return {device->pdev, device->realize, device->dither, device->ditherWidth, device->ditherHeight};
 }
 
 PXWINAPI BOOL PxDeleteEngineDevice(HDEV hdev) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "pxwin/engine_draw.h"
 
@@ -12,7 +13,22 @@ struct BrushObject : BRUSHOBJ {
   ULONG blackValue;  // the device's values of black and white, for halftoning
   ULONG whiteValue;
   void* realization;
+  SURFOBJ* target;  // the surface the driver realizes the brush for, or none
+  HSURF targetSurface;
+  DHPDEV targetDevice;
+  // Hatch and pattern brushes: what the driver is given, and the cell the
+  // engine paints repeated from the brush origin.
+  ULONG hatch;                        // HS_* of a hatch, HS_PATTERN, or HS_SOLID_COLOR for a plain colour
+  HSURF pattern;                      // the pattern's own copy, or none
+  std::vector<ULONG> patternColours;  // its palette (indexed formats), 0x00BBGGRR
+  LONG cellWidth;                     // 0: no cell
+  LONG cellHeight;
+  std::vector<ULONG> cellValues;  // device values, row by row
+  std::vector<bool> cellPainted;  // false: the pixel is left as it is
 };
+
+// Whether pixel (x, y) of a hatch's repeating cell lies on one of its lines.
+bool OnHatchLine(ULONG hatch, LONG x, LONG y);
 
 // Writes pixels of one surface.
 class Painter {
@@ -20,6 +36,12 @@ class Painter {
   virtual ~Painter() = default;
   // Paints pixels [x0, x1) of row y.
   virtual void Paint(LONG y, LONG x0, LONG x1) const = 0;
+  // Whether every pixel painted gets the same value, and which: such
+  // painting may be done a word at a time.
+  virtual bool Solid(ULONG& value) const {
+    (void)value;
+    return false;
+  }
 };
 
 // The painter of a brush under foreground mix `mix` on the surface, with the

@@ -107,6 +107,17 @@ PXWINAPI BOOL PATHOBJ_bCloseFigure(PATHOBJ* ppo) {
   return TRUE;
 }
 
+PXWINAPI BOOL PxAppendPathChunk(PATHOBJ* ppo, FLONG flags, const POINTFIX* pptfx, ULONG cptfx) {
+  PathObject* path = PathOf(ppo);
+  if (path == nullptr || (pptfx == nullptr && cptfx != 0)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  EndFigure(*path, false);
+  path->chunks.push_back({flags, std::vector<POINTFIX>(pptfx, pptfx + cptfx)});
+  return TRUE;
+}
+
 PXWINAPI void PATHOBJ_vEnumStart(PATHOBJ* ppo) {
   PathObject* path = PathOf(ppo);
   if (path == nullptr) return;

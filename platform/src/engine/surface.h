@@ -3,6 +3,7 @@
 
 #include "engine/objects.h"
 #include "pxwin/surface.h"
+#include "pxwin/winddi_entry.h"
 
 // A memory bitmap; HSURF and HBITMAP handles are its address.
 struct HSURF__ {
@@ -20,3 +21,14 @@ ObjectList<HSURF__>& Surfaces();
 HSURF__* SurfaceOfObject(const SURFOBJ* so);
 // Bits per pixel of a format the engine makes bitmaps in, or 0.
 ULONG FormatBitsPerPixel(ULONG format);
+
+// What the engine calls back in the driver of a device for brushes.
+struct DriverBrushHooks {
+  DHPDEV pdev;
+  PFN_DrvRealizeBrush realize;  // none: the driver realizes no brushes
+  PFN_DrvDitherColor dither;    // none: the engine halftones
+  USHORT ditherWidth;
+  USHORT ditherHeight;
+};
+// The hooks of device `hdev`; all none for a device that is gone.
+DriverBrushHooks BrushHooksOf(HDEV hdev);

@@ -1,6 +1,7 @@
 // FONTOBJ, STROBJ and EngTextOut: fonts from font file bytes through
 // FreeType, strings of glyphs at exact positions, and the engine drawing
-// their outlines into the surface.
+// them into the surface: from the document's glyph cache where the font has
+// one, from their outlines otherwise.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
@@ -16,6 +17,8 @@
 #include "engine/brush.h"
 #include "engine/clip.h"
 #include "engine/draw_target.h"
+#include "engine/glyph_blit.h"
+#include "engine/glyph_cache.h"
 #include "engine/raster.h"
 #include "engine/xform.h"
 #include "pxwin/engine_draw.h"
@@ -34,11 +37,16 @@ struct GlyphShape {
 struct FontObject : FONTOBJ {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
-  std::vector<BYTE> file;
+  std::shared_ptr<std::vector<BYTE>> file;
   FD_XFORM em{};
   XformObject design{};
   double unitsPerEm = 1000;
   std::map<HGLYPH, std::unique_ptr<GlyphShape>> glyphs;
+  // The font's box transformed, relative to a glyph's origin, in pixels.
+  FigurePoint reachLow{};
+  FigurePoint reachHigh{};
+  GlyphCache* cache = nullptr;  // the document's, when it has one
+  std::uint32_t cacheFace = 0;
 
   ~FontObject() {
     if (face != nullptr) FT_Done_Face(face);
@@ -80,22 +88,27 @@ FigurePoint Place(const FD_XFORM& m, double x, double y) {
   return {x * m.eXX + y * m.eYX, x * m.eXY + y * m.eYY};
 }
 
-// The device pixels a glyph at `origin` can reach: the font's box transformed.
-RECTL GlyphReach(const FontObject& font, const POINTFIX& origin) {
+// Where the corners of the font's box land relative to a glyph's origin.
+void FindReach(FontObject& font) {
   const FT_BBox& box = font.face->bbox;
   const double u = font.unitsPerEm;
-  const double ox = origin.x / 16.0;
-  const double oy = origin.y / 16.0;
-  double left = 1e18, top = 1e18, right = -1e18, bottom = -1e18;
+  font.reachLow = {1e18, 1e18};
+  font.reachHigh = {-1e18, -1e18};
   for (double x : {box.xMin / u, box.xMax / u}) {
     for (double y : {box.yMin / u, box.yMax / u}) {
       const FigurePoint p = Place(font.em, x, y);
-      left = std::min(left, ox + p.x);
-      right = std::max(right, ox + p.x);
-      top = std::min(top, oy + p.y);
-      bottom = std::max(bottom, oy + p.y);
+      font.reachLow = {std::min(font.reachLow.x, p.x), std::min(font.reachLow.y, p.y)};
+      font.reachHigh = {std::max(font.reachHigh.x, p.x), std::max(font.reachHigh.y, p.y)};
     }
   }
+}
+
+// The device pixels a glyph at `origin` can reach: the font's box transformed.
+RECTL GlyphReach(const FontObject& font, const POINTFIX& origin) {
+  const double ox = origin.x / 16.0;
+  const double oy = origin.y / 16.0;
+  const double left = ox + font.reachLow.x, right = ox + font.reachHigh.x;
+  const double top = oy + font.reachLow.y, bottom = oy + font.reachHigh.y;
   auto clampPx = [](double v) { return static_cast<LONG>(std::clamp(v, -1e9, 1e9)); };
   return {clampPx(std::floor(left)) - 1, clampPx(std::floor(top)) - 1, clampPx(std::ceil(right)) + 1,
           clampPx(std::ceil(bottom)) + 1};
@@ -105,20 +118,71 @@ bool Meets(const RECTL& a, const RECTL& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-// Adds the glyph's outline at `origin` to `outline`, in device pixels.
-void AddGlyph(const FontObject& font, const GlyphShape& shape, const POINTFIX& origin, Outline& outline) {
+// Calls add(x, y, tag) with each point of the glyph's outline at (x, y)
+// pixels, in 26.6 device units, and end() after each contour.
+template <class Add, class End>
+void PlaceGlyph(const FontObject& font, const GlyphShape& shape, double x, double y, Add add, End end) {
   const double scale = 1.0 / (64 * font.unitsPerEm);
   size_t start = 0;
-  for (short end : shape.ends) {
-    for (size_t i = start; i <= size_t(end) && i < shape.points.size(); ++i) {
+  for (short last : shape.ends) {
+    for (size_t i = start; i <= size_t(last) && i < shape.points.size(); ++i) {
       const FigurePoint p = Place(font.em, shape.points[i].x * scale, shape.points[i].y * scale);
-      const double x = origin.x / 16.0 + p.x;
-      const double y = origin.y / 16.0 + p.y;
-      outline.AddPoint(std::lround(x * 64), std::lround(y * 64), shape.tags[i]);
+      add(std::lround((x + p.x) * 64), std::lround((y + p.y) * 64), shape.tags[i]);
     }
-    outline.EndContour();
-    start = size_t(end) + 1;
+    end();
+    start = size_t(last) + 1;
   }
+}
+
+// Adds the glyph's outline at `origin` to `outline`, in device pixels.
+void AddGlyph(const FontObject& font, const GlyphShape& shape, const POINTFIX& origin, Outline& outline) {
+  PlaceGlyph(
+      font, shape, origin.x / 16.0, origin.y / 16.0, [&](long x, long y, char tag) { outline.AddPoint(x, y, tag); },
+      [&] { outline.EndContour(); });
+}
+
+// The glyph's mask at an origin `phaseX`, `phaseY` sixteenths of a pixel into
+// its pixel, drawn from the outline.
+GlyphMask MaskOf(FontObject& font, HGLYPH glyph, int phaseX, int phaseY, ULONG depth) {
+  GlyphMask mask;
+  mask.depth = depth;
+  const GlyphShape* shape = ShapeOf(font, glyph);
+  if (shape == nullptr || shape->points.empty()) return mask;
+  std::vector<FT_Vector> points;
+  std::vector<short> ends;
+  points.reserve(shape->points.size());
+  PlaceGlyph(
+      font, *shape, phaseX / double(GLYPH_PHASES), phaseY / double(GLYPH_PHASES),
+      [&](long x, long y, char) { points.push_back({x, y}); },
+      [&] { ends.push_back(static_cast<short>(points.size() - 1)); });
+  std::vector<char> tags(shape->tags.begin(), shape->tags.begin() + static_cast<std::ptrdiff_t>(points.size()));
+  FT_Outline outline{};
+  outline.n_points = static_cast<short>(points.size());
+  outline.n_contours = static_cast<short>(ends.size());
+  outline.points = points.data();
+  outline.tags = tags.data();
+  outline.contours = ends.data();
+  outline.flags = shape->evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
+  // A glyph FreeType refuses here goes the outline route, which cuts it first.
+  if (!DrawGlyphMask(font.library, outline, depth, mask)) {
+    mask = GlyphMask{};
+    mask.tooLarge = true;
+  }
+  return mask;
+}
+
+// The glyph's mask at `origin` from the document's cache, drawn and kept the
+// first time; none for a glyph drawn from its outline.
+const GlyphMask* CachedMask(FontObject& font, HGLYPH glyph, const POINTFIX& origin, ULONG depth) {
+  const GlyphKey key = {font.cacheFace,
+                        {font.em.eXX, font.em.eXY, font.em.eYX, font.em.eYY},
+                        glyph,
+                        static_cast<std::uint8_t>(origin.x & (GLYPH_PHASES - 1)),
+                        static_cast<std::uint8_t>(origin.y & (GLYPH_PHASES - 1)),
+                        static_cast<std::uint8_t>(depth)};
+  const GlyphMask* mask = font.cache->Find(key);
+  if (mask == nullptr) mask = font.cache->Keep(key, MaskOf(font, glyph, key.phaseX, key.phaseY, depth));
+  return mask == nullptr || mask->tooLarge ? nullptr : mask;
 }
 
 // Fills rectangles of `area` with the painter.
@@ -147,13 +211,13 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  font->file.assign(pjFile, pjFile + cjFile);
+  font->file = std::make_shared<std::vector<BYTE>>(pjFile, pjFile + cjFile);
   if (FT_Init_FreeType(&font->library) != 0) {
     font->library = nullptr;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  if (FT_New_Memory_Face(font->library, font->file.data(), static_cast<FT_Long>(font->file.size()),
+  if (FT_New_Memory_Face(font->library, font->file->data(), static_cast<FT_Long>(font->file->size()),
                          static_cast<FT_Long>(iFace), &font->face) != 0) {
     font->face = nullptr;
     SetLastError(ERROR_INVALID_DATA);
@@ -172,13 +236,14 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
     return nullptr;
   }
   font->em = *pxform;
+  FindReach(*font);
   const double u = font->unitsPerEm;
   font->design.m = {static_cast<FLOATL>(pxform->eXX / u), static_cast<FLOATL>(pxform->eXY / u),
                     static_cast<FLOATL>(pxform->eYX / u), static_cast<FLOATL>(pxform->eYY / u), 0, 0};
   FONTOBJ& fo = *font;
   fo.iFace = iFace;
   fo.flFontType = FT_IS_SFNT(font->face) ? FO_TYPE_TRUETYPE : FO_TYPE_OPENTYPE;
-  fo.iFile = reinterpret_cast<ULONG_PTR>(font->file.data());
+  fo.iFile = reinterpret_cast<ULONG_PTR>(font->file->data());
   fo.iTTUniq = fo.iFile;
   const double emHeight = std::hypot(double(pxform->eYX), double(pxform->eYY));
   fo.ulStyleSize = static_cast<ULONG>(std::lround(emHeight));
@@ -195,8 +260,37 @@ PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
     return nullptr;
   }
   FontObject& font = *FontOf(pfo);
-  if (pcjFile != nullptr) *pcjFile = static_cast<ULONG>(font.file.size());
-  return font.file.data();
+  if (pcjFile != nullptr) *pcjFile = static_cast<ULONG>(font.file->size());
+  return font.file->data();
+}
+
+PXWINAPI HANDLE PxCreateGlyphCache(SIZE_T cbLimit) {
+  auto* cache = new (std::nothrow) GlyphCache(cbLimit == 0 ? GLYPH_CACHE_DEFAULT_LIMIT : cbLimit);
+  if (cache == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return cache;
+}
+
+PXWINAPI void PxDeleteGlyphCache(HANDLE hCache) { delete static_cast<GlyphCache*>(hCache); }
+
+PXWINAPI BOOL PxUseGlyphCache(FONTOBJ* pfo, HANDLE hCache) {
+  if (pfo == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FontObject& font = *FontOf(pfo);
+  font.cache = static_cast<GlyphCache*>(hCache);
+  if (font.cache != nullptr) font.cacheFace = font.cache->FaceOf(font.file, pfo->iFace);
+  return TRUE;
+}
+
+PXWINAPI BOOL PxQueryGlyphCache(HANDLE hCache, PX_GLYPH_CACHE_INFO* pInfo) {
+  if (hCache == nullptr || pInfo == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const GlyphCache& cache = *static_cast<const GlyphCache*>(hCache);
+  *pInfo = {cache.Bytes(), cache.Limit(), static_cast<ULONG>(cache.Count())};
+  return TRUE;
 }
 
 PXWINAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo) { return pfo == nullptr ? nullptr : &FontOf(pfo)->design; }
@@ -274,15 +368,23 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
     if (error != ERROR_SUCCESS) SetLastError(error);
     return error == ERROR_SUCCESS;
   };
+  const ULONG depth = MaskDepthFor(so, *fore);
   for (size_t i = 0; i < string.exact.size(); ++i) {
-    if (everywhere.Empty() || !Meets(GlyphReach(font, string.exact[i]), reach)) continue;
+    const POINTFIX& origin = string.exact[i];
+    if (everywhere.Empty() || !Meets(GlyphReach(font, origin), reach)) continue;
+    if (font.cache != nullptr) {
+      if (const GlyphMask* mask = CachedMask(font, string.positions[i].hg, origin, depth)) {
+        DrawGlyph(so, *mask, {origin.x >> 4, origin.y >> 4}, everywhere, *fore);
+        continue;
+      }
+    }
     const GlyphShape* shape = ShapeOf(font, string.positions[i].hg);
     if (shape == nullptr || shape->points.empty()) continue;
     if ((!batch.Empty() && shape->evenOdd != evenOdd) || batch.PointCount() + shape->points.size() > BATCH_POINTS) {
       if (!flush()) return FALSE;
     }
     evenOdd = shape->evenOdd;
-    AddGlyph(font, *shape, string.exact[i], batch);
+    AddGlyph(font, *shape, origin, batch);
   }
   if (!batch.Empty() && !flush()) return FALSE;
   for (const RECTL* extra = prclExtra; extra != nullptr && (extra->left | extra->top | extra->right | extra->bottom) != 0; ++extra) {

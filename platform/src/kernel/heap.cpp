@@ -72,10 +72,12 @@ PXWINAPI HANDLE GetProcessHeap() { return &ProcessHeap(); }
 
 PXWINAPI BOOL HeapDestroy(HANDLE handle) {
   Heap* heap = nullptr;
+  // Made before the lock is taken: making it takes the lock too.
+  const Heap* processHeap = &ProcessHeap();
   {
     std::lock_guard lock(g_heapsMutex);
     auto found = g_heaps.find(static_cast<Heap*>(handle));
-    if (found == g_heaps.end() || *found == &ProcessHeap()) {
+    if (found == g_heaps.end() || *found == processHeap) {
       SetLastError(ERROR_INVALID_HANDLE);
       return FALSE;
     }

@@ -272,3 +272,38 @@ const PX_RESOURCE_TABLE* ModuleResourceTable(HMODULE handle) {
   HMODULE__* module = Lookup(handle);
   return module == nullptr ? nullptr : module->resources;
 }
+
+std::optional<std::vector<BYTE>> ModuleFileResource(LPCWSTR name, DWORD type, DWORD id) {
+  std::optional<std::string> path = ResolveModuleFile(name);
+  if (!path) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return std::nullopt;
+  }
+  std::lock_guard lock(g_mutex);
+  // Opening a library runs its initialisers, which reading a version must
+  // not do for a file anyone could have put in the state: a module that is
+  // not loaded yet is opened only from the platform library's own folder,
+  // where the build puts ours, and not attached.
+  void* library = dlopen(path->c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NOLOAD);
+  if (library == nullptr && HostFolderOf(*path) == HostFolderOf(PlatformLibraryPath())) {
+    library = dlopen(path->c_str(), RTLD_LAZY | RTLD_LOCAL);
+  }
+  std::optional<std::vector<BYTE>> bytes;
+  link_map* map = nullptr;
+  if (library != nullptr && dlinfo(library, RTLD_DI_LINKMAP, &map) == 0) {
+    const HMODULE__ probe{library, map, *path, 0, false, nullptr};
+    if (const PX_RESOURCE_TABLE* table = ValidTable(OwnSymbol(probe, "PxModuleResources"))) {
+      for (DWORD i = 0; i < table->count && !bytes; ++i) {
+        const PX_RESOURCE_ENTRY& entry = table->entries[i];
+        if (entry.typeName == nullptr && entry.name == nullptr && entry.type == type && entry.id == id &&
+            (entry.size == 0 || entry.bytes != nullptr)) {
+          const auto* first = static_cast<const BYTE*>(entry.bytes);
+          bytes.emplace(first, first + entry.size);
+        }
+      }
+    }
+  }
+  if (library != nullptr) dlclose(library);
+  if (!bytes) SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+  return bytes;
+}

@@ -179,3 +179,20 @@ PXWINAPI LONG CompareFileTime(const FILETIME* a, const FILETIME* b) {
   const std::uint64_t right = Ticks(*b);
   return left < right ? -1 : (left > right ? 1 : 0);
 }
+
+PXWINAPI BOOL FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {
+  if (fileTime == nullptr || localFileTime == nullptr || Ticks(*fileTime) > LARGEST_FILE_TIME) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::uint64_t ticks = Ticks(*fileTime);
+  // The zone's offset at that moment (the bias Windows applies is today's;
+  // the moment's own is what the user expects of a file's date).
+  const auto seconds = static_cast<time_t>((static_cast<std::int64_t>(ticks) - static_cast<std::int64_t>(UNIX_EPOCH_TICKS)) /
+                                           static_cast<std::int64_t>(TICKS_PER_SECOND));
+  tm parts{};
+  const std::int64_t offset = localtime_r(&seconds, &parts) != nullptr ? parts.tm_gmtoff : 0;
+  const std::int64_t local = static_cast<std::int64_t>(ticks) + offset * static_cast<std::int64_t>(TICKS_PER_SECOND);
+  *localFileTime = FromTicks(local < 0 ? 0 : static_cast<std::uint64_t>(local));
+  return TRUE;
+}

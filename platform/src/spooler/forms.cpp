@@ -1,6 +1,7 @@
 // Forms: the spooler's named paper sizes, shared by all printers.
 #include "pxwin/spooler.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "spooler/catalog.h"
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr std::size_t MAX_FORM_NAME = 63;
+
+std::atomic<bool> g_formsMissing{false};
 
 struct FormRow {
   std::u16string name;
@@ -126,7 +129,7 @@ PXWINAPI BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf
     {
       DatabaseLock db;
       Statement query(db, (std::string(FORM_COLUMNS) + "ORDER BY flags <> 1, id").c_str());
-      while (query.Step()) forms.push_back(ReadForm(query));
+      while (!g_formsMissing && query.Step()) forms.push_back(ReadForm(query));
     }
     PackAnswer(pForm, cbBuf, pcbNeeded, sizeof(FORM_INFO_1W) * forms.size(), [&](Packer& packer, BYTE* fixed) {
       for (std::size_t i = 0; i < forms.size(); ++i) {
@@ -137,3 +140,5 @@ PXWINAPI BOOL EnumFormsW(HANDLE hPrinter, DWORD Level, LPBYTE pForm, DWORD cbBuf
     return TRUE;
   });
 }
+
+PXWINAPI void PxSetFormsMissing(BOOL missing) { g_formsMissing = missing != FALSE; }

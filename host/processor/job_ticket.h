@@ -1,0 +1,45 @@
+// What the print processor takes from a job's settings record: the page
+// layout, the border lines, the date and time stamp, the copies it makes
+// itself and manual duplex. Every value is checked; one out of range gives
+// the plain choice (one page per sheet, a solid line, no stamp ...).
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "settings/private_settings.h"
+
+enum class BorderLine { NONE, SOLID, DASHED };
+
+enum class StampPlace { LEFT, CENTRE, RIGHT };
+
+struct StampChoice {
+  bool printed = false;
+  StampPlace place = StampPlace::LEFT;
+  bool bottom = false;
+  bool opaque = false;
+  WORD dateFormat = 0;  // stampFlags bits 13..15, as their value in place
+  WORD timeFormat = 0;  // stampFlags bits 8..12, as their value in place
+  std::string face;     // UTF-8; empty: the default face
+  double points = 10;   // the text height
+  bool bold = false;
+  bool italic = false;
+  COLORREF textColor = 0;
+  COLORREF backColor = 0xFFFFFF;
+  // The 7 day names from Sunday, then the 12 month names; empty where the
+  // ticket carries none.
+  std::array<std::string, 19> names;
+};
+
+struct JobTicket {
+  int pagesPerSheet = 1;  // 1, 2, 4, 9, 16 or 25
+  int posterSide = 0;     // 2..6: each page over posterSide × posterSide sheets; 0: no poster
+  BorderLine border = BorderLine::SOLID;
+  StampChoice stamp;
+  int copies = 1;         // copies the processor makes itself
+  bool collate = false;   // its copies as whole sets, else each sheet repeated
+  bool manualDuplex = false;
+};
+
+// The processor's choices from the record's public part and ticket.
+JobTicket ReadJobTicket(const SettingsRecord& record);

@@ -1,0 +1,53 @@
+// The printer driver user-interface interface: what the spooler and
+// applications call in a driver's user-interface library.
+#pragma once
+
+#include "pxwin/devmode.h"
+#include "pxwin/types.h"
+
+// Capability indexes of DrvDeviceCapabilities (DeviceCapabilities' DC_ numbers).
+constexpr WORD DC_FIELDS = 1;
+constexpr WORD DC_PAPERS = 2;
+constexpr WORD DC_PAPERSIZE = 3;
+constexpr WORD DC_MINEXTENT = 4;
+constexpr WORD DC_MAXEXTENT = 5;
+constexpr WORD DC_BINS = 6;
+constexpr WORD DC_DUPLEX = 7;
+constexpr WORD DC_SIZE = 8;
+constexpr WORD DC_EXTRA = 9;
+constexpr WORD DC_VERSION = 10;
+constexpr WORD DC_DRIVER = 11;
+constexpr WORD DC_BINNAMES = 12;
+constexpr WORD DC_ENUMRESOLUTIONS = 13;
+constexpr WORD DC_FILEDEPENDENCIES = 14;
+constexpr WORD DC_TRUETYPE = 15;
+constexpr WORD DC_PAPERNAMES = 16;
+constexpr WORD DC_ORIENTATION = 17;
+constexpr WORD DC_COPIES = 18;
+constexpr WORD DC_BINADJUST = 19;
+constexpr WORD DC_EMF_COMPLIANT = 20;
+constexpr WORD DC_DATATYPE_PRODUCED = 21;
+constexpr WORD DC_COLLATE = 22;
+constexpr WORD DC_MANUFACTURER = 23;
+constexpr WORD DC_MODEL = 24;
+constexpr WORD DC_PERSONALITY = 25;
+constexpr WORD DC_PRINTRATE = 26;
+constexpr WORD DC_PRINTRATEUNIT = 27;
+constexpr WORD DC_PRINTERMEM = 28;
+constexpr WORD DC_MEDIAREADY = 29;
+constexpr WORD DC_STAPLE = 30;
+constexpr WORD DC_PRINTRATEPPM = 31;
+constexpr WORD DC_COLORDEVICE = 32;
+constexpr WORD DC_NUP = 33;
+constexpr WORD DC_MEDIATYPENAMES = 34;
+constexpr WORD DC_MEDIATYPES = 35;
+
+// Entry widths of the list capabilities, in WCHARs.
+constexpr DWORD CCHBINNAME = 24;
+constexpr DWORD CCHPAPERNAME = 64;
+
+// Answers the capability `index` of `printer`'s device for the settings
+// record `devMode` (none: the printer's defaults); writes its entries to
+// `output` when one is given. Exported by name from the user-interface library.
+using PFN_DrvDeviceCapabilities = DWORD (*)(HANDLE printer, LPWSTR deviceName, WORD index, void* output,
+                                            DEVMODEW* devMode);

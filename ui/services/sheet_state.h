@@ -1,0 +1,54 @@
+// The state one open property sheet works on, and the services that build
+// it: the printer's repaired default record and its help file.
+#pragma once
+
+#include "modeldesc/model_block.h"
+#include "printer/printer_data.h"
+#include "pxwin/types.h"
+#include "settings/private_settings.h"
+
+constexpr DWORD SHEET_PORT_NAME_ROOM = 260;
+constexpr DWORD SHEET_COMPUTER_NAME_ROOM = 33;  // 32 characters and the NUL
+constexpr DWORD SHEET_USER_NAME_ROOM = 64;      // 63 characters and the NUL
+
+// Lives on a private heap of its own, destroyed with it. The pages edit the
+// working record and nothing else; the self-references at both ends let
+// an entry point refuse a pointer that is not a state.
+struct SheetState {
+  const SheetState* selfStart;
+  HANDLE printer;
+  ModelData* model;  // from AcquireModel, given back by DestroySheetState
+  HANDLE heap;
+  LPWSTR driverName;  // on the heap
+  LPWSTR helpPath;    // on the heap; none when it could not be made
+  WCHAR portName[SHEET_PORT_NAME_ROOM];
+  BOOL driverProcessor;  // the driver's print processor prints this printer's jobs
+  BOOL repairedDefaults;  // the printer's stored default record was replaced
+  DWORD multiplePageCount;  // named options of MultiplePage
+  DWORD hrcCount;           // named options of HRC
+  BOOL statusMonitorAvailable;
+  BOOL remoteToolAvailable;
+  WCHAR computerName[SHEET_COMPUTER_NAME_ROOM];
+  WCHAR userName[SHEET_USER_NAME_ROOM];
+  SettingsRecord settings;  // the working record
+  PrinterData printerData;
+  const SheetState* selfEnd;
+};
+
+// The state for `printer` with `input` (none: the printer's defaults)
+// merged into the working record; none, having released what it took, when
+// the model, the printer information or the printer's data record cannot be
+// had.
+SheetState* CreateSheetState(HANDLE printer, const DEVMODEW* input);
+// Gives back the model and destroys the state's heap, the state with it.
+void DestroySheetState(SheetState* state);
+// Whether `state` points to a state: both self-references in place.
+bool IsSheetState(const SheetState* state);
+
+// Replaces the printer's stored global default record by fresh defaults when
+// it is not one of this driver (dmSpecVersion, dmDriverVersion or
+// private size differ). True only when a replacement was stored.
+bool RepairPrinterDefaults(HANDLE printer, const ModelData* model);
+// The driver's help file (driver information level 3), else the printer
+// driver directory with "\pscript.hlp": a new string on `heap`, or none.
+LPWSTR HelpFilePath(HANDLE printer, HANDLE heap);
