@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "pdf_file.h"
+
 namespace bench_text {
 
 // At least `length` characters of words, the same for the same seed.
@@ -79,21 +81,7 @@ inline void WriteTextPdf(const std::filesystem::path& path, std::size_t pages) {
   add("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
   const std::size_t catalog = add("<< /Type /Catalog /Pages " + std::to_string(tree) + " 0 R >>");
 
-  std::string out = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(out.size());
-    out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = out.size();
-  out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t offset : offsets) {
-    std::string number = std::to_string(offset);
-    out += std::string(10 - number.size(), '0') + number + " 00000 n \n";
-  }
-  out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root " + std::to_string(catalog) +
-         " 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-  std::ofstream(path, std::ios::binary) << out;
+  std::ofstream(path, std::ios::binary) << bench_pdf::PdfFile(objects, catalog);
 }
 
 }  // namespace bench_text

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 
 #include "raster/band_start.h"
@@ -57,6 +58,43 @@ constexpr DitherMatrix MakeOrdered() {
 }
 constexpr DitherMatrix ORDERED = MakeOrdered();
 
+// Eight bytes, the first in the low bits whatever the machine's byte order.
+// Spelled out so that the compiler makes it one load.
+std::uint64_t Load8(const BYTE* b) {
+  using W = std::uint64_t;
+  return W{b[0]} | W{b[1]} << 8 | W{b[2]} << 16 | W{b[3]} << 24 | W{b[4]} << 32 | W{b[5]} << 40 | W{b[6]} << 48 |
+         W{b[7]} << 56;
+}
+
+// A matrix row, eight pixels to a word, made ready for comparing eight greys
+// at once (the top bit of each byte apart from the rest, so that no byte
+// borrows from the next).
+struct ThresholdRow {
+  static constexpr std::uint64_t HIGH = 0x8080808080808080u;
+  std::uint64_t low[2];   // thresholds without their top bits
+  std::uint64_t full[2];  // the thresholds
+
+  explicit ThresholdRow(const BYTE* thresholds) {
+    for (int half = 0; half < 2; ++half) {
+      full[half] = Load8(thresholds + 8 * half);
+      low[half] = full[half] & ~HIGH;
+    }
+  }
+  // Eight pixels from a multiple of 8 at `x`: bit 7 - i is set when grey i is
+  // at least its threshold.
+  BYTE Bits(const BYTE* grey, LONG x) const {
+    const int half = (x >> 3) & 1;
+    const std::uint64_t a = Load8(grey + x), b = full[half];
+    // The top bit of each byte of `lows` says whether a's low seven bits
+    // reach b's; a byte is at least its threshold when its top bit is set
+    // and b's is not, or when the top bits agree and the low bits reach.
+    const std::uint64_t lows = (a | HIGH) - low[half];
+    const std::uint64_t atLeast = ((a & ~b) | (~(a ^ b) & lows)) & HIGH;
+    // Gathers the eight top bits, the first pixel's highest.
+    return static_cast<BYTE>(((atLeast >> 7) * 0x8040201008040201u) >> 56);
+  }
+};
+
 }  // namespace
 
 const DitherMatrix& FineScreen() { return FINE_SCREEN; }
@@ -79,15 +117,16 @@ bool DitherGrey(const DeviceRecord* device, const SURFOBJ& source8, const SURFOB
     const BYTE* grey = static_cast<const BYTE*>(source8.pvScan0) + std::ptrdiff_t{y} * source8.lDelta;
     BYTE* bits = static_cast<BYTE*>(target1.pvScan0) + std::ptrdiff_t{y} * target1.lDelta;
     const BYTE* thresholds = matrix.data() + ((firstRow + static_cast<DWORD>(y)) % 16) * 16;
-    for (LONG x = 0; x < width; x += 8) {
-      BYTE out = 0;
-      const LONG count = std::min<LONG>(8, width - x);
-      for (LONG bit = 0; bit < count; ++bit) {
-        if (grey[x + bit] >= thresholds[(x + bit) & 15]) out |= static_cast<BYTE>(0x80u >> bit);
-      }
+    const ThresholdRow cells(thresholds);
+    const LONG whole = width & ~LONG{7};
+    for (LONG x = 0; x < whole; x += 8) bits[x / 8] = cells.Bits(grey, x);
+    if (whole < width) {
       // Pixels past the band's width stay white.
-      if (count < 8) out |= static_cast<BYTE>(0xFFu >> count);
-      bits[x / 8] = out;
+      BYTE out = static_cast<BYTE>(0xFFu >> (width - whole));
+      for (LONG x = whole; x < width; ++x) {
+        if (grey[x] >= thresholds[x & 15]) out |= static_cast<BYTE>(0x80u >> (x - whole));
+      }
+      bits[whole / 8] = out;
     }
   }
   return true;

@@ -39,6 +39,17 @@ SIZE_T CopyLength(const BYTE* row, const BYTE* previous, SIZE_T p, SIZE_T words)
   return end - p;
 }
 
+// A literal of `count` words from p on.
+void PutLiteral(const BYTE* row, SIZE_T p, SIZE_T count, CodeBuffer& out, bool& ok) {
+  PutCode(out, static_cast<BYTE>(count >> 4), static_cast<BYTE>((count & 0x0F) << 4), ok);
+  Put(out, row + 2 * p, 2 * count, ok);
+}
+
+// The row as literals only: what the row itself costs in these codes.
+SIZE_T LiteralCost(SIZE_T words) {
+  return 2 * words + 2 * ((words + WORD_DELTA_LITERAL_MAX - 1) / WORD_DELTA_LITERAL_MAX);
+}
+
 // One literal or fill code for the words from p on; answers how many words
 // it covers.
 SIZE_T PutLiteralOrFill(const BYTE* row, SIZE_T p, SIZE_T words, CodeBuffer& out, bool& ok) {
@@ -70,8 +81,7 @@ SIZE_T PutLiteralOrFill(const BYTE* row, SIZE_T p, SIZE_T words, CodeBuffer& out
     }
     count = q + 2 < words ? q - p : std::min(words - p, WORD_DELTA_LITERAL_MAX);
   }
-  PutCode(out, static_cast<BYTE>(count >> 4), static_cast<BYTE>((count & 0x0F) << 4), ok);
-  Put(out, row + 2 * p, 2 * count, ok);
+  PutLiteral(row, p, count, out, ok);
   return count;
 }
 
@@ -89,6 +99,14 @@ bool EncodeWordDeltaRow(const BYTE* row, const BYTE* previous, SIZE_T words, Cod
     } else {
       p += PutLiteralOrFill(row, p, words, out, ok);
     }
+  }
+  // Copies and fills broken up by single differing words can cost more
+  // than the row sent as it is; then it is.
+  if (ok && out.used - start <= LiteralCost(words)) return true;
+  out.used = start;
+  ok = true;
+  for (p = 0; p < words && ok; p += std::min(words - p, WORD_DELTA_LITERAL_MAX)) {
+    PutLiteral(row, p, std::min(words - p, WORD_DELTA_LITERAL_MAX), out, ok);
   }
   if (!ok) out.used = start;
   return ok;

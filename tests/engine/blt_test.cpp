@@ -108,6 +108,50 @@ TEST(Brushes, ColoursTheDeviceLacksAreHalftoned) {
   EXPECT_EQ(BRUSHOBJ_pvGetRbrush(grey.get()), memory);
 }
 
+// Runs of every alignment and brush origins take the screen at the same
+// phase as one fill from the surface's corner, and leave the pixels beside
+// the run alone, at every depth the painter writes.
+TEST(Brushes, HalftoneRunsKeepTheScreenPhaseAndTheirNeighbours) {
+  Palette rgb = RgbPalette();
+  ULONG sixteen[16];
+  for (ULONG i = 0; i < 16; ++i) sixteen[i] = 0x111111 * i;
+  Palette greys16(EngCreatePalette(PAL_INDEXED, 16, sixteen, 0, 0, 0));
+  Palette mono = MonoPalette(), greys256 = GreyPalette();
+  struct Depth {
+    ULONG format;
+    HPALETTE palette;
+    BYTE background;
+  };
+  const Depth depths[] = {{BMF_1BPP, mono.get(), 0x5A}, {BMF_4BPP, greys16.get(), 0x37}, {BMF_8BPP, greys256.get(), 0x37}};
+  const RECTL runs[] = {{0, 0, 64, 1}, {3, 1, 5, 2}, {7, 2, 8, 3}, {8, 3, 16, 4}, {5, 4, 29, 5},
+                        {13, 5, 61, 6}, {1, 6, 2, 7}, {16, 7, 48, 8}, {9, 8, 10, 9}, {15, 9, 33, 10}};
+  for (const Depth& depth : depths) {
+    Xlate toDevice = MakeXlate(rgb.get(), depth.palette);
+    Brush grey(PxCreateBrushObj(0x3070B0, toDevice.get()));  // no grey of any palette here
+    ASSERT_EQ(grey->iSolidColor, BRUSH_NOT_SOLID);
+    DrawTarget whole({64, 16}, depth.format, depth.background);
+    RECTL all = {0, 0, 64, 16};
+    ASSERT_TRUE(EngBitBlt(whole.so(), nullptr, nullptr, nullptr, nullptr, &all, nullptr, nullptr, grey.get(), nullptr,
+                          ROP4_PATCOPY));
+    for (POINTL origin : {POINTL{0, 0}, POINTL{5, 3}, POINTL{-7, 21}}) {
+      DrawTarget target({64, 16}, depth.format, depth.background);
+      const DrawTarget untouched({64, 16}, depth.format, depth.background);
+      for (RECTL run : runs) {
+        ASSERT_TRUE(EngBitBlt(target.so(), nullptr, nullptr, nullptr, nullptr, &run, nullptr, nullptr, grey.get(),
+                              &origin, ROP4_PATCOPY));
+      }
+      for (LONG y = 0; y < 10; ++y) {
+        for (LONG x = 0; x < 64; ++x) {
+          const bool inside = x >= runs[y].left && x < runs[y].right;
+          const ULONG expected = inside ? whole.At((x - origin.x) & 15, (y - origin.y) & 15) : untouched.At(x, y);
+          ASSERT_EQ(target.At(x, y), expected) << "format " << depth.format << " origin " << origin.x << "," << origin.y
+                                               << " pixel " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(Xform, KindsAndInverse) {
   const XFORML scale = {2, 0, 0, 3, 10, 20};
   XFORMOBJ* xo = PxCreateXformObj(&scale);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <vector>
@@ -236,6 +237,127 @@ TEST_F(PathDrawing, FillsWithCornersFarBeyondTheSurfaceAreCutNotRefused) {
   ASSERT_TRUE(EngFillPath(clipped.so(), wedge.get(), clip.get(), black.get(), nullptr, R2_COPYPEN, FP_WINDINGMODE));
   EXPECT_EQ(clipped.Count(0), 20 * 10);
   EXPECT_EQ(clipped.Count(0, inside), 20 * 10);
+}
+
+// A figure of `points` (1/16 pixel); `curved` takes them three at a time as
+// Béziers after the first.
+struct Figure {
+  std::vector<POINTFIX> points;
+  bool curved = false;
+};
+
+PathObj PathOf(const std::vector<Figure>& figures) {
+  PathObj path(EngCreatePath());
+  for (Figure figure : figures) {
+    PATHOBJ_bMoveTo(path.get(), figure.points[0]);
+    const ULONG rest = static_cast<ULONG>(figure.points.size() - 1);
+    if (figure.curved) {
+      PATHOBJ_bPolyBezierTo(path.get(), figure.points.data() + 1, rest);
+    } else {
+      PATHOBJ_bPolyLineTo(path.get(), figure.points.data() + 1, rest);
+    }
+    PATHOBJ_bCloseFigure(path.get());
+  }
+  return path;
+}
+
+// `count` points around (cx, cy) at radius r, pixels; `turns` times round,
+// the radius swinging by `wobble` pixels `waves` times a turn.
+Figure Around(double cx, double cy, double r, int count, int turns = 1, double wobble = 0, int waves = 0) {
+  Figure figure;
+  for (int i = 0; i < count; ++i) {
+    const double a = 2 * M_PI * turns * i / count;
+    const double radius = r + wobble * std::sin(waves * a);
+    figure.points.push_back({static_cast<FIX>(std::lround((cx + radius * std::cos(a)) * 16)),
+                             static_cast<FIX>(std::lround((cy + radius * std::sin(a)) * 16))});
+  }
+  return figure;
+}
+
+// Large outlines are filled a strip of rows at a time: every pixel must come
+// out as when the same outline is filled one row at a time through a clip,
+// for both rules, whatever the shape and wherever it lies.
+TEST_F(PathDrawing, LargeFillsMatchFillingRowByRow) {
+  constexpr SIZEL SIZE = {1000, 120};
+  Figure saw;  // teeth a few pixels apart along rows as wide as the surface
+  for (int i = 0; i <= 200; ++i) saw.points.push_back({i * 5 * 16 + 7, (40 + (i % 2) * 3) * 16 + 5});
+  saw.points.insert(saw.points.end(), {{1000 * 16, 90 * 16 + 9}, {-3 * 16, 70 * 16 + 3}});
+  Figure zigzag;  // slivers thinner than a pixel, down the whole surface
+  for (int i = 0; i <= 60; ++i) zigzag.points.push_back({(20 + (i % 2) * 120) * 16, i * 2 * 16 + (i % 2) * 5});
+  zigzag.points.push_back({20 * 16 + 3, 120 * 16});
+  Figure curls;  // Béziers that cross themselves, with control points far off
+  curls.curved = true;
+  curls.points.push_back({10 * 16, 10 * 16});
+  for (int i = 0; i < 30; ++i) {
+    const FIX x = (10 + 5 * i) * 16, y = (i % 3) * 40 * 16;
+    curls.points.insert(curls.points.end(), {{x + 400 * 16, y - 300 * 16}, {x - 300 * 16, y + 500 * 16}, {x + 3 * 16, 110 * 16 - y}});
+  }
+  // A third of the points tens of thousands of pixels away (still short of
+  // where outlines are cut to the clip first, which no row-by-row fill matches).
+  Figure far = Around(80, 60, 50, 90);
+  for (size_t i = 0; i < far.points.size(); i += 3) far.points[i] = {far.points[i].x * 300, far.points[i].y * -250};
+  const struct {
+    const char* name;
+    std::vector<Figure> figures;
+  } cases[] = {
+      {"star crossing itself", {Around(80, 60, 55, 97, 48)}},
+      {"ring with a hole", {Around(80, 60, 58, 120), Around(80, 60, 30, 100)}},
+      {"rings turning both ways", {Around(70, 50, 40, 80, 1, 6, 7), Around(90, 70, 40, 80, -1, 3, 5)}},
+      {"slivers", {zigzag}},
+      {"curls", {curls}},
+      {"huge coordinates", {far}},
+      {"outside the band but for one corner", {Around(-400, -300, 502, 200)}},
+      {"wholly outside", {Around(80, 900, 100, 120)}},
+      {"rows crowded with edges", {saw, Around(500, 60, 400, 150, 1, 30, 20)}},
+  };
+  for (const auto& c : cases) {
+    for (FLONG rule : {FP_ALTERNATEMODE, FP_WINDINGMODE}) {
+      SCOPED_TRACE(std::string(c.name) + (rule == FP_WINDINGMODE ? ", winding" : ", alternate"));
+      PathObj path = PathOf(c.figures);
+      DrawTarget whole(SIZE, BMF_1BPP, 0xFF), rows(SIZE, BMF_1BPP, 0xFF);
+      ASSERT_TRUE(EngFillPath(whole.so(), path.get(), nullptr, black.get(), nullptr, R2_COPYPEN, rule));
+      for (LONG y = 0; y < SIZE.cy; ++y) {
+        Clip row(EngCreateClip());
+        const RECTL r = {0, y, SIZE.cx, y + 1};
+        PxSetClipRectangles(row.get(), &r, 1);
+        ASSERT_TRUE(EngFillPath(rows.so(), path.get(), row.get(), black.get(), nullptr, R2_COPYPEN, rule));
+      }
+      LONG differing = 0;
+      for (LONG y = 0; y < SIZE.cy; ++y) {
+        for (LONG x = 0; x < SIZE.cx; ++x) differing += whole.At(x, y) != rows.At(x, y);
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_EQ(whole.Count(0) == 0, std::string(c.name) == "wholly outside");
+    }
+  }
+}
+
+// The stroker's outlines hold conic arcs (round joins and caps): the same
+// match for wide strokes of a long wavy line.
+TEST_F(PathDrawing, LargeStrokesMatchStrokingRowByRow) {
+  constexpr SIZEL SIZE = {160, 120};
+  std::vector<POINTL> wave;
+  for (int i = 0; i <= 80; ++i) wave.push_back({2 * i, 60 + static_cast<LONG>(std::lround(50 * std::sin(i / 4.0)))});
+  std::vector<FLOAT_LONG> dashes;
+  for (ULONG cap : {ENDCAP_ROUND, ENDCAP_SQUARE}) {
+    LINEATTRS pen = Pen(7.5f, cap, dashes);
+    pen.iJoin = JOIN_ROUND;
+    PathObj path = Figures({wave});
+    DrawTarget whole(SIZE, BMF_1BPP, 0xFF), rows(SIZE, BMF_1BPP, 0xFF);
+    ASSERT_TRUE(EngStrokePath(whole.so(), path.get(), nullptr, nullptr, black.get(), nullptr, &pen, R2_COPYPEN));
+    for (LONG y = 0; y < SIZE.cy; ++y) {
+      Clip row(EngCreateClip());
+      const RECTL r = {0, y, SIZE.cx, y + 1};
+      PxSetClipRectangles(row.get(), &r, 1);
+      ASSERT_TRUE(EngStrokePath(rows.so(), path.get(), row.get(), nullptr, black.get(), nullptr, &pen, R2_COPYPEN));
+    }
+    LONG differing = 0;
+    for (LONG y = 0; y < SIZE.cy; ++y) {
+      for (LONG x = 0; x < SIZE.cx; ++x) differing += whole.At(x, y) != rows.At(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "cap " << cap;
+    EXPECT_GT(whole.Count(0), 80 * 7);
+  }
 }
 
 }  // namespace

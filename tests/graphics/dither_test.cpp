@@ -109,6 +109,28 @@ TEST(DitherTest, RowsFollowThePageAndTheLastByteIsPadded) {
   }
 }
 
+// Every grey against every cell of each matrix, equal ones included, on rows
+// whose width ends inside a byte: each pixel is white exactly when its grey
+// reaches its cell's threshold.
+TEST(DitherTest, EveryGreyAgainstEveryCell) {
+  for (const NamedMatrix& m : Matrices()) {
+    SCOPED_TRACE(m.name);
+    auto device = std::make_unique<DeviceRecord>();
+    constexpr LONG WIDTH = 256 * 16 + 13, HEIGHT = 16;
+    Bitmap grey(WIDTH, HEIGHT, BMF_8BPP);
+    Bitmap bits(WIDTH, HEIGHT, BMF_1BPP);
+    for (LONG y = 0; y < HEIGHT; ++y) {
+      for (LONG x = 0; x < WIDTH; ++x) grey.Row(y)[x] = static_cast<BYTE>(x / 16 + y * 5);
+    }
+    ASSERT_TRUE(DitherGrey(device.get(), grey.So(), bits.So(), m.matrix));
+    for (LONG y = 0; y < HEIGHT; ++y) {
+      for (LONG x = 0; x < WIDTH; ++x) {
+        ASSERT_EQ(bits.White(x, y), grey.Row(y)[x] >= m.matrix[y * 16 + x % 16]) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST(DitherTest, BitmapsThatDoNotFitAreRefused) {
   auto device = std::make_unique<DeviceRecord>();
   Bitmap grey(16, 4, BMF_8BPP);

@@ -10,6 +10,7 @@
 #include "raster/method1200.h"
 #include "raster/word_delta.h"
 #include "raster_methods_fixture.h"
+#include "stream/row_codes.h"
 
 namespace {
 
@@ -77,6 +78,50 @@ TEST(WordDeltaCodes, LaterRowsCopyTheRowAbove) {
   Bytes row = previous;
   row[21] = 0x00;  // word 10 differs: one word literally, then the rest is copied
   EXPECT_EQ(Codes(row, &previous), (Bytes{0xE0, 10, 0x00, 0x10, 0x12, 0x00, 0xE1, 0x21}));
+}
+
+// A literal cut short by three equal words, of which the first is copied and
+// the other two filled, costs more than the five words sent as they are: so
+// they are. A row the codes make cheaper keeps them.
+TEST(WordDeltaCodes, ARowNeverCostsMoreThanItsLiterals) {
+  const Bytes previous = {0x00, 0x00, 0x11, 0x00, 0x11, 0x11, 0x11, 0x00, 0x11, 0x11};
+  const Bytes row = {0x22, 0x11, 0x11, 0x00, 0x11, 0x00, 0x11, 0x00, 0x22, 0x22};
+  Bytes literal = {0x00, 0x50};
+  literal.insert(literal.end(), row.begin(), row.end());
+  EXPECT_EQ(Codes(row, &previous), literal);
+  EXPECT_EQ(Codes(row), (Bytes{0x00, 0x10, 0x22, 0x11, 0x80, 0x03, 0x11, 0x00, 0x00, 0x10, 0x22, 0x22}));
+}
+
+// Blocks of rows that each change the one above at random places, encoded
+// and read back by the stream reader: the same rows, each within the cost
+// of its literals.
+TEST(WordDeltaCodes, BlocksReadBackAsTheRowsThatWereCoded) {
+  std::mt19937 random(1027);
+  for (int density : {1, 3, 10, 50}) {
+    constexpr std::size_t WORDS = 400, ROWS = 20;
+    Bytes row = Words(WORDS, 0);
+    std::vector<Bytes> rows;
+    Bytes block(9 + ROWS * (2 * WORDS + 8));
+    CodeBuffer codes{block.data() + 9, block.size() - 9, 0};
+    for (std::size_t r = 0; r < ROWS; ++r) {
+      for (BYTE& b : row) {
+        if (static_cast<int>(random() % 100) < density) b = static_cast<BYTE>(random() % 4 == 0 ? random() : 0xFF);
+      }
+      const SIZE_T before = codes.used;
+      ASSERT_TRUE(EncodeWordDeltaRow(row.data(), rows.empty() ? nullptr : rows.back().data(), WORDS, codes));
+      EXPECT_LE(codes.used - before, 2 * WORDS + 4) << "density " << density << " row " << r;
+      rows.push_back(row);
+    }
+    block.resize(9 + codes.used);
+    const std::size_t length = codes.used + 7;
+    const BYTE header[9] = {static_cast<BYTE>(length >> 8), static_cast<BYTE>(length), 0, 0, 0, 0, ROWS, WORDS >> 8, WORDS & 0xFF};
+    std::copy(header, header + 9, block.begin());
+    WordBlock decoded;
+    std::string error;
+    ASSERT_TRUE(DecodeWordBlock(block, decoded, error)) << error;
+    ASSERT_EQ(decoded.rows.size(), ROWS);
+    for (std::size_t r = 0; r < ROWS; ++r) EXPECT_EQ(Bytes(decoded.rows[r].begin(), decoded.rows[r].end()), rows[r]) << r;
+  }
 }
 
 TEST(WordDeltaCodes, CodesThatDoNotFitLeaveTheBufferAsItWas) {

@@ -34,28 +34,31 @@ class SolidPainter : public Painter {
   ULONG value_;
 };
 
-// A grey the device cannot show, through the engine's screen.
+// A grey the device cannot show, through the engine's screen: the 16 rows of
+// the screen are worked out once, each a pattern a run is filled with.
 class HalftonePainter : public Painter {
  public:
   HalftonePainter(const SURFOBJ& so, const BrushObject& brush, POINTL origin)
-      : so_(so), bits_(FormatBitsPerPixel(so.iBitmapFormat)), grey_(GreyOfColor(brush.rgb)),
-        black_(brush.blackValue), white_(brush.whiteValue), origin_(origin) {}
+      : so_(so), bits_(FormatBitsPerPixel(so.iBitmapFormat)), origin_(origin) {
+    const BYTE grey = GreyOfColor(brush.rgb);
+    for (LONG y = 0; y < 16; ++y) {
+      for (LONG x = 0; x < 16; ++x) {
+        // Pixel x of a surface row that is screen row y.
+        const bool white = grey >= ScreenThreshold(x - origin.x, y);
+        rows_[static_cast<size_t>(y)][static_cast<size_t>(x)] = white ? brush.whiteValue : brush.blackValue;
+      }
+    }
+  }
 
   void Paint(LONG y, LONG x0, LONG x1) const override {
-    BYTE* row = RowOf(so_, y);
-    for (LONG x = x0; x < x1; ++x) {
-      const bool white = grey_ >= ScreenThreshold(x - origin_.x, y - origin_.y);
-      WritePixel(row, x, bits_, white ? white_ : black_);
-    }
+    FillPatternRun(so_, bits_, y, x0, x1, rows_[static_cast<size_t>((y - origin_.y) & 15)]);
   }
 
  private:
   SURFOBJ so_;
   ULONG bits_;
-  BYTE grey_;
-  ULONG black_;
-  ULONG white_;
   POINTL origin_;
+  std::array<RowPattern, 16> rows_;
 };
 
 // A cell of device values repeated from the brush origin: a hatch, a

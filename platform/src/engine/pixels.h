@@ -3,6 +3,8 @@
 // bits), 16, 24 and 32 bits the value low byte first.
 #pragma once
 
+#include <array>
+
 #include "pxwin/winddi_types.h"
 
 // Row y of a bitmap.
@@ -42,3 +44,11 @@ inline void WritePixel(BYTE* row, LONG x, ULONG bits, ULONG value) {
 }
 // Sets pixels [x0, x1) of row y to `value`, whole bytes at a time where it can.
 void FillRun(const SURFOBJ& so, ULONG bits, LONG y, LONG x0, LONG x1, ULONG value);
+
+// A row of a pattern that repeats every 16 pixels: pixel x takes value[x & 15].
+// Screens and brush patterns of 2, 4, 8 or 16 pixels all repeat so.
+using RowPattern = std::array<ULONG, 16>;
+
+// Sets pixels [x0, x1) of row y to the pattern, whole bytes at a time at 1
+// and 8 bits per pixel.
+void FillPatternRun(const SURFOBJ& so, ULONG bits, LONG y, LONG x0, LONG x1, const RowPattern& pattern);

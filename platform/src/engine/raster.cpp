@@ -99,6 +99,173 @@ FT_Error Render(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
   return error;
 }
 
+// FreeType's rasteriser decomposes the whole outline again for every few
+// rows its cell pool holds. A strip of rows gets only the edges that reach
+// it, so a page-sized outline is not walked again and again; small outlines
+// or clips go whole.
+constexpr LONG STRIP_ROWS = 16;
+constexpr short STRIP_POINTS = 64;
+
+// An edge of an outline's contour: from an on-curve point through the control
+// points that follow it to the next on-curve point (the contour's first point
+// for the last edge), with the rows its points reach.
+struct StripEdge {
+  short contour;
+  short from;  // the on-curve point it starts at
+  short to;    // the on-curve point it ends at
+  LONG top;
+  LONG bottom;
+};
+
+// The contour's edges, or none when it does not start on the curve (it is
+// then kept whole).
+void EdgesOf(const FT_Outline& outline, short contour, short first, short last, std::vector<StripEdge>& edges) {
+  if (FT_CURVE_TAG(outline.tags[first]) != FT_CURVE_TAG_ON) return;
+  short from = first;
+  LONG top = LONG(outline.points[first].y >> 6), bottom = top;
+  for (short i = static_cast<short>(first + 1);; ++i) {
+    const bool closing = i > last;
+    const short at = closing ? first : i;
+    const LONG row = LONG(outline.points[at].y >> 6);
+    top = std::min(top, row);
+    bottom = std::max(bottom, row);
+    if (closing || FT_CURVE_TAG(outline.tags[at]) == FT_CURVE_TAG_ON) {
+      edges.push_back({contour, from, at, top, bottom});
+      if (closing) return;
+      from = at;
+      top = bottom = row;
+    }
+  }
+}
+
+// The outline as a strip of rows sees it: the edges that reach the strip (a
+// row around it spare) as they are, and in place of each run of edges that
+// stays wholly above or wholly below it, the straight line that FreeType
+// draws between the points the run leaves out. That line stays on the same
+// side: its ends are points of edges beyond the strip. So every cell of the
+// strip's rows is covered as by the whole outline.
+class StripOutline {
+ public:
+  explicit StripOutline(const FT_Outline& whole) : whole_(whole) {}
+
+  void Clear() {
+    points_.clear();
+    tags_.clear();
+    ends_.clear();
+  }
+  void AddPoint(short i) {
+    points_.push_back(whole_.points[i]);
+    tags_.push_back(whole_.tags[i]);
+  }
+  void AddRange(short first, short last) {
+    for (short i = first; i <= last; ++i) AddPoint(i);
+  }
+  void EndContour() {
+    if (!points_.empty() && (ends_.empty() || ends_.back() + 1 < short(points_.size()))) {
+      ends_.push_back(static_cast<short>(points_.size() - 1));
+    }
+  }
+  // The kept edges kept[first, last), all of one contour that has `count`
+  // edges from edges[contourStart] on.
+  void AddEdges(const std::vector<StripEdge>& edges, const std::vector<size_t>& kept, size_t first, size_t last,
+                size_t count, size_t contourStart) {
+    const size_t n = last - first;
+    const StripEdge& any = edges[kept[first]];
+    if (n == count) {
+      AddRange(any.contour == 0 ? 0 : static_cast<short>(whole_.contours[any.contour - 1] + 1), whole_.contours[any.contour]);
+      EndContour();
+      return;
+    }
+    auto index = [&](size_t k) { return kept[first + k % n] - contourStart; };
+    // Whether kept k comes straight after the kept one before it.
+    auto follows = [&](size_t k) { return (index(k + n - 1) + 1) % count == index(k); };
+    // Some kept edge follows a gap, as not all are kept: start there.
+    size_t start = 0;
+    while (follows(start)) ++start;
+    for (size_t k = start; k < start + n; ++k) {
+      const StripEdge& edge = edges[contourStart + index(k)];
+      if (k == start || !follows(k)) AddPoint(edge.from);
+      if (edge.to > edge.from) {
+        AddRange(static_cast<short>(edge.from + 1), edge.to);
+      } else {
+        // The closing edge: its control points, then the contour's first point.
+        AddRange(static_cast<short>(edge.from + 1), whole_.contours[edge.contour]);
+        AddPoint(edge.to);
+      }
+    }
+    EndContour();
+  }
+
+  FT_Outline View() {
+    FT_Outline view{};
+    view.n_points = static_cast<short>(points_.size());
+    view.n_contours = static_cast<short>(ends_.size());
+    view.points = points_.data();
+    view.tags = tags_.data();
+    view.contours = ends_.data();
+    view.flags = whole_.flags;
+    return view;
+  }
+
+ private:
+  const FT_Outline& whole_;
+  std::vector<FT_Vector> points_;
+  std::vector<char> tags_;
+  std::vector<short> ends_;
+};
+
+FT_Error RenderInStrips(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
+  if (outline.n_points < STRIP_POINTS || clip.bottom - clip.top <= STRIP_ROWS) return Render(outline, clip, sink);
+  std::vector<StripEdge> edges;
+  std::vector<short> wholeContours;
+  std::vector<size_t> contourStarts;  // each contour's first edge
+  short first = 0;
+  for (short c = 0; c < outline.n_contours; ++c) {
+    contourStarts.push_back(edges.size());
+    const size_t before = edges.size();
+    EdgesOf(outline, c, first, outline.contours[c], edges);
+    if (edges.size() == before) wholeContours.push_back(c);
+    first = static_cast<short>(outline.contours[c] + 1);
+  }
+  contourStarts.push_back(edges.size());
+  // Each strip's edges, in outline order.
+  const LONG strips = (clip.bottom - clip.top + STRIP_ROWS - 1) / STRIP_ROWS;
+  std::vector<std::vector<size_t>> reaching(static_cast<size_t>(strips));
+  auto floorDiv = [](LONG a, LONG b) { return a >= 0 ? a / b : -((b - 1 - a) / b); };
+  for (size_t e = 0; e < edges.size(); ++e) {
+    // Strip s holds rows top .. top + STRIP_ROWS - 1 (top = clip.top + s STRIP_ROWS);
+    // an edge reaches it when it comes within a row of them.
+    const LONG from = -floorDiv(clip.top + STRIP_ROWS - edges[e].top, STRIP_ROWS);
+    const LONG to = floorDiv(edges[e].bottom + 1 - clip.top, STRIP_ROWS);
+    for (LONG s = std::max<LONG>(0, from); s <= std::min(strips - 1, to); ++s) reaching[static_cast<size_t>(s)].push_back(e);
+  }
+  StripOutline strip(outline);
+  for (LONG s = 0; s < strips; ++s) {
+    const std::vector<size_t>& kept = reaching[static_cast<size_t>(s)];
+    strip.Clear();
+    for (short c : wholeContours) {
+      strip.AddRange(c == 0 ? 0 : static_cast<short>(outline.contours[c - 1] + 1), outline.contours[c]);
+      strip.EndContour();
+    }
+    for (size_t k = 0; k < kept.size();) {
+      const short contour = edges[kept[k]].contour;
+      size_t end = k;
+      while (end < kept.size() && edges[kept[end]].contour == contour) ++end;
+      const size_t start = contourStarts[static_cast<size_t>(contour)];
+      strip.AddEdges(edges, kept, k, end, contourStarts[static_cast<size_t>(contour) + 1] - start, start);
+      k = end;
+    }
+    FT_Outline view = strip.View();
+    if (view.n_points == 0) continue;
+    const LONG top = clip.top + s * STRIP_ROWS;
+    if (const FT_Error error = Render(view, {clip.left, top, clip.right, std::min(clip.bottom, top + STRIP_ROWS)}, sink);
+        error != 0) {
+      return error;
+    }
+  }
+  return 0;
+}
+
 // A point of a contour being cut, in 26.6 units.
 struct CutPoint {
   double x;
@@ -292,7 +459,7 @@ DWORD Outline::Fill(bool evenOdd, const RECTL& clip, const RunSink& sink) const 
     outline.tags = tags.data();
     outline.contours = groupEnds.data();
     outline.flags = evenOdd ? FT_OUTLINE_EVEN_ODD_FILL : FT_OUTLINE_NONE;
-    if (const FT_Error error = Render(outline, clip, sink); error != 0) return ErrorOf(error);
+    if (const FT_Error error = RenderInStrips(outline, clip, sink); error != 0) return ErrorOf(error);
     first = ends[last] + 1;
     contour = last + 1;
   }

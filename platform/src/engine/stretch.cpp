@@ -87,6 +87,10 @@ class SourceColors {
 
 // The average colour of a block of source pixels.
 ULONG AverageColor(SourceColors& colors, SourceRange columns, SourceRange rows) {
+  // Enlarged images take one source pixel for each: no sums to divide.
+  if (columns.last - columns.first == 1 && rows.last - rows.first == 1) {
+    return colors.Row(rows.first)[static_cast<size_t>(columns.first)] & 0xFFFFFF;
+  }
   ULONG r = 0, g = 0, b = 0, n = 0;
   for (LONG y = rows.first; y < rows.last; ++y) {
     const std::vector<ULONG>& row = colors.Row(y);
@@ -122,14 +126,18 @@ class HalftoneWriter {
   void ScreenRun(BYTE* row, LONG y, LONG x0, LONG x1, const ULONG* line, LONG first) const {
     auto greys = [&](LONG x) { return line[x - first]; };
     const BYTE* thresholds = &SCREEN[static_cast<size_t>(((y - origin_.y) & 15) * 16)];
+    // The screen row by surface column modulo 16, so that a byte's eight
+    // thresholds lie side by side.
+    std::array<ULONG, 16> cells;
+    for (LONG i = 0; i < 16; ++i) cells[static_cast<size_t>(i)] = thresholds[(i - origin_.x) & 15];
     const bool whiteIsOne = (white_ & 1) != 0;
     LONG x = x0;
     for (; x < x1 && (x & 7) != 0; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
     for (; x + 8 <= x1; x += 8) {
+      const ULONG* eight = line + (x - first);
+      const ULONG* cell = cells.data() + (x & 8);
       unsigned byte = 0;
-      for (LONG i = 0; i < 8; ++i) {
-        byte = byte << 1 | (greys(x + i) >= thresholds[(x + i - origin_.x) & 15] ? 1u : 0u);
-      }
+      for (LONG i = 0; i < 8; ++i) byte = byte << 1 | (eight[i] >= cell[i] ? 1u : 0u);
       row[x >> 3] = static_cast<BYTE>(whiteIsOne ? byte : ~byte);
     }
     for (; x < x1; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
