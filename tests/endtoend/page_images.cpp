@@ -263,3 +263,11 @@ void WritePng(const GreyPage& page, const std::filesystem::path& file) {
   png_image_write_to_file(&image, file.string().c_str(), 0, page.pixels.data(), static_cast<png_int_32>(page.width),
                           nullptr);
 }
+
+std::string KeepPages(const GreyPage& printed, const GreyPage& reference, const std::string& name) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pxdrv-endtoend";
+  std::filesystem::create_directories(folder);
+  WritePng(printed, folder / (name + "-printed.png"));
+  WritePng(reference, folder / (name + "-reference.png"));
+  return folder.string();
+}

@@ -56,3 +56,7 @@ GreyPage DecodePclPage(const std::string& stream, const PageGeometry& geometry, 
 
 // Writes the page as an 8-bit PNG, for looking at a failure.
 void WritePng(const GreyPage& page, const std::filesystem::path& file);
+
+// Writes both pages as NAME-printed.png and NAME-reference.png into a folder
+// of the temporary directory and names that folder, for looking at a failure.
+std::string KeepPages(const GreyPage& printed, const GreyPage& reference, const std::string& name);

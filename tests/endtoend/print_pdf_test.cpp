@@ -57,13 +57,7 @@ TEST_P(PrintPdf, MatchesMuPdfsRendering) {
   ASSERT_EQ(reference.width, geometry.printableWidth);
 
   const PageComparison result = ComparePages(printed, reference, c.dpi / 25, c.dpi / 38);
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pxdrv-endtoend";
-  auto keep = [&] {
-    std::filesystem::create_directories(folder);
-    WritePng(printed, folder / (Name(c) + "-printed.png"));
-    WritePng(reference, folder / (Name(c) + "-reference.png"));
-    return folder.string();
-  };
+  auto keep = [&] { return KeepPages(printed, reference, Name(c)); };
   RecordProperty("differing", std::to_string(result.differingShare));
   RecordProperty("greyPrinted", std::to_string(result.greyDensityPrinted));
   RecordProperty("greyReference", std::to_string(result.greyDensityReference));

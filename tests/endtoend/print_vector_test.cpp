@@ -76,13 +76,7 @@ void ExpectLikeReference(const VectorCase& c, const GreyPage& printed, const Pag
   ASSERT_EQ(reference.width, geometry.printableWidth);
   const PageComparison result = ComparePages(printed, reference, geometry.dpiX / 25, geometry.dpiX / 38);
   testing::Test::RecordProperty("differing", std::to_string(result.differingShare));
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pxdrv-endtoend";
-  auto keep = [&] {
-    std::filesystem::create_directories(folder);
-    WritePng(printed, folder / (Name(c) + "-printed.png"));
-    WritePng(reference, folder / (Name(c) + "-reference.png"));
-    return folder.string();
-  };
+  auto keep = [&] { return KeepPages(printed, reference, Name(c)); };
   EXPECT_LE(result.differingShare, 0.005) << "offset " << result.dx << "," << result.dy << "; pages in " << keep();
   EXPECT_LE(std::abs(result.dx), geometry.dpiX / 50);
   EXPECT_LE(std::abs(result.dy), geometry.dpiX / 50);

@@ -42,13 +42,7 @@ void ExpectSameSheet(const GreyPage& printed, const GreyPage& reference, const s
                      std::int64_t reach) {
   ASSERT_EQ(printed.width, reference.width);
   const PageComparison result = ComparePages(printed, reference, reach, DPI / 38);
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pxdrv-endtoend";
-  auto keep = [&] {
-    std::filesystem::create_directories(folder);
-    WritePng(printed, folder / (name + "-printed.png"));
-    WritePng(reference, folder / (name + "-reference.png"));
-    return folder.string();
-  };
+  auto keep = [&] { return KeepPages(printed, reference, name); };
   testing::Test::RecordProperty("differing", std::to_string(result.differingShare));
   EXPECT_LE(result.differingShare, share) << "offset " << result.dx << "," << result.dy << "; sheets in " << keep();
   EXPECT_LE(std::abs(result.dx), DPI / 50) << name << ": the pages sit in their cells; sheets in " << keep();
