@@ -49,7 +49,7 @@ class Drawing {
   std::vector<std::string> rows_;
 };
 
-// palette = C RRGGBB, C RRGGBB ...; row = ...
+// palette = C RRGGBB, C RRGGBB ...; row = ... (a row's colours given before it)
 class Bitmap : public Section {
  public:
   explicit Bitmap(unsigned id) : id_(id) {}
@@ -57,6 +57,9 @@ class Bitmap : public Section {
   void Statement(const std::string& key, const std::string& value, const Where& where) override {
     if (key == "row") {
       drawing_.Row(value, where);
+      for (char c : drawing_.rows().back()) {
+        if (colours_.count(c) == 0) where.Fail(std::string("a pixel not in the palette: ") + c);
+      }
     } else if (key == "palette") {
       for (const std::string& entry : Fields(value, ',', where)) {
         if (entry.size() != 8 || entry[1] != ' ') where.Fail("a palette entry is C RRGGBB");
@@ -71,11 +74,7 @@ class Bitmap : public Section {
     drawing_.Check(where);
     std::vector<std::uint32_t> pixels;
     for (const std::string& row : drawing_.rows()) {
-      for (char c : row) {
-        const auto colour = colours_.find(c);
-        if (colour == colours_.end()) where.Fail(std::string("a pixel not in the palette: ") + c);
-        pixels.push_back(colour->second);
-      }
+      for (char c : row) pixels.push_back(colours_.at(c));
     }
     out.resources.push_back({RT_BITMAP, id_, {}, PackedDib(drawing_.width(), drawing_.height(), pixels)});
   }
