@@ -156,7 +156,7 @@ TEST(Resgen, BadSourcesNameTheirLine) {
       {"[menu \"M\"]\npopup = \"a\"\n", "test.txt:1: a popup is not ended"},
       {"[menu 2]\nend\n", "test.txt:2: end without a popup"},
       {"[bitmap 1]\npalette = a 000000\nrow = ab\n", "test.txt:3: a pixel not in the palette: b"},
-      {"[bitmap 1]\nrow = ab\nrow = abc\n", "test.txt:3: rows of different lengths"},
+      {"[bitmap 1]\npalette = a 000000, b FFFFFF\nrow = ab\nrow = abc\n", "test.txt:4: rows of different lengths"},
       {"[bitmap 1] missing.png\n", "test.txt:1: missing.png: no such picture"},
       {"[bitmap 1] bad.png\n", "not a readable PNG file"},
       {"[cursor 1]\nhotspot = 5 0\nrow = ..\n", "test.txt:1: the hotspot lies outside the cursor"},
