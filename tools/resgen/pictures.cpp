@@ -406,15 +406,16 @@ Canvas Duplex(bool turned, int type) {
   Glyph(c, '1', 10 + fw / 2 - 6, 10 + fh / 2 - 10, BLACK, 4);
   if (type < 0) return c;
   Sheet(c, 118 - fw, 118 - fh, 118, 118);
-  // The back reads the other way up when the sheet turns over its top or
-  // bottom edge (unless "no reverse").
-  const bool upsideDown = (type == 2 || type == 3) != turned && type < 4;
+  // The binding edge (0 left, 1 right, 2 top, 3 bottom) as the sheet lies;
+  // the back reads the other way up when the sheet turns over its top or
+  // bottom edge, unless the type says "no reverse".
+  static const int UPRIGHT[] = {0, 1, 2, 3, 2, 3};
+  static const int TURNED[] = {2, 3, 1, 0, 2, 3};
+  const int edge = (turned ? TURNED : UPRIGHT)[type];
+  const bool upsideDown = edge >= 2 && type < 4;
   Canvas two(12, 20);
   Glyph(two, '2', 0, 0, BLACK, 4);
   c.Draw(upsideDown ? two.Transformed(true, true) : two, 118 - fw / 2 - 6, 118 - fh / 2 - 10);
-  // The binding edge of both faces.
-  int edge = type == 4 ? 2 : type == 5 ? 3 : type;
-  if (turned && type < 4) edge = (type + 2) % 4;
   const auto mark = [&](int x0, int y0, int x1, int y1) {
     if (edge == 0) c.Fill(x0, y0, x0 + 3, y1, RED);
     if (edge == 1) c.Fill(x1 - 3, y0, x1, y1, RED);
