@@ -28,9 +28,9 @@ class Reader {
     if (kind_ == "string") {
       if (equals == std::string::npos) where_.Fail("expected ID = TEXT");
       Add(RT_STRING, static_cast<unsigned>(Id(key, where_, 0, 0xFFFF, out_)), {});
-      for (char16_t c : Utf16(Unescape(value, where_), where_)) bytes_.Word(c);
-      out_.resources.back().bytes = std::move(bytes_.data());
-      bytes_ = {};
+      Bytes text;
+      for (char16_t c : Utf16(Unescape(value, where_), where_)) text.Word(c);
+      out_.resources.back().bytes = std::move(text.data());
     } else if (kind_ == "version") {
       if (equals == std::string::npos) where_.Fail("expected KEY = VALUE");
       version_.emplace_back(key, Unescape(value, where_));
@@ -39,9 +39,10 @@ class Reader {
     } else if (kind_ == "data") {
       std::stringstream hex(trimmed);
       std::string byte;
-      while (hex >> byte) out_.resources.back().bytes.push_back(static_cast<std::uint8_t>(Integer("0x" + byte, where_, 0, 0xFF)));
+      while (hex >> byte)
+        out_.resources.back().bytes.push_back(static_cast<std::uint8_t>(Integer("0x" + byte, where_, 0, 0xFF)));
     } else {
-      where_.Fail("[" + kind_ + "] given by a file takes no statements");
+      where_.Fail("a bitmap given by a file takes no statements");
     }
   }
 
@@ -144,7 +145,6 @@ class Reader {
   std::unique_ptr<Section> section_;
   std::vector<std::pair<std::string, std::string>> version_;
   int versions_ = 0;
-  Bytes bytes_;
 };
 
 }  // namespace

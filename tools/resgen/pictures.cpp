@@ -102,7 +102,8 @@ class Canvas {
   Canvas Scaled(double s) const {
     Canvas out(std::max(1, int(width_ * s)), std::max(1, int(height_ * s)));
     for (int y = 0; y < out.height_; ++y)
-      for (int x = 0; x < out.width_; ++x) out.Set(x, y, Get(std::min(width_ - 1, int(x / s)), std::min(height_ - 1, int(y / s))));
+      for (int x = 0; x < out.width_; ++x)
+        out.Set(x, y, Get(std::min(width_ - 1, int(x / s)), std::min(height_ - 1, int(y / s))));
     return out;
   }
   void Save(const std::filesystem::path& path) const {
@@ -132,15 +133,20 @@ void Glyph(Canvas& c, char ch, int x, int y, std::uint32_t colour, int scale = 1
   static const char* const DIGITS[] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
                                        "101101111001001", "111100111001111", "111100111101111", "111001001001001",
                                        "111101111101111", "111101111001111"};
-  static const char* const LETTERS = "A010101111101101" "F111100110100100" "a000011101101011" "!010010010000010"
-                                     "x000101010101000";
+  static const char* const LETTERS =
+      "A010101111101101"
+      "F111100110100100"
+      "a000011101101011"
+      "!010010010000010"
+      "x000101010101000";
   const char* bits = nullptr;
   if (ch >= '0' && ch <= '9') bits = DIGITS[ch - '0'];
   for (int i = 0; LETTERS[i] != 0 && bits == nullptr; i += 16)
     if (LETTERS[i] == ch) bits = LETTERS + i + 1;
   if (bits == nullptr) return;
   for (int k = 0; k < 15; ++k)
-    if (bits[k] == '1') c.Fill(x + (k % 3) * scale, y + (k / 3) * scale, x + (k % 3 + 1) * scale, y + (k / 3 + 1) * scale, colour);
+    if (bits[k] == '1')
+      c.Fill(x + (k % 3) * scale, y + (k / 3) * scale, x + (k % 3 + 1) * scale, y + (k / 3 + 1) * scale, colour);
 }
 
 // A sheet: white, black frame, grey shadow along the right and bottom.
@@ -160,7 +166,8 @@ Canvas Document(int width, int height) {
   const int m = std::max(2, width / 10);
   c.Fill(m, m, width - m, m + std::max(2, height / 12), BLUE);
   const int pictureTop = m + height / 6;
-  c.Polygon({{m, pictureTop + height / 4}, {m + width / 4, pictureTop}, {m + width / 2, pictureTop + height / 4}}, GREEN);
+  c.Polygon({{m, pictureTop + height / 4}, {m + width / 4, pictureTop}, {m + width / 2, pictureTop + height / 4}},
+            GREEN);
   c.Disc(width - m - width / 8, pictureTop + height / 10, std::max(1, width / 12), RED);
   for (int y = pictureTop + height / 4 + 3; y + 2 < height - m; y += std::max(3, height / 10))
     c.Fill(m, y, y % 2 ? width - m : width - 2 * m, y + 1, GREY);
@@ -177,8 +184,10 @@ struct Writer {
 // poster across sheets.
 Canvas LayoutSheet(bool landscape) {
   Canvas c(80, 80);
-  if (landscape) Sheet(c, 3, 13, 75, 66);
-  else Sheet(c, 13, 3, 66, 75);
+  if (landscape)
+    Sheet(c, 3, 13, 75, 66);
+  else
+    Sheet(c, 13, 3, 66, 75);
   return c;
 }
 
@@ -200,8 +209,10 @@ Canvas NupLayout(bool landscapeDocument, int pages) {
   const int x0 = landscapeSheet ? 3 : 13, y0 = landscapeSheet ? 13 : 3;
   const int w = landscapeSheet ? 72 : 53, h = landscapeSheet ? 53 : 72;
   int cols = 1, rows = 1;
-  if (pages == 2) (landscapeSheet ? cols : rows) = 2;
-  else cols = rows = static_cast<int>(std::lround(std::sqrt(pages)));
+  if (pages == 2)
+    (landscapeSheet ? cols : rows) = 2;
+  else
+    cols = rows = static_cast<int>(std::lround(std::sqrt(pages)));
   const int cw = (w - 2) / cols, ch = (h - 2) / rows;
   for (int r = 0; r < rows; ++r)
     for (int k = 0; k < cols; ++k) {
@@ -323,9 +334,12 @@ std::string PrinterLayoutSource() {
     }
     if (i % 4 == 3 || i + 1 == values.size()) text.back() = '\n';
   }
-  for (const auto& [id, name] : std::vector<std::pair<int, const char*>>{
-           {13118, "printer"}, {13119, "printer-lower-tray"}, {13131, "printer-tray1-chosen"},
-           {13132, "printer-tray2-chosen"}, {13136, "printer-mp-tray-chosen"}}) {
+  for (const auto& [id, name] : std::vector<std::pair<int, const char*>>{{13118, "printer"},
+                                                                         {13119, "printer-lower-tray"},
+                                                                         {13131, "printer-tray1-chosen"},
+                                                                         {13132, "printer-tray2-chosen"},
+                                                                         {13136, "printer-mp-tray-chosen"},
+                                                                         {13210, "printer-options"}}) {
     text += "[bitmap " + std::to_string(id) + "] " + name + ".png\n";
   }
   return text;
@@ -338,7 +352,8 @@ Canvas SectionButton(int kind) {
     case 0:  // print quality: a fine and a coarse curve
       Sheet(c, 6, 3, 26, 29);
       for (int x = 9; x < 23; ++x) c.Set(x, 16 + int(5 * std::sin((x - 9) / 2.2)), BLACK);
-      for (int x = 9; x < 23; x += 2) c.Fill(x, 22 + int(3 * std::sin((x - 9) / 2.2)), x + 2, 24 + int(3 * std::sin((x - 9) / 2.2)), BLACK);
+      for (int x = 9; x < 23; x += 2)
+        c.Fill(x, 22 + int(3 * std::sin((x - 9) / 2.2)), x + 2, 24 + int(3 * std::sin((x - 9) / 2.2)), BLACK);
       break;
     case 1:  // duplex: a sheet and its back
       Sheet(c, 4, 6, 20, 28);
@@ -359,7 +374,8 @@ Canvas SectionButton(int kind) {
       break;
     case 4:  // device options: a gear
       c.Disc(16, 16, 10, GREY);
-      for (int a = 0; a < 8; ++a) c.Disc(16 + int(11 * std::cos(a * 0.785)), 16 + int(11 * std::sin(a * 0.785)), 3, GREY);
+      for (int a = 0; a < 8; ++a)
+        c.Disc(16 + int(11 * std::cos(a * 0.785)), 16 + int(11 * std::sin(a * 0.785)), 3, GREY);
       c.Disc(16, 16, 4, CLEAR);
       break;
     default:  // destination: a stack of trays
@@ -498,8 +514,10 @@ void DrawAll(const Writer& save) {
   static const int BANDS[] = {25, 50, 75, 100, 125, 150, 175, 200, 300, 400};
   for (int landscape = 0; landscape < 2; ++landscape) {
     const std::string o = landscape ? "landscape" : "portrait";
-    for (const int percent : BANDS) save("layout-" + o + "-scale-" + std::to_string(percent), ScaledLayout(landscape, percent));
-    for (const int pages : {1, 2, 4, 9, 16, 25}) save("layout-" + o + "-" + std::to_string(pages) + "-up", NupLayout(landscape, pages));
+    for (const int percent : BANDS)
+      save("layout-" + o + "-scale-" + std::to_string(percent), ScaledLayout(landscape, percent));
+    for (const int pages : {1, 2, 4, 9, 16, 25})
+      save("layout-" + o + "-" + std::to_string(pages) + "-up", NupLayout(landscape, pages));
     for (int n = 2; n <= 5; ++n) save("layout-" + o + "-poster-" + std::to_string(n), PosterLayout(landscape, n));
   }
   save("copies-collated", Copies(true));
@@ -510,7 +528,8 @@ void DrawAll(const Writer& save) {
   save("printer-tray1-chosen", Highlight(TRAY1));
   save("printer-tray2-chosen", Highlight(TRAY2));
   save("printer-mp-tray-chosen", MpHighlight());
-  static const char* const SECTIONS[] = {"quality", "duplex", "watermark", "page-setting", "device-options", "destination"};
+  static const char* const SECTIONS[] = {"quality",      "duplex",         "watermark",
+                                         "page-setting", "device-options", "destination"};
   for (int k = 0; k < 6; ++k) save(std::string("section-") + SECTIONS[k], SectionButton(k));
   static const std::pair<int, const char*> RESOLUTIONS[] = {{1, "1200"}, {2, "600"}, {4, "300"}};
   for (const auto& [cell, name] : RESOLUTIONS) {
