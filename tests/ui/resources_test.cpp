@@ -199,6 +199,43 @@ TEST_F(UiResources, EveryTemplateIsLaidOutCleanly) {
   }
 }
 
+// The key after "&" ("&&" is a plain "&"), in lower case; 0 for none.
+char16_t Mnemonic(const std::u16string& text) {
+  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    const char16_t c = text[i + 1];
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+  }
+  return 0;
+}
+
+TEST_F(UiResources, MnemonicsAreUniqueAmongControlsShownTogether) {
+  for (const int id : TEMPLATES) {
+    SCOPED_TRACE("template " + std::to_string(id));
+    const Template t = Get(id);
+    std::vector<const Item*> shown;
+    for (const Item& item : t.items) {
+      // OK, Cancel and Help of a page show only when it is a plain dialog,
+      // and About only on the Basic page.
+      const bool plainOnly = id >= 145 && id <= 148 && (item.id == 1 || item.id == 2 || item.id == 9 ||
+                                                          (item.id == 12 && id != 145));
+      if ((item.style & WS_VISIBLE) != 0 && item.cx > 0 && !plainOnly && Mnemonic(item.text) != 0) {
+        shown.push_back(&item);
+      }
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      for (std::size_t k = i + 1; k < shown.size(); ++k) {
+        if (id == 146 && !SharePlace(Layer(shown[i]->id), Layer(shown[k]->id))) continue;
+        EXPECT_NE(Mnemonic(shown[i]->text), Mnemonic(shown[k]->text)) << shown[i]->id << " and " << shown[k]->id;
+      }
+    }
+  }
+}
+
 TEST_F(UiResources, PagesCarryTheirPlainDialogButtons) {
   for (const int id : {145, 146, 147, 148}) {
     const Template t = Get(id);
