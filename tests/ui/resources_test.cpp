@@ -130,9 +130,15 @@ constexpr int TEMPLATES[] = {145, 146, 147, 148, 143, 144, 120, 123, 107, 116, 1
 
 constexpr std::uint32_t WS_VISIBLE = 0x10000000;
 
-bool Interactive(const Item& item) {
+// The controls that must not share a place: all but group boxes, pictures,
+// frames, separators and hidden texts.
+bool Placed(const Item& item) {
   if (item.cx == 0 || item.cy == 0) return false;
-  if (item.cls == u"#128") return (item.style & 0xF) != 7;  // all buttons but group boxes
+  if (item.cls == u"#128") return (item.style & 0xF) != 7;
+  if (item.cls == u"#130") {
+    const unsigned kind = item.style & 0x1F;
+    return (item.style & WS_VISIBLE) != 0 && kind != 0xD && (kind < 7 || kind > 9) && (kind < 0x10 || kind > 0x12);
+  }
   return item.cls == u"#129" || item.cls == u"#131" || item.cls == u"#132" || item.cls == u"#133" ||
          item.cls == u"PXCTL8A_1";
 }
@@ -187,10 +193,10 @@ TEST_F(UiResources, EveryTemplateIsLaidOutCleanly) {
       // A combo box is judged by its closed height; its list drops over others.
       const long aBottom = a.y + (a.cls == u"#133" ? std::min(a.cy, 12L) : a.cy);
       EXPECT_TRUE(a.x >= 0 && a.y >= 0 && a.x + a.cx <= t.cx && aBottom <= t.cy) << "outside the dialog";
-      if (!Interactive(a)) continue;
+      if (!Placed(a)) continue;
       for (std::size_t k = i + 1; k < t.items.size(); ++k) {
         const Item& b = t.items[k];
-        if (!Interactive(b) || (id == 146 && !SharePlace(Layer(a.id), Layer(b.id)))) continue;
+        if (!Placed(b) || (id == 146 && !SharePlace(Layer(a.id), Layer(b.id)))) continue;
         const long bBottom = b.y + (b.cls == u"#133" ? std::min(b.cy, 12L) : b.cy);
         const bool overlap = a.x < b.x + b.cx && b.x < a.x + a.cx && a.y < bBottom && b.y < aBottom;
         EXPECT_FALSE(overlap) << "overlaps control " << b.id;
