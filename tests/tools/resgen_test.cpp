@@ -154,6 +154,7 @@ TEST(Resgen, BadSourcesNameTheirLine) {
       {"[dialog 1]\nrect = 0 0 1 1\ncontrol = Button, 1, \"x\"\n", "test.txt:3: a control is CLASS, ID"},
       {"[dialog 1]\nrect = 0 0 1 1\n[dialog 1]\nrect = 0 0 1 1\n", "test.txt:3: resource 5 1 given twice"},
       {"[menu \"M\"]\npopup = \"a\"\n", "test.txt:1: a popup is not ended"},
+      {"[bitmap \"P\"]\npalette = a 000000\nrow = a\n[bitmap \"P\"]\n", "test.txt:4: resource 2 \"P\" given twice"},
       {"[menu 2]\nend\n", "test.txt:2: end without a popup"},
       {"[bitmap 1]\npalette = a 000000\nrow = ab\n", "test.txt:3: a pixel not in the palette: b"},
       {"[bitmap 1]\npalette = a 000000, b FFFFFF\nrow = ab\nrow = abc\n", "test.txt:4: rows of different lengths"},

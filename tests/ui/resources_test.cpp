@@ -410,6 +410,10 @@ TEST_F(UiResources, MenuCursorAndPictures) {
     const auto size = DibSize(Resource(module, MAKEINTRESOURCEW(id), RT_BITMAP));
     EXPECT_GT(size.first, 0) << id;
   }
+  // The pictures the manual-duplex templates name.
+  for (const char16_t* name : {u"popup1", u"popup2", u"popup3", u"popup4", u"popup5", u"ManualFeed"}) {
+    EXPECT_GT(DibSize(Resource(module, name, RT_BITMAP)).first, 0);
+  }
   EXPECT_EQ(DibSize(Resource(module, MAKEINTRESOURCEW(13040), RT_BITMAP)), (std::pair<long, long>{32, 32}));
   EXPECT_EQ(DibSize(Resource(module, MAKEINTRESOURCEW(13060), RT_BITMAP)), (std::pair<long, long>{128, 115}));
   EXPECT_EQ(DibSize(Resource(module, MAKEINTRESOURCEW(13054), RT_BITMAP)), (std::pair<long, long>{48, 32}));

@@ -58,8 +58,8 @@ class Reader {
   }
 
  private:
-  // "[KIND]", "[KIND ID]", "[KIND ID NAME]" or [menu "NAME"], then, for a
-  // bitmap, an optional PNG file.
+  // "[KIND]", "[KIND ID]", "[KIND ID NAME]", [menu "NAME"] or
+  // [bitmap "NAME"], then, for a bitmap, an optional PNG file.
   void Open(const std::string& line) {
     sectionStart_ = where_;
     const std::size_t close = line.find(']');
@@ -76,32 +76,31 @@ class Reader {
       return;
     }
     if (id.empty()) where_.Fail("[" + kind_ + "] needs an id");
-    if (kind_ == "menu" && id.front() == '"') {
-      const std::u16string name = Utf16(Unescape(id, where_), where_);
-      if (name.empty()) where_.Fail("an empty menu name");
-      for (const Resource& known : out_.resources) {
-        if (known.type == RT_MENU && known.name == name) where_.Fail("menu " + id + " given twice");
-      }
-      section_ = MenuSection(0, name, out_);
-      return;
+    // Menus and bitmaps may be named by a quoted text instead of a number.
+    std::u16string name;
+    unsigned number = 0;
+    if (id.front() == '"' && (kind_ == "menu" || kind_ == "bitmap")) {
+      name = Utf16(Unescape(id, where_), where_);
+      if (name.empty()) where_.Fail("an empty name");
+    } else {
+      number = static_cast<unsigned>(Id(id, where_, 0, 0xFFFF, out_));
     }
-    const auto number = static_cast<unsigned>(Id(id, where_, 0, 0xFFFF, out_));
     if (kind_ == "dialog") {
       Claim(RT_DIALOG, number);
       section_ = DialogSection(number, out_);
     } else if (kind_ == "menu") {
-      Claim(RT_MENU, number);
-      section_ = MenuSection(number, {}, out_);
+      Claim(RT_MENU, number, name);
+      section_ = MenuSection(number, name, out_);
     } else if (kind_ == "cursor") {
       Claim(RT_CURSOR, number);
       Claim(RT_GROUP_CURSOR, number);
       section_ = CursorSection(number);
     } else if (kind_ == "bitmap") {
       if (after.empty()) {
-        Claim(RT_BITMAP, number);
-        section_ = BitmapSection(number);
+        Claim(RT_BITMAP, number, name);
+        section_ = BitmapSection(number, name);
       } else {
-        Add(RT_BITMAP, number, {});
+        Add(RT_BITMAP, number, name);
         out_.resources.back().bytes = PngDib(Picture(Unescape(after, where_)), where_);
         kind_ = "file";
       }
@@ -123,16 +122,21 @@ class Reader {
     where_.Fail(name + ": no such picture");
   }
 
-  void Claim(unsigned type, unsigned id) const {
+  void Claim(unsigned type, unsigned id, const std::u16string& name = {}) const {
     for (const Resource& known : out_.resources) {
-      if (known.type == type && known.name.empty() && known.id == id) {
-        where_.Fail("resource " + std::to_string(type) + " " + std::to_string(id) + " given twice");
+      if (known.type != type || known.name != name || (name.empty() && known.id != id)) continue;
+      std::string shown = std::to_string(id);
+      if (!name.empty()) {
+        shown = "\"";
+        for (char16_t c : name) shown += c < 0x80 ? static_cast<char>(c) : '?';
+        shown += "\"";
       }
+      where_.Fail("resource " + std::to_string(type) + " " + shown + " given twice");
     }
   }
 
   void Add(unsigned type, unsigned id, const std::u16string& name) {
-    Claim(type, id);
+    Claim(type, id, name);
     out_.resources.push_back({type, id, name, {}});
   }
 

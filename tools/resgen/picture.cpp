@@ -52,7 +52,7 @@ class Drawing {
 // palette = C RRGGBB, C RRGGBB ...; row = ... (a row's colours given before it)
 class Bitmap : public Section {
  public:
-  explicit Bitmap(unsigned id) : id_(id) {}
+  Bitmap(unsigned id, std::u16string name) : id_(id), name_(std::move(name)) {}
 
   void Statement(const std::string& key, const std::string& value, const Where& where) override {
     if (key == "row") {
@@ -76,11 +76,12 @@ class Bitmap : public Section {
     for (const std::string& row : drawing_.rows()) {
       for (char c : row) pixels.push_back(colours_.at(c));
     }
-    out.resources.push_back({RT_BITMAP, id_, {}, PackedDib(drawing_.width(), drawing_.height(), pixels)});
+    out.resources.push_back({RT_BITMAP, id_, name_, PackedDib(drawing_.width(), drawing_.height(), pixels)});
   }
 
  private:
   unsigned id_;
+  std::u16string name_;
   std::map<char, std::uint32_t> colours_;
   Drawing drawing_;
 };
@@ -210,7 +211,9 @@ std::vector<std::uint8_t> PngDib(const std::filesystem::path& file, const Where&
   return PackedDib(image.width, image.height, pixels);
 }
 
-std::unique_ptr<Section> BitmapSection(unsigned id) { return std::make_unique<Bitmap>(id); }
+std::unique_ptr<Section> BitmapSection(unsigned id, const std::u16string& name) {
+  return std::make_unique<Bitmap>(id, name);
+}
 std::unique_ptr<Section> CursorSection(unsigned id) { return std::make_unique<Cursor>(id); }
 
 }  // namespace resgen

@@ -510,6 +510,61 @@ Canvas Mailbox() {
   return c;
 }
 
+// The pictures of the manual-duplex instructions (136 by 160), named by the
+// templates: the printer, the stack of printed sheets and an arrow of what to
+// do with it.
+void Arrow(Canvas& c, int x0, int y0, int x1, int y1) {
+  for (int i = -1; i <= 1; ++i) c.Line(x0 + i, y0, x1 + i, y1, RED);
+  const double a = std::atan2(y1 - y0, x1 - x0);
+  for (const double side : {2.6, -2.6}) {
+    c.Line(x1, y1, x1 + int(8 * std::cos(a + side)), y1 + int(8 * std::sin(a + side)), RED);
+  }
+}
+
+void Stack(Canvas& c, int x, int y, bool printedUp) {
+  for (int k = 3; k >= 0; --k) Sheet(c, x + 2 * k, y - 2 * k, x + 2 * k + 40, y - 2 * k + 28, k == 0);
+  if (printedUp) {
+    for (int row = 0; row < 4; ++row) c.Fill(x + 5, y + 5 + 5 * row, x + 34, y + 6 + 5 * row, GREY);
+  }
+}
+
+Canvas Instruction(int step) {
+  Canvas c(136, 160, WHITE);
+  c.Draw(Printer(false), 8, 56);
+  switch (step) {
+    case 1:  // take the printed sheets out of the output bin
+      Stack(c, 40, 40, true);
+      Arrow(c, 60, 62, 60, 20);
+      break;
+    case 2:  // turn the stack over
+      Stack(c, 10, 30, true);
+      Stack(c, 84, 30, false);
+      Arrow(c, 52, 20, 82, 20);
+      break;
+    case 3:  // back into the tray
+      Stack(c, 40, 10, true);
+      Arrow(c, 60, 42, 60, 104);
+      break;
+    case 4:  // into the multi-purpose tray
+      Stack(c, 90, 10, false);
+      Arrow(c, 110, 42, 118, 88);
+      break;
+    default:  // print the second sides
+      Arrow(c, 100, 68, 100, 20);
+      Glyph(c, '2', 108, 24, BLACK, 3);
+      break;
+  }
+  return c;
+}
+
+Canvas ManualFeed() {
+  Canvas c(136, 160, WHITE);
+  c.Draw(Printer(false), 8, 56);
+  Sheet(c, 104, 20, 130, 56);
+  Arrow(c, 117, 60, 112, 92);
+  return c;
+}
+
 void DrawAll(const Writer& save) {
   static const int BANDS[] = {25, 50, 75, 100, 125, 150, 175, 200, 300, 400};
   for (int landscape = 0; landscape < 2; ++landscape) {
@@ -557,6 +612,8 @@ void DrawAll(const Writer& save) {
   model.Draw(Printer(false), 0, 0);
   save("model", model);
   save("mailbox", Mailbox());
+  for (int step = 1; step <= 5; ++step) save("instruction-" + std::to_string(step), Instruction(step));
+  save("instruction-manual-feed", ManualFeed());
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ class Section {
 std::unique_ptr<Section> DialogSection(unsigned id, Output& out);
 // [menu ID] or [menu "NAME"]: a MENUTEMPLATE.
 std::unique_ptr<Section> MenuSection(unsigned id, const std::u16string& name, Output& out);
-// [bitmap ID] drawn in the source: a packed DIB.
-std::unique_ptr<Section> BitmapSection(unsigned id);
+// [bitmap ID] or [bitmap "NAME"] drawn in the source: a packed DIB.
+std::unique_ptr<Section> BitmapSection(unsigned id, const std::u16string& name);
 // [cursor ID]: the cursor image and its one-entry cursor directory.
 std::unique_ptr<Section> CursorSection(unsigned id);
 
