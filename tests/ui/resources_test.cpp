@@ -419,19 +419,28 @@ TEST_F(UiResources, MenuCursorAndPictures) {
   EXPECT_EQ(DibSize(Resource(module, MAKEINTRESOURCEW(13054), RT_BITMAP)), (std::pair<long, long>{48, 32}));
 }
 
-TEST(ModelResources, PrinterPictureAndItsClickAreasAgree) {
-  HMODULE module = LoadLibraryW(u"px61res8.dll");
-  ASSERT_NE(module, nullptr);
-  const auto layout = Resource(module, MAKEINTRESOURCEW(13500), RT_RCDATA);
-  ASSERT_EQ(layout.size(), 200u);
-  std::vector<std::int32_t> values(50);
-  std::memcpy(values.data(), layout.data(), layout.size());
-  EXPECT_EQ(DibSize(Resource(module, MAKEINTRESOURCEW(13118), RT_BITMAP)),
+// A picture and its areas: the size the picture has, every corner inside it.
+void ExpectAreasFit(HMODULE module, int bitmap, int layout, std::size_t areas) {
+  SCOPED_TRACE("bitmap " + std::to_string(bitmap));
+  const auto bytes = Resource(module, MAKEINTRESOURCEW(layout), RT_RCDATA);
+  ASSERT_EQ(bytes.size(), 4 * (2 + 8 * areas));
+  std::vector<std::int32_t> values(bytes.size() / 4);
+  std::memcpy(values.data(), bytes.data(), bytes.size());
+  EXPECT_EQ(DibSize(Resource(module, MAKEINTRESOURCEW(bitmap), RT_BITMAP)),
             (std::pair<long, long>{values[0], values[1]}));
   for (std::size_t i = 2; i < values.size(); i += 2) {
     EXPECT_TRUE(values[i] >= 0 && values[i] <= values[0] && values[i + 1] >= 0 && values[i + 1] <= values[1]) << i;
   }
-  FreeLibrary(module);
+}
+
+TEST(ModelResources, PicturesAndTheirClickAreasAgree) {
+  HMODULE model = LoadLibraryW(u"px61res8.dll");
+  ASSERT_NE(model, nullptr);
+  ExpectAreasFit(model, 13118, 13500, 6);  // the 200-byte picture layout
+  FreeLibrary(model);
+  const LoadedUiLibrary library;
+  ExpectAreasFit(library.Module(), 13118, 13500, 6);
+  ExpectAreasFit(library.Module(), 13158, 13501, 12);
 }
 
 }  // namespace
