@@ -165,6 +165,7 @@ TEST(Resgen, BadSourcesNameTheirLine) {
       {"[string]\n1 = \"abc\n", "test.txt:2: a quoted text ends in \""},
       {"[string]\n70000 = x\n", "test.txt:2: not a number from 0 to 65535: 70000"},
       {"row = x\n", "test.txt:1: a statement before the first section"},
+      {"[dialgo 1]\n", "test.txt:1: unknown section [dialgo]"},
   };
   for (const auto& c : CASES) {
     SCOPED_TRACE(c.source);

@@ -105,6 +105,9 @@ class Reader {
         kind_ = "file";
       }
     } else {
+      if (kind_ != "rcdata" && kind_.find_first_not_of("0123456789") != std::string::npos) {
+        where_.Fail("unknown section [" + kind_ + "]");
+      }
       const unsigned type = kind_ == "rcdata" ? RT_RCDATA : static_cast<unsigned>(Integer(kind_, where_, 1, 0xFFFF));
       Add(type, number, {});
       kind_ = "data";
