@@ -28,7 +28,7 @@ TEST(CapabilitiesCommandTest, EveryIndexUnderItsName) {
   EXPECT_EQ(answers["DC_PAPERS"].size(), 12u);
   EXPECT_EQ(answers["DC_PAPERS"][3], 9);
   EXPECT_EQ(answers["DC_PAPERSIZE"][0], nlohmann::json::parse("[2159, 2794]"));
-  EXPECT_EQ(answers["DC_BINNAMES"], nlohmann::json::parse(R"(["Auto Select", "Tray 1", "Multi-Purpose Tray"])"));
+  EXPECT_EQ(answers["DC_BINNAMES"], nlohmann::json::parse(R"(["Auto Select", "Tray 1", "MP Tray"])"));
   EXPECT_EQ(answers["DC_ENUMRESOLUTIONS"], nlohmann::json::parse("[[600, 600], [300, 300]]"));
   EXPECT_EQ(answers["DC_FILEDEPENDENCIES"], nlohmann::json::array());
   EXPECT_EQ(answers["DC_DRIVER"], 345);

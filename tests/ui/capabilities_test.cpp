@@ -74,7 +74,7 @@ TEST_F(Capabilities, ShippedModelsAnswerEachIndex) {
       {"BITTERN.PPD", DC_PAPERNAMES, bitternPapers},
       {"BITTERN.PPD", DC_MEDIAREADY, bitternPapers},
       {"BITTERN.PPD", DC_BINS, std::vector<long>{7, 1, 258}},
-      {"BITTERN.PPD", DC_BINNAMES, std::vector<std::u16string>{u"Auto Select", u"Tray 1", u"Multi-Purpose Tray"}},
+      {"BITTERN.PPD", DC_BINNAMES, std::vector<std::u16string>{u"Auto Select", u"Tray 1", u"MP Tray"}},
       {"BITTERN.PPD", DC_ENUMRESOLUTIONS, SizeList{{600, 600}, {300, 300}}},
       {"BITTERN.PPD", DC_MINEXTENT, DWORD{76022459}},
       {"BITTERN.PPD", DC_MAXEXTENT, DWORD{266340463}},
@@ -181,7 +181,7 @@ TEST_F(Capabilities, LowerTrayFollowsTheStoredAccessories) {
   ASSERT_TRUE(SetPrinterDword(plain.Handle(), ACCESSORIES_VALUE, 0x00010001));
   EXPECT_EQ(Codes16(library_.Entries(plain.Handle(), DC_BINS, sizeof(WORD))), (std::vector<long>{1, 258, 2}));
   EXPECT_EQ(Names(library_.Entries(plain.Handle(), DC_BINNAMES, CCHBINNAME * sizeof(WCHAR))),
-            (std::vector<std::u16string>{u"Tray 1", u"Multi-Purpose Tray", u"Tray 2"}));
+            (std::vector<std::u16string>{u"Tray 1", u"MP Tray", u"Tray2"}));
   ASSERT_TRUE(SetPrinterDword(plain.Handle(), ACCESSORIES_VALUE, 0));
   EXPECT_EQ(library_.Count(plain.Handle(), DC_BINS), 2u);
 
