@@ -351,6 +351,58 @@ TEST_F(VectorTest, WidePatternsAreConvertedTopDownToThreeBytePixels) {
   EXPECT_EQ(realized.paletteOffset, 32u + 16u);
 }
 
+TEST_F(VectorTest, PatternsTooLargeToAddressAreRefusedWhole) {
+  struct Case {
+    const char* what;
+    ULONG format;
+    LONG width;
+    LONG height;
+    LONG delta;
+  };
+  // Each pattern's bytes are 4 GiB or more: counted in 32 bits they would
+  // come to a few bytes, and the copy would run far past them.
+  const Case cases[] = {
+      {"8 bits, 65536 square", BMF_8BPP, 0x10000, 0x10000, 0x10000},
+      {"1 bit, rows of 256 MiB", BMF_1BPP, 0x7FFFFFF8, 16, 0x10000000},
+      {"32 bits converted to 24", BMF_32BPP, 0x10000000, 16, 0x40000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BYTE byte = 0;
+    SURFOBJ pattern{};
+    pattern.sizlBitmap = {c.width, c.height};
+    pattern.iBitmapFormat = c.format;
+    pattern.lDelta = c.delta;
+    pattern.pvScan0 = &byte;
+    Brush brush(0);
+    EXPECT_FALSE(DrvRealizeBrush(brush.bo, &surface_, &pattern, nullptr, nullptr, HS_PATTERN));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(brush.bo->pvRbrush, nullptr);
+  }
+}
+
+TEST_F(VectorTest, ThePenWidthCacheHoldsWhatThePrinterHas) {
+  Path line("M 10 10 L 90 10");
+  const std::string drawn = "SV" + Move(10, 10) + Lines({{10, 10}, {90, 10}});
+  LINEATTRS cosmetic{};
+  cosmetic.elWidth.l = 1;
+  ToRgb colours({0xFFFFFF, 0x000000});
+  Brush hatch(0x000000);
+  hatch.bo->iSolidColor = BRUSH_NOT_SOLID;
+  Realize(hatch.bo, nullptr, colours.xlate, HS_HORIZONTAL);
+  Path square(SQUARE);
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(10)));
+  // A cosmetic line after a wide one: one dot, not the wide pen kept.
+  ASSERT_TRUE(Stroke(line, black_.bo, cosmetic));
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(1)));
+  // Hatch lines take the thinnest pen; the next line of one dot says so again.
+  ASSERT_TRUE(Fill(square, hatch.bo));
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(1)));
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(1)));
+  EXPECT_EQ(Sent(), ENTER_HPGL + "PW.4233,1" + drawn + "PW.0423,1" + drawn + drawn + SQUARE_BYTES + "SVPW0,1FT3,20,0FP1" +
+                        "PW.0423,1" + drawn + drawn);
+}
+
 TEST_F(VectorTest, StrokesOutlineClosedFiguresAndDrawOpenOnesAsLines) {
   struct Case {
     const char* what;
