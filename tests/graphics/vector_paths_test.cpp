@@ -283,6 +283,10 @@ TEST_F(VectorTest, OneBitPatternsAreRasterFillsSentOnce) {
     white.push_back(w);
   }
   EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "RF8,8,8" + PixelText(white) + "FT11,8FP1" + SQUARE_BYTES + "FT11,8FP");
+  // A new document's printer has no pattern: it is sent again.
+  ResetHpglState(device_.get());
+  ASSERT_TRUE(Fill(path, brush.bo));
+  EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "RF8,8,8" + PixelText(white) + "FT11,8FP1");
 }
 
 TEST_F(VectorTest, PatternPixelsFollowThePaletteTheOriginAndTheirWidth) {
@@ -303,6 +307,9 @@ TEST_F(VectorTest, PatternPixelsFollowThePaletteTheOriginAndTheirWidth) {
       // Rows are read in the order they are seen, whichever way the bitmap lies.
       {"bottom-up bitmap", {"100", "000"}, {0x000000, 0xFFFFFF}, 0, {0, 0},
        "RF8,3,2" + PixelText({"wbb", "bbb"}) + "FT11,8"},
+      // Index 1 lies past a palette of one entry: the bit alone says white.
+      {"a palette too short", {"10", "00"}, {0x000000}, BMF_TOPDOWN, {0, 0},
+       "RF8,2,2" + PixelText({"wb", "bb"}) + "FT11,8"},
       {"all black", {"00", "00"}, {0x000000, 0xFFFFFF}, BMF_TOPDOWN, {0, 0}, "FT"},
       {"all white", {"11", "11"}, {0x000000, 0xFFFFFF}, BMF_TOPDOWN, {0, 0}, "FT10,0"},
   };
