@@ -415,19 +415,30 @@ TEST_F(VectorTest, StrokesOutlineClosedFiguresAndDrawOpenOnesAsLines) {
     const char* what;
     std::string path;
     std::string bytes;
+    LINEATTRS pen = Pen(0);
+    std::string attributes = "";
   };
+  LINEATTRS round = Pen(3, JOIN_ROUND);
+  round.iEndCap = ENDCAP_ROUND;
+  LINEATTRS square = Pen(30, JOIN_BEVEL);
+  square.iEndCap = ENDCAP_SQUARE;
+  square.eMiterLimit = 0.5f;
   const Case cases[] = {
       {"open polyline", "M 10 10 L 90 10 L 90 50", Move(10, 10) + Lines({{10, 10}, {90, 10}, {90, 50}})},
       {"closed triangle", "M 10 10 L 90 10 L 90 50 Z", Move(10, 10) + "PM" + Lines({{10, 10}, {90, 10}, {90, 50}}) + "PM2;EP;"},
       {"curve then line", "M 10 10 C 20 0 30 0 40 10 L 40 40",
        Move(10, 10) + ";PDBR10,10,20,10,30,0PU" + Lines({{40, 10}, {40, 40}})},
+      {"round joins and caps", "M 10 10 L 90 10", Move(10, 10) + Lines({{10, 10}, {90, 10}}), round,
+       "LA2,4LA1,4PW.1270,1"},
+      {"bevel joins, square caps", "M 10 10 L 90 10", Move(10, 10) + Lines({{10, 10}, {90, 10}}), square,
+       "LA2,5LA1,2LA3,256PW1.2700,1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetHpglState(device_.get());
     Path path(c.path);
-    ASSERT_TRUE(Stroke(path, black_.bo, Pen(0)));
-    EXPECT_EQ(Sent(), ENTER_HPGL + "SV" + c.bytes);
+    ASSERT_TRUE(Stroke(path, black_.bo, c.pen));
+    EXPECT_EQ(Sent(), ENTER_HPGL + c.attributes + "SV" + c.bytes);
   }
 }
 
