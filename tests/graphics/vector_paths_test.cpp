@@ -544,8 +544,12 @@ TEST_F(VectorTest, ClipRectanglesBecomeWindowsOnlyWhereTheyCut) {
   // Inside the wide clip but not inside the window in force: the window goes.
   ASSERT_TRUE(Fill(inside, black_.bo, FP_WINDINGMODE, wide.co));
   const std::string insideBytes = Move(120, 120) + "PM" + Lines({{120, 120}, {130, 120}, {130, 130}}) + "PM2;FTFP1";
-  EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "FTFP1IW150," + std::to_string(HEIGHT - 1000) + ",1000," +
-                        std::to_string(HEIGHT) + SQUARE_BYTES + "FTFP1IW" + insideBytes);
+  const std::string cut = "IW150," + std::to_string(HEIGHT - 1000) + ",1000," + std::to_string(HEIGHT);
+  EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "FTFP1" + cut + SQUARE_BYTES + "FTFP1IW" + insideBytes);
+  // No clip object is no clipping: the window in force goes too.
+  ASSERT_TRUE(Fill(square, black_.bo, FP_WINDINGMODE, cutting.co));
+  ASSERT_TRUE(Fill(square, black_.bo, FP_WINDINGMODE, nullptr));
+  EXPECT_EQ(Sent(), ENTER_HPGL + cut + SQUARE_BYTES + "FTFP1IW" + SQUARE_BYTES + "FTFP1");
 }
 
 TEST_F(VectorTest, AComplexClipDrawsThePathOncePerRectangle) {
