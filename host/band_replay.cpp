@@ -33,14 +33,6 @@ constexpr double FARTHEST = 1 << 22;
 
 FIX ToFix(double pixels) { return static_cast<FIX>(std::lround(std::clamp(pixels, -FARTHEST, FARTHEST) * 16)); }
 
-COLORADJUSTMENT DefaultColorAdjustment() {
-  COLORADJUSTMENT ca{};
-  ca.caSize = sizeof ca;
-  ca.caRedGamma = ca.caGreenGamma = ca.caBlueGamma = 10000;
-  ca.caReferenceWhite = REFERENCE_WHITE_MAX;
-  return ca;
-}
-
 // The path in band coordinates as an engine path.
 EnginePath MakePath(const Path& path, POINTL origin) {
   EnginePath held{EngCreatePath()};
@@ -240,8 +232,9 @@ struct PageReplay::Band {
 };
 
 PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
-                       HANDLE glyphs)
-    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette), glyphs_(glyphs) {
+                       HANDLE glyphs, const COLORADJUSTMENT& adjustment)
+    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette), glyphs_(glyphs),
+      adjustment_(adjustment) {
   rgbPalette_ = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   toDevice_ = rgbPalette_ == nullptr ? nullptr : PxCreateXlateObj(rgbPalette_, devicePalette);
   const XFORML unit = {1, 0, 0, 1, 0, 0};
@@ -546,7 +539,7 @@ void PageReplay::DrawImage(const Band& band, CLIPOBJ* clip, const PreparedImage&
   RECTL sourceRect = {0, 0, source->sizlBitmap.cx, source->sizlBitmap.cy};
   POINTL sourcePoint = {0, 0};
   POINTL brushOrigin = band.BrushOrigin();
-  COLORADJUSTMENT adjustment = DefaultColorAdjustment();
+  COLORADJUSTMENT adjustment = adjustment_;
   const bool unscaled = dest.right - dest.left == sourceRect.right && dest.bottom - dest.top == sourceRect.bottom;
   const bool reducesColors = source->iBitmapFormat > so->iBitmapFormat;
   if (unscaled && mask == nullptr && !reducesColors) {

@@ -18,9 +18,10 @@ class PageReplay {
   // Prepares the page's images, fonts and brushes for a device whose colours
   // are `devicePalette` and whose printable area is `printable` pixels; the
   // fonts draw through the document's glyph cache `glyphs` (none: from
-  // their outlines). Throws HostError when the engine cannot make them.
+  // their outlines); images are halftoned with the device's colour
+  // adjustment `adjustment`. Throws HostError when the engine cannot make them.
   PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
-             HANDLE glyphs);
+             HANDLE glyphs, const COLORADJUSTMENT& adjustment);
   ~PageReplay();
   PageReplay(const PageReplay&) = delete;
   PageReplay& operator=(const PageReplay&) = delete;
@@ -65,6 +66,7 @@ class PageReplay {
   XFORMOBJ* identity_ = nullptr;
   HPALETTE devicePalette_;
   HANDLE glyphs_;
+  COLORADJUSTMENT adjustment_;
   std::map<std::tuple<Rgb, int, const Image*>, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;

@@ -77,12 +77,15 @@ void PrintPages(const GraphicsDriver& driver, const EnabledDevice& device, const
   const GDIINFO& info = device.GdiInfo();
   const SIZEL printable = {static_cast<LONG>(info.ulHorzRes), static_cast<LONG>(info.ulVertRes)};
   SURFOBJ* so = surface.Object();
+  // Images the engine halftones take the colour adjustment of the device's settings.
+  const COLORADJUSTMENT adjustment = device.Query().settings.priv.colorAdjustment;
   // The document's glyphs, drawn once for every page.
   const std::unique_ptr<void, void (*)(HANDLE)> glyphs(PxCreateGlyphCache(0), PxDeleteGlyphCache);
   if (glyphs == nullptr) throw HostError("cannot make the document's glyph cache", GetLastError());
   for (size_t i = 0; i < order.size(); ++i) {
     if (progress) progress(i + 1, order.size());
-    PageReplay replay(driver, document.pages.at(order[i]), device.DevInfo().hpalDefault, printable, glyphs.get());
+    PageReplay replay(driver, document.pages.at(order[i]), device.DevInfo().hpalDefault, printable, glyphs.get(),
+                      adjustment);
     Check(startPage(so), "the graphics library cannot start a page");
     if (!surface.Banded()) {
       replay.DrawBand(so, {0, 0});

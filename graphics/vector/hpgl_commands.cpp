@@ -108,6 +108,18 @@ LONG ToFixed(FLOATL value) {
   return scaled >= 2147483647.0 ? 0x7FFFFFFF : static_cast<LONG>(scaled);
 }
 
+// The pen width (24.8 fixed point) when it is not the one the printer has.
+void SendPenWidth(DeviceRecord* device, LONG width) {
+  HpglState& state = device->hpglState;
+  if (width == state.penWidth) return;
+  state.penWidth = width;
+  if (width == 1) {
+    WriteHpglText(device, "PW0,1");
+  } else {
+    WriteHpglFormatted(device, "PW%m,1", width / FIXED_ONE);
+  }
+}
+
 // Join, cap, miter limit and width of a wide line, each only when it changed.
 void SendGeometricAttributes(DeviceRecord* device, const LINEATTRS& line) {
   HpglState& state = device->hpglState;
@@ -124,15 +136,7 @@ void SendGeometricAttributes(DeviceRecord* device, const LINEATTRS& line) {
     state.miterLimit = limit;
     WriteHpglFormatted(device, "LA3,%d", ToFixed(limit));
   }
-  const LONG width = ToFixed(line.elWidth.e);
-  if (width != state.penWidth) {
-    state.penWidth = width;
-    if (width == 1) {
-      WriteHpglText(device, "PW0,1");
-    } else {
-      WriteHpglFormatted(device, "PW%m,1", width / FIXED_ONE);
-    }
-  }
+  SendPenWidth(device, ToFixed(line.elWidth.e));
 }
 
 }  // namespace
@@ -187,8 +191,9 @@ LONG ImageableHeightDots(const DeviceRecord* device) {
   return ModelUnitsToPixels(area.upperRightY - area.lowerLeftY, device->settings.dm.dmPrintQuality);
 }
 
-// Geometric lines send what changed; cosmetic lines only keep width and
-// dashes, and an alternate-style cosmetic line changes nothing.
+// Geometric lines send what changed; cosmetic lines their width in whole
+// dots and their dashes, so that the printer never keeps the width of an
+// earlier wide line for them; an alternate-style cosmetic line changes nothing.
 BOOL SetLineAttributes(DeviceRecord* device, const LINEATTRS* attributes) {
   if (device == nullptr || attributes == nullptr) return FALSE;
   const LINEATTRS& line = *attributes;
@@ -196,7 +201,8 @@ BOOL SetLineAttributes(DeviceRecord* device, const LINEATTRS* attributes) {
     SendGeometricAttributes(device, line);
   } else {
     if (line.fl & LA_ALTERNATE) return TRUE;
-    device->hpglState.penWidth = static_cast<LONG>(static_cast<ULONG>(line.elWidth.l) * FIXED_ONE);
+    constexpr ULONG WIDEST_COSMETIC = 0x7FFFFFFF / FIXED_ONE;
+    SendPenWidth(device, static_cast<LONG>(std::min<ULONG>(line.elWidth.l, WIDEST_COSMETIC) * FIXED_ONE));
   }
   return UpdateDashes(device, line) ? TRUE : FALSE;
 }

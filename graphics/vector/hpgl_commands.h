@@ -21,7 +21,7 @@ bool WritePictureFrame(DeviceRecord* device);
 LONG ImageableHeightDots(const DeviceRecord* device);
 
 // Sends the joins, caps, miter limit, width and dash state of a line that
-// differ from what the printer has (cosmetic lines only update the cache).
+// differ from what the printer has (cosmetic lines: their width and dashes).
 // False only when there is no memory for the copy of the dash array.
 BOOL SetLineAttributes(DeviceRecord* device, const LINEATTRS* attributes);
 

@@ -195,8 +195,8 @@ PathWritten WritePathAsVectors(DeviceRecord* device, PATHOBJ* path, PathMode mod
 }
 
 ClipPlan ApplyClip(DeviceRecord* device, CLIPOBJ* clip, const RECTL& bounds) {
-  if (clip == nullptr) return ClipPlan::NONE;
-  if (clip->iDComplexity == DC_TRIVIAL) {
+  // No clip object is no clipping: a window left by an earlier object must not cut this one.
+  if (clip == nullptr || clip->iDComplexity == DC_TRIVIAL) {
     SetClipWindow(device, nullptr);
     return ClipPlan::NONE;
   }

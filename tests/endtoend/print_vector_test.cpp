@@ -12,6 +12,7 @@
 #include "endtoend/device_geometry.h"
 #include "endtoend/page_compare.h"
 #include "endtoend/page_images.h"
+#include "stream/decoder.h"
 #include "support/pxdrv_run.h"
 #include "support/state.h"
 
@@ -130,6 +131,58 @@ TEST_P(PrintLineArt, PclInterpreterMatchesMuPdf) {
     }
   }
   ExpectLikeReference(c, printed, geometry);
+}
+
+// A page script's hatch, pattern and grey fills, in points from the paper's
+// corner; the grey square crosses the second band's end.
+constexpr char FILLS[] = R"({"pages": [{"items": [
+    {"fill": "M 72 72 L 272 72 L 272 272 L 72 272 Z", "hatch": "cross"},
+    {"fill": "M 300 72 L 500 72 L 500 272 L 300 272 Z", "pattern": ["##..", "##..", "..##", "..##"]},
+    {"fill": "M 72 400 L 272 400 L 272 600 L 72 600 Z", "color": 128}
+  ]}]})";
+
+TEST(PrintFills, HatchesAndPatternsGoAsPrinterFillsAndRenderAsTheirShare) {
+  const std::filesystem::path folder = TemporaryStateEnvironment::Directory() / "fills";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "fills.json") << FILLS;
+  const PxdrvRun run = RunPxdrv("print --quiet --set bandDivisions=3 " + ShellQuote((folder / "fills.json").string()) +
+                                " -o " + ShellQuote((folder / "fills.prn").string()));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string stream = ReadFile(folder / "fills.prn");
+  EXPECT_NE(stream.find("FT4,20,0FP1"), std::string::npos) << "the cross hatch";
+  EXPECT_NE(stream.find("RF8,4,4,1,1,0,0,1,1,0,0,0,0,1,1,0,0,1,1FT11,8FP1"), std::string::npos) << "the pattern";
+  EXPECT_EQ(stream.find("RF8", stream.find("RF8") + 1), std::string::npos) << "the pattern is sent once";
+  EXPECT_NE(stream.find("FT130,50FP1"), std::string::npos) << "the grey";
+
+  // The black share of each square's inside, in 600 dpi dots of the sheet:
+  // hatch lines 20 dots apart, half the pattern, the grey at 50 %.
+  struct Share {
+    const char* what;
+    std::int64_t left, top, right, bottom;
+    double low, high;
+  };
+  const Share shares[] = {
+      {"hatch", 650, 650, 2200, 2200, 0.05, 0.15},
+      {"pattern", 2550, 650, 4100, 2200, 0.45, 0.55},
+      {"grey", 650, 3400, 2200, 4950, 0.45, 0.55},
+      {"between", 650, 2400, 4100, 3200, 0.0, 0.0},
+  };
+  std::size_t sheets = 0;
+  StreamOptions options;
+  options.onSheet = [&](const StreamPage&, const Sheet& sheet) {
+    ++sheets;
+    for (const Share& s : shares) {
+      std::size_t black = 0;
+      for (std::int64_t y = s.top; y < s.bottom; ++y) {
+        for (std::int64_t x = s.left; x < s.right; ++x) black += sheet.Black(x, y);
+      }
+      const double share = static_cast<double>(black) / static_cast<double>((s.right - s.left) * (s.bottom - s.top));
+      EXPECT_GE(share, s.low) << s.what;
+      EXPECT_LE(share, s.high) << s.what;
+    }
+  };
+  EXPECT_EQ(DecodeStream(stream, options).Errors(), "");
+  EXPECT_EQ(sheets, 1u);
 }
 
 std::vector<VectorCase> Cases() {

@@ -146,7 +146,8 @@ TEST_F(HpglTest, DashesAreCachedAndSolidLinesRestored) {
   ASSERT_TRUE(SetLineAttributes(device_.get(), &solid));
   ASSERT_TRUE(SetLineAttributes(device_.get(), &solid));
 
-  // A cosmetic line keeps only width and dashes; the alternate kind nothing.
+  // A cosmetic line sends its width in dots and keeps its dashes; the
+  // alternate kind changes nothing.
   LINEATTRS cosmetic{};
   cosmetic.elWidth.l = 2;
   cosmetic.cstyle = 2;
@@ -161,7 +162,7 @@ TEST_F(HpglTest, DashesAreCachedAndSolidLinesRestored) {
   LINEATTRS cosmeticSolid{};
   cosmeticSolid.elWidth.l = 1;
   ASSERT_TRUE(SetLineAttributes(device_.get(), &cosmeticSolid));
-  EXPECT_EQ(Sent(), ENTER_HPGL + "LTLT");
+  EXPECT_EQ(Sent(), ENTER_HPGL + "LTPW.0846,1PW.0423,1LT");
 }
 
 TEST_F(HpglTest, DashesWithoutMemoryAbandonTheStroke) {

@@ -283,6 +283,10 @@ TEST_F(VectorTest, OneBitPatternsAreRasterFillsSentOnce) {
     white.push_back(w);
   }
   EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "RF8,8,8" + PixelText(white) + "FT11,8FP1" + SQUARE_BYTES + "FT11,8FP");
+  // A new document's printer has no pattern: it is sent again.
+  ResetHpglState(device_.get());
+  ASSERT_TRUE(Fill(path, brush.bo));
+  EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "RF8,8,8" + PixelText(white) + "FT11,8FP1");
 }
 
 TEST_F(VectorTest, PatternPixelsFollowThePaletteTheOriginAndTheirWidth) {
@@ -303,6 +307,9 @@ TEST_F(VectorTest, PatternPixelsFollowThePaletteTheOriginAndTheirWidth) {
       // Rows are read in the order they are seen, whichever way the bitmap lies.
       {"bottom-up bitmap", {"100", "000"}, {0x000000, 0xFFFFFF}, 0, {0, 0},
        "RF8,3,2" + PixelText({"wbb", "bbb"}) + "FT11,8"},
+      // Index 1 lies past a palette of one entry: the bit alone says white.
+      {"a palette too short", {"10", "00"}, {0x000000}, BMF_TOPDOWN, {0, 0},
+       "RF8,2,2" + PixelText({"wb", "bb"}) + "FT11,8"},
       {"all black", {"00", "00"}, {0x000000, 0xFFFFFF}, BMF_TOPDOWN, {0, 0}, "FT"},
       {"all white", {"11", "11"}, {0x000000, 0xFFFFFF}, BMF_TOPDOWN, {0, 0}, "FT10,0"},
   };
@@ -351,24 +358,87 @@ TEST_F(VectorTest, WidePatternsAreConvertedTopDownToThreeBytePixels) {
   EXPECT_EQ(realized.paletteOffset, 32u + 16u);
 }
 
+TEST_F(VectorTest, PatternsTooLargeToAddressAreRefusedWhole) {
+  struct Case {
+    const char* what;
+    ULONG format;
+    LONG width;
+    LONG height;
+    LONG delta;
+  };
+  // Each pattern's bytes are 4 GiB or more: counted in 32 bits they would
+  // come to a few bytes, and the copy would run far past them.
+  const Case cases[] = {
+      {"8 bits, 65536 square", BMF_8BPP, 0x10000, 0x10000, 0x10000},
+      {"1 bit, rows of 256 MiB", BMF_1BPP, 0x7FFFFFF8, 16, 0x10000000},
+      {"32 bits converted to 24", BMF_32BPP, 0x10000000, 16, 0x40000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BYTE byte = 0;
+    SURFOBJ pattern{};
+    pattern.sizlBitmap = {c.width, c.height};
+    pattern.iBitmapFormat = c.format;
+    pattern.lDelta = c.delta;
+    pattern.pvScan0 = &byte;
+    Brush brush(0);
+    EXPECT_FALSE(DrvRealizeBrush(brush.bo, &surface_, &pattern, nullptr, nullptr, HS_PATTERN));
+    EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(brush.bo->pvRbrush, nullptr);
+  }
+}
+
+TEST_F(VectorTest, ThePenWidthCacheHoldsWhatThePrinterHas) {
+  Path line("M 10 10 L 90 10");
+  const std::string drawn = "SV" + Move(10, 10) + Lines({{10, 10}, {90, 10}});
+  LINEATTRS cosmetic{};
+  cosmetic.elWidth.l = 1;
+  ToRgb colours({0xFFFFFF, 0x000000});
+  Brush hatch(0x000000);
+  hatch.bo->iSolidColor = BRUSH_NOT_SOLID;
+  Realize(hatch.bo, nullptr, colours.xlate, HS_HORIZONTAL);
+  Path square(SQUARE);
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(10)));
+  // A cosmetic line after a wide one: one dot, not the wide pen kept.
+  ASSERT_TRUE(Stroke(line, black_.bo, cosmetic));
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(1)));
+  // Hatch lines take the thinnest pen; the next line of one dot says so again.
+  ASSERT_TRUE(Fill(square, hatch.bo));
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(1)));
+  ASSERT_TRUE(Stroke(line, black_.bo, Pen(1)));
+  EXPECT_EQ(Sent(), ENTER_HPGL + "PW.4233,1" + drawn + "PW.0423,1" + drawn + drawn + SQUARE_BYTES + "SVPW0,1FT3,20,0FP1" +
+                        "PW.0423,1" + drawn + drawn);
+}
+
 TEST_F(VectorTest, StrokesOutlineClosedFiguresAndDrawOpenOnesAsLines) {
   struct Case {
     const char* what;
     std::string path;
     std::string bytes;
+    LINEATTRS pen = Pen(0);
+    std::string attributes = "";
   };
+  LINEATTRS round = Pen(3, JOIN_ROUND);
+  round.iEndCap = ENDCAP_ROUND;
+  LINEATTRS square = Pen(30, JOIN_BEVEL);
+  square.iEndCap = ENDCAP_SQUARE;
+  square.eMiterLimit = 0.5f;
   const Case cases[] = {
       {"open polyline", "M 10 10 L 90 10 L 90 50", Move(10, 10) + Lines({{10, 10}, {90, 10}, {90, 50}})},
       {"closed triangle", "M 10 10 L 90 10 L 90 50 Z", Move(10, 10) + "PM" + Lines({{10, 10}, {90, 10}, {90, 50}}) + "PM2;EP;"},
       {"curve then line", "M 10 10 C 20 0 30 0 40 10 L 40 40",
        Move(10, 10) + ";PDBR10,10,20,10,30,0PU" + Lines({{40, 10}, {40, 40}})},
+      {"round joins and caps", "M 10 10 L 90 10", Move(10, 10) + Lines({{10, 10}, {90, 10}}), round,
+       "LA2,4LA1,4PW.1270,1"},
+      {"bevel joins, square caps", "M 10 10 L 90 10", Move(10, 10) + Lines({{10, 10}, {90, 10}}), square,
+       "LA2,5LA1,2LA3,256PW1.2700,1"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetHpglState(device_.get());
     Path path(c.path);
-    ASSERT_TRUE(Stroke(path, black_.bo, Pen(0)));
-    EXPECT_EQ(Sent(), ENTER_HPGL + "SV" + c.bytes);
+    ASSERT_TRUE(Stroke(path, black_.bo, c.pen));
+    EXPECT_EQ(Sent(), ENTER_HPGL + c.attributes + "SV" + c.bytes);
   }
 }
 
@@ -474,8 +544,12 @@ TEST_F(VectorTest, ClipRectanglesBecomeWindowsOnlyWhereTheyCut) {
   // Inside the wide clip but not inside the window in force: the window goes.
   ASSERT_TRUE(Fill(inside, black_.bo, FP_WINDINGMODE, wide.co));
   const std::string insideBytes = Move(120, 120) + "PM" + Lines({{120, 120}, {130, 120}, {130, 130}}) + "PM2;FTFP1";
-  EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "FTFP1IW150," + std::to_string(HEIGHT - 1000) + ",1000," +
-                        std::to_string(HEIGHT) + SQUARE_BYTES + "FTFP1IW" + insideBytes);
+  const std::string cut = "IW150," + std::to_string(HEIGHT - 1000) + ",1000," + std::to_string(HEIGHT);
+  EXPECT_EQ(Sent(), ENTER_HPGL + SQUARE_BYTES + "FTFP1" + cut + SQUARE_BYTES + "FTFP1IW" + insideBytes);
+  // No clip object is no clipping: the window in force goes too.
+  ASSERT_TRUE(Fill(square, black_.bo, FP_WINDINGMODE, cutting.co));
+  ASSERT_TRUE(Fill(square, black_.bo, FP_WINDINGMODE, nullptr));
+  EXPECT_EQ(Sent(), ENTER_HPGL + cut + SQUARE_BYTES + "FTFP1IW" + SQUARE_BYTES + "FTFP1");
 }
 
 TEST_F(VectorTest, AComplexClipDrawsThePathOncePerRectangle) {

@@ -90,6 +90,20 @@ TEST_F(PlaybackTest, EachBandGetsTheItemsItMeetsInItsOwnCoordinates) {
   EXPECT_EQ(text.Argument("mix"), "0xD0D") << "R2_COPYPEN both ways";
 }
 
+TEST_F(PlaybackTest, ImagesAreHalftonedWithTheSettingsColourAdjustment) {
+  Play(PAGE, MODEL,
+       [](SettingsRecord& settings) {
+         settings.priv.colorAdjustment.caContrast = 40;
+         settings.priv.colorAdjustment.caBrightness = -25;
+         settings.priv.colorAdjustment.caRedGamma = settings.priv.colorAdjustment.caGreenGamma =
+             settings.priv.colorAdjustment.caBlueGamma = 20000;
+       },
+       &recorder);
+  const std::vector<DrvCall> images = recorder.CallsOf("DrvStretchBlt");
+  ASSERT_EQ(images.size(), 1u) << recorder.Text();
+  EXPECT_EQ(images[0].Argument("adjustment"), "40,-25,20000,20000,20000");
+}
+
 TEST_F(PlaybackTest, RecordingChangesNoByteOfTheJob) {
   for (int bands : {0, 3}) {
     const std::string recorded = Play(PAGE, MODEL, Bands(bands), &recorder);

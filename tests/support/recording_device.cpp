@@ -86,10 +86,17 @@ Arguments BitBltArguments(SURFOBJ*, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* cli
   return {{"dest", Rect(dest)},   {"source", Surface(source)}, {"sourceAt", Point(sourceAt)}, {"mask", Surface(mask)},
           {"clip", Clip(clip)},   {"brush", Brush(brush)},     {"rop", Hex(rop)}};
 }
-Arguments StretchBltArguments(SURFOBJ*, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ*, COLORADJUSTMENT*,
+// The colour adjustment's contrast, brightness and gammas.
+std::string Adjustment(const COLORADJUSTMENT* ca) {
+  if (ca == nullptr) return "none";
+  return std::to_string(ca->caContrast) + "," + std::to_string(ca->caBrightness) + "," + std::to_string(ca->caRedGamma) +
+         "," + std::to_string(ca->caGreenGamma) + "," + std::to_string(ca->caBlueGamma);
+}
+Arguments StretchBltArguments(SURFOBJ*, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ*, COLORADJUSTMENT* ca,
                               POINTL*, RECTL* dest, RECTL* sourceRect, POINTL*, ULONG mode) {
   return {{"dest", Rect(dest)}, {"source", Surface(source)}, {"sourceRect", Rect(sourceRect)},
-          {"mask", Surface(mask)}, {"clip", Clip(clip)},     {"mode", std::to_string(mode)}};
+          {"mask", Surface(mask)}, {"clip", Clip(clip)},     {"mode", std::to_string(mode)},
+          {"adjustment", Adjustment(ca)}};
 }
 Arguments CopyBitsArguments(SURFOBJ*, SURFOBJ* source, CLIPOBJ* clip, XLATEOBJ*, RECTL* dest, POINTL* sourceAt) {
   return {{"dest", Rect(dest)}, {"source", Surface(source)}, {"sourceAt", Point(sourceAt)}, {"clip", Clip(clip)}};
