@@ -1,0 +1,115 @@
+#include "services/macro_list.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "pxwin/kernel.h"
+#include "pxwin/profile.h"
+#include "pxwin/security.h"
+#include "services/companions.h"
+#include "services/spooler_info.h"
+
+namespace {
+
+constexpr DWORD VALUE_ROOM = 256;
+constexpr UINT PATH_ROOM = 260;
+// Keys beyond this many could not all hold ids below 2^32; a longer list is damaged.
+constexpr DWORD MAX_ID_KEYS = 4096;
+
+// Formatted by hand: the standard library's digit table would leave the
+// library as an export of its own.
+std::u16string Decimal(DWORD value) {
+  std::u16string text;
+  do {
+    text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return text;
+}
+
+std::u16string KeyName(std::u16string_view prefix, DWORD number) { return std::u16string(prefix) + Decimal(number); }
+
+// The ids of one value: decimal numbers separated by commas, up to any other character.
+void ReadIds(const WCHAR* value, std::vector<DWORD>& ids) {
+  ULONGLONG id = 0;
+  bool digits = false;
+  for (const WCHAR* c = value;; ++c) {
+    if (*c >= u'0' && *c <= u'9' && id <= 0xFFFFFFFFu) {
+      id = id * 10 + static_cast<DWORD>(*c - u'0');
+      digits = true;
+      continue;
+    }
+    if (digits && id <= 0xFFFFFFFFu) ids.push_back(static_cast<DWORD>(id));
+    if (*c != u',') return;
+    id = 0;
+    digits = false;
+  }
+}
+
+std::vector<DWORD> ListedIds(const std::u16string& file) {
+  std::vector<DWORD> ids;
+  for (DWORD key = 0; key < MAX_ID_KEYS; ++key) {
+    WCHAR value[VALUE_ROOM] = {};
+    if (GetPrivateProfileStringW(MACRO_LIST_SECTION, KeyName(u"IDLIST", key).c_str(), u"", value, VALUE_ROOM,
+                                 file.c_str()) == 0) {
+      break;
+    }
+    ReadIds(value, ids);
+  }
+  return ids;
+}
+
+void WriteIds(const std::u16string& file, const std::vector<DWORD>& ids) {
+  for (std::size_t first = 0, key = 0; first < ids.size(); first += MACRO_IDS_PER_KEY, ++key) {
+    std::u16string value;
+    for (std::size_t i = first; i < std::min(ids.size(), first + MACRO_IDS_PER_KEY); ++i) {
+      if (!value.empty()) value += u",";
+      value += Decimal(ids[i]);
+    }
+    WritePrivateProfileStringW(MACRO_LIST_SECTION, KeyName(u"IDLIST", static_cast<DWORD>(key)).c_str(),
+                               value.c_str(), file.c_str());
+  }
+}
+
+bool RunsAsSystem() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  LocalBlock<TOKEN_USER> user(static_cast<TOKEN_USER*>(LocalAlloc(LPTR, size)));
+  const bool system = user && GetTokenInformation(token, TokenUser, user.get(), size, &size) &&
+                      IsWellKnownSid(user->User.Sid, WinLocalSystemSid);
+  CloseHandle(token);
+  return system;
+}
+
+}  // namespace
+
+bool IsUserProfilePath(const std::u16string& path) {
+  WCHAR folder[PATH_ROOM] = {};
+  const UINT length = GetSystemDirectoryW(folder, PATH_ROOM);
+  if (length > 0 && length < PATH_ROOM) {
+    std::u16string system(folder, length);
+    while (!system.empty() && system.back() == u'\\') system.pop_back();
+    // Inside the folder means the folder's whole name and then a separator.
+    const bool inside = path.size() > system.size() && SameTextIgnoringCase(path.substr(0, system.size()), system) &&
+                        (path[system.size()] == u'\\' || path[system.size()] == u'/');
+    if (inside || SameTextIgnoringCase(path, system)) return false;
+  }
+  return !RunsAsSystem();
+}
+
+void AddMacroToList(const MacroListEntry& entry) {
+  const std::u16string file = PerUserFile(entry.fileName);
+  if (entry.fileName.empty() || !IsUserProfilePath(file)) return;
+  std::vector<DWORD> ids = ListedIds(file);
+  if (std::find(ids.begin(), ids.end(), entry.macroId) == ids.end()) {
+    ids.push_back(entry.macroId);
+    std::sort(ids.begin(), ids.end());
+    WriteIds(file, ids);
+  }
+  const std::u16string id = Decimal(entry.macroId);
+  WritePrivateProfileStringW(MACRO_CONFIG_SECTION, id.c_str(), entry.macroName.c_str(), file.c_str());
+  if (entry.keepItem) WritePrivateProfileStringW(MACRO_CONFIG_SECTION, (u"B" + id).c_str(), nullptr, file.c_str());
+}
