@@ -59,6 +59,8 @@ bool ConvertToOld(DEVMODEW* input, DEVMODEW* output, LONG* size) {
   output->dmDriverVersion = OLD_RECORD_DRIVER_VERSION;
   output->dmDriverExtra = OLD_RECORD_PRIVATE_SIZE;
   if (CopySettings(input, CopyableSize(*input), output, OLD_RECORD_SIZE) < 0) return Fail(ERROR_INVALID_PARAMETER);
+  // The copy names the version of the input's public part; the record is of the old one.
+  output->dmSpecVersion = OLD_RECORD_SPEC_VERSION;
   *size = OLD_RECORD_SIZE;
   return true;
 }
