@@ -4,14 +4,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "printer/printer_values.h"
 #include "pxwin/profile.h"
+#include "pxwin/security.h"
 #include "pxwin/spooler.h"
 #include "services/model_forms.h"
 #include "services/printer_events.h"
+#include "services/watermark_files.h"
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "ui/ui_library.h"
@@ -173,6 +177,51 @@ TEST_F(PrinterEvents, UpgradeRefusesWhatItCannotDo) {
   ASSERT_TRUE(SetPrinterBinary(printer.Handle(), u"TrayFormTable", broken, sizeof broken));
   EXPECT_FALSE(Upgrade(printer));
   EXPECT_EQ(PrinterValue(printer.Handle(), u"TrayFormTable"), std::vector<BYTE>(std::begin(broken), std::end(broken)));
+}
+
+}  // namespace
+
+namespace {
+
+std::filesystem::path WindowsHostPath(const std::u16string& path) {
+  char host[4096];
+  EXPECT_TRUE(PxHostPathFromWindows(path.c_str(), host, sizeof host));
+  return host;
+}
+
+bool Writes(const std::u16string& file) {
+  return WritePrivateProfileStringW(u"probe", u"k", u"v", file.c_str()) != FALSE;
+}
+
+// The user's watermark file: its current watermark is forgotten when it
+// lists none, and only its user (and the system and administrators) write
+// it. The driver's shared file is written by administrators only.
+TEST_F(PrinterEvents, WatermarkFilesAreResetAndGuarded) {
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  const std::u16string user = u"C:\\Windows\\CVWMARK.INI";
+  const std::string section = Narrow(printer.Name());
+  std::ofstream(WindowsHostPath(user)) << "[" << section << "]\nCurrent=3\nOther=1\n";
+  EXPECT_TRUE(Event(printer, PRINTER_EVENT_INITIALIZE));
+  WCHAR value[8] = {};
+  EXPECT_EQ(GetPrivateProfileStringW(printer.Name().c_str(), u"Current", u"", value, 8, user.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileStringW(printer.Name().c_str(), u"Other", u"", value, 8, user.c_str()), 1u);
+
+  ASSERT_TRUE(PxSetProcessAccount(PX_ACCOUNT_USER, nullptr));
+  EXPECT_TRUE(Writes(user)) << "the user writes their own file";
+  PxSetProcessAccount(PX_ACCOUNT_ADMINISTRATOR, nullptr);
+
+  const std::u16string shared = u"C:\\Windows\\shared-watermarks.ini";
+  std::ofstream(WindowsHostPath(shared)) << "[a]\n";
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(SHARED_WATERMARK_ACCESS, SDDL_REVISION_1,
+                                                                   &descriptor, nullptr));
+  ASSERT_TRUE(SetFileSecurityW(shared.c_str(), DACL_SECURITY_INFORMATION, descriptor));
+  LocalFree(descriptor);
+  EXPECT_TRUE(Writes(shared));
+  ASSERT_TRUE(PxSetProcessAccount(PX_ACCOUNT_USER, nullptr));
+  EXPECT_FALSE(Writes(shared)) << "a user does not change the watermarks every user sees";
+  PxSetProcessAccount(PX_ACCOUNT_ADMINISTRATOR, nullptr);
+  EXPECT_NE(UserWatermarkAccess().find(u"(A;;FR;;;IU)"), std::u16string::npos);
 }
 
 }  // namespace
