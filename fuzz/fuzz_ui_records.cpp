@@ -8,8 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_workspace.h"
-#include "modeldesc/load.h"
+#include "fuzz_printer.h"
 #include "printer/printer_data.h"
 #include "printer/printer_values.h"
 #include "pxwin/spooler.h"
@@ -20,24 +19,8 @@
 
 namespace {
 
-struct FuzzPrinter {
-  HANDLE printer = nullptr;
-  ModelData* model = nullptr;
-  FuzzPrinter() {
-    FuzzWorkspace();
-    const std::u16string file = std::filesystem::path(PXDRV_SOURCE_DIR "/models/BITTERN.PPD").u16string();
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!PxAddPrinter(u"Fuzz", u"Fuzz Driver", file.c_str(), nullptr, nullptr, nullptr) ||
-        !OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &printer, &access)) {
-      std::abort();
-    }
-    model = LoadModelData(file.c_str(), MODEL_LOAD_GRAPHICS);
-    if (model == nullptr) std::abort();
-  }
-};
-
 const FuzzPrinter& Printer() {
-  static const FuzzPrinter printer;
+  static const FuzzPrinter printer(PXDRV_SOURCE_DIR "/models/BITTERN.PPD");
   return printer;
 }
 
@@ -56,7 +39,7 @@ std::vector<BYTE> CallerRecord(const std::uint8_t* data, std::size_t size) {
   return record;
 }
 
-void Convert(const FuzzPrinter& fuzz, std::vector<BYTE> input) {
+void Convert(std::vector<BYTE> input) {
   std::u16string name = u"Fuzz";
   SettingsRecord output{};
   LONG size = sizeof output;
@@ -71,7 +54,6 @@ void Convert(const FuzzPrinter& fuzz, std::vector<BYTE> input) {
                         reinterpret_cast<DEVMODEW*>(old.data()), &size, CDM_CONVERT351)) {
     Check(size == OLD_RECORD_SIZE && reinterpret_cast<DEVMODEW*>(old.data())->dmSize == OLD_RECORD_PUBLIC_SIZE);
   }
-  (void)fuzz;
 }
 
 void Query(const FuzzPrinter& fuzz, std::vector<BYTE> job) {
@@ -100,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 0x4000) return 0;
   const FuzzPrinter& fuzz = Printer();
   const std::vector<BYTE> record = CallerRecord(data, size);
-  Convert(fuzz, record);
+  Convert(record);
   Query(fuzz, record);
   Upgrade(fuzz, data, size);
   return 0;

@@ -6,8 +6,8 @@
 
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
-#include "pxwin/security.h"
 #include "services/companions.h"
+#include "services/process_account.h"
 #include "services/spooler_info.h"
 
 namespace {
@@ -72,18 +72,6 @@ void WriteIds(const std::u16string& file, const std::vector<DWORD>& ids) {
   }
 }
 
-bool RunsAsSystem() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  LocalBlock<TOKEN_USER> user(static_cast<TOKEN_USER*>(LocalAlloc(LPTR, size)));
-  const bool system = user && GetTokenInformation(token, TokenUser, user.get(), size, &size) &&
-                      IsWellKnownSid(user->User.Sid, WinLocalSystemSid);
-  CloseHandle(token);
-  return system;
-}
-
 }  // namespace
 
 bool IsUserProfilePath(const std::u16string& path) {
@@ -97,7 +85,7 @@ bool IsUserProfilePath(const std::u16string& path) {
                         (path[system.size()] == u'\\' || path[system.size()] == u'/');
     if (inside || SameTextIgnoringCase(path, system)) return false;
   }
-  return !RunsAsSystem();
+  return !RunsAsLocalSystem();
 }
 
 void AddMacroToList(const MacroListEntry& entry) {

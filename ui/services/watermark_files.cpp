@@ -5,10 +5,9 @@
 
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
-#include "pxwin/security.h"
 #include "services/library.h"
 #include "services/printer_events.h"
-#include "services/spooler_info.h"
+#include "services/process_account.h"
 
 namespace {
 
@@ -22,24 +21,6 @@ std::u16string WindowsFolderFile(std::u16string_view name) {
   const UINT length = GetWindowsDirectoryW(folder, PATH_ROOM);
   if (length == 0 || length >= PATH_ROOM) return {};
   return std::u16string(folder, length) + u"\\" + std::u16string(name);
-}
-
-// The account's SID in the descriptor language; none when the token cannot say.
-std::u16string ProcessAccountSid() {
-  HANDLE token = nullptr;
-  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return {};
-  DWORD size = 0;
-  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
-  std::u16string text;
-  LocalBlock<TOKEN_USER> user(static_cast<TOKEN_USER*>(LocalAlloc(LPTR, size)));
-  LPWSTR sid = nullptr;
-  if (user && GetTokenInformation(token, TokenUser, user.get(), size, &size) &&
-      ConvertSidToStringSidW(user->User.Sid, &sid)) {
-    text = sid;
-    LocalFree(sid);
-  }
-  CloseHandle(token);
-  return text;
 }
 
 void SetAccess(const std::u16string& file, const std::u16string& access) {

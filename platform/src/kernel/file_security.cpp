@@ -288,10 +288,17 @@ std::optional<std::string> ExistingFile(LPCWSTR name) {
   return path;
 }
 
-LPWSTR LocalText(const std::u16string& text) {
-  auto* copy = static_cast<LPWSTR>(LocalAlloc(LPTR, (text.size() + 1) * sizeof(WCHAR)));
-  if (copy != nullptr) std::copy(text.begin(), text.end(), copy);
+// A copy in a LocalAlloc block the caller frees; none when memory is short.
+void* LocalCopy(const void* bytes, std::size_t size) {
+  void* copy = LocalAlloc(LMEM_FIXED, size);
+  if (copy != nullptr) std::memcpy(copy, bytes, size);
   return copy;
+}
+
+// The checked text of a descriptor of the caller.
+std::optional<Descriptor> ParseCaller(std::optional<std::u16string> text) {
+  if (!text || text->size() > MAX_DESCRIPTOR_TEXT) return std::nullopt;
+  return Parse(*text);
 }
 
 }  // namespace
@@ -320,9 +327,7 @@ PXWINAPI BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR Strin
     SetLastError(ERROR_UNKNOWN_REVISION);
     return FALSE;
   }
-  std::optional<std::u16string> text = CallerString(StringSecurityDescriptor);
-  std::optional<Descriptor> descriptor;
-  if (text && text->size() <= MAX_DESCRIPTOR_TEXT) descriptor = Parse(*text);
+  std::optional<Descriptor> descriptor = ParseCaller(CallerString(StringSecurityDescriptor));
   if (!descriptor || SecurityDescriptor == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -330,9 +335,8 @@ PXWINAPI BOOL ConvertStringSecurityDescriptorToSecurityDescriptorW(LPCWSTR Strin
   const std::vector<BYTE> block =
       DescriptorBlock(Canonical(*descriptor, OWNER_SECURITY_INFORMATION | GROUP_SECURITY_INFORMATION |
                                                  DACL_SECURITY_INFORMATION));
-  void* copy = LocalAlloc(LMEM_FIXED, block.size());
+  void* copy = LocalCopy(block.data(), block.size());
   if (copy == nullptr) return FALSE;
-  std::memcpy(copy, block.data(), block.size());
   *SecurityDescriptor = copy;
   if (SecurityDescriptorSize != nullptr) *SecurityDescriptorSize = static_cast<ULONG>(block.size());
   return TRUE;
@@ -347,14 +351,13 @@ PXWINAPI BOOL ConvertSecurityDescriptorToStringSecurityDescriptorW(PSECURITY_DES
     SetLastError(ERROR_UNKNOWN_REVISION);
     return FALSE;
   }
-  std::optional<std::u16string> text = DescriptorText(SecurityDescriptor);
-  std::optional<Descriptor> descriptor = text ? Parse(*text) : std::nullopt;
+  std::optional<Descriptor> descriptor = ParseCaller(DescriptorText(SecurityDescriptor));
   if (!descriptor || StringSecurityDescriptor == nullptr) {
     SetLastError(ERROR_INVALID_SECURITY_DESCR);
     return FALSE;
   }
   const std::u16string canonical = Canonical(*descriptor, SecurityInformation);
-  LPWSTR copy = LocalText(canonical);
+  auto* copy = static_cast<LPWSTR>(LocalCopy(canonical.c_str(), (canonical.size() + 1) * sizeof(WCHAR)));
   if (copy == nullptr) return FALSE;
   *StringSecurityDescriptor = copy;
   if (StringSecurityDescriptorLen != nullptr) *StringSecurityDescriptorLen = static_cast<ULONG>(canonical.size() + 1);
@@ -363,8 +366,7 @@ PXWINAPI BOOL ConvertSecurityDescriptorToStringSecurityDescriptorW(PSECURITY_DES
 
 PXWINAPI BOOL SetFileSecurityW(LPCWSTR lpFileName, SECURITY_INFORMATION SecurityInformation,
                                PSECURITY_DESCRIPTOR pSecurityDescriptor) {
-  std::optional<std::u16string> text = DescriptorText(pSecurityDescriptor);
-  std::optional<Descriptor> descriptor = text ? Parse(*text) : std::nullopt;
+  std::optional<Descriptor> descriptor = ParseCaller(DescriptorText(pSecurityDescriptor));
   if (!descriptor) {
     SetLastError(ERROR_INVALID_SECURITY_DESCR);
     return FALSE;
