@@ -94,7 +94,9 @@ void AddMacroToList(const MacroListEntry& entry) {
   std::vector<DWORD> ids = ListedIds(file);
   if (std::find(ids.begin(), ids.end(), entry.macroId) == ids.end()) {
     ids.push_back(entry.macroId);
-    std::sort(ids.begin(), ids.end());
+    // Sorted through pointers: the iterators' comparison would leave the
+    // library as an export of its own in unoptimised builds.
+    std::sort(ids.data(), ids.data() + ids.size());
     WriteIds(file, ids);
   }
   const std::u16string id = Decimal(entry.macroId);
