@@ -225,3 +225,32 @@ TEST_F(PrinterEvents, WatermarkFilesAreResetAndGuarded) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(WatermarkMerge, SharedWatermarksReachTheUsersFile) {
+  const std::u16string user = u"C:\\Windows\\merge-user.ini";
+  const std::u16string shared = u"C:\\Windows\\merge-shared.ini";
+  std::ofstream(WindowsHostPath(user)) << "[:cvwatermark:]\n0=Mine\n1=Draft\n[Mine]\nStrings=mine\n[Draft]\nStrings=old\nSize=9\n";
+  std::ofstream(WindowsHostPath(shared))
+      << "[:cvwatermark:]\n0=Draft\n1=Confidential\n[Draft]\nStrings=DRAFT\nFont=Arial\n[Confidential]\nStrings=SECRET\n";
+  MergeSharedWatermarks(user, shared);
+  const auto value = [&](const char16_t* section, const char16_t* key) {
+    WCHAR text[64] = {};
+    GetPrivateProfileStringW(section, key, u"<none>", text, 64, user.c_str());
+    return Narrow(text);
+  };
+  EXPECT_EQ(value(u":cvwatermark:", u"0"), "Mine");
+  EXPECT_EQ(value(u":cvwatermark:", u"1"), "Draft");
+  EXPECT_EQ(value(u":cvwatermark:", u"2"), "Confidential");
+  EXPECT_EQ(value(u":cvwatermark:", u"3"), "<none>");
+  EXPECT_EQ(value(u"Draft", u"Strings"), "DRAFT");
+  EXPECT_EQ(value(u"Draft", u"Size"), "<none>") << "the shared section replaces the user's";
+  EXPECT_EQ(value(u"Confidential", u"Strings"), "SECRET");
+  EXPECT_EQ(value(u"Mine", u"Strings"), "mine");
+  // Without a shared file nothing changes.
+  MergeSharedWatermarks(user, u"C:\\Windows\\no-such-file.ini");
+  EXPECT_EQ(value(u":cvwatermark:", u"3"), "<none>");
+}
+
+}  // namespace
