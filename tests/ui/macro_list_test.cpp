@@ -72,6 +72,9 @@ TEST(IsUserProfilePathTest, WholeFolderNamesAndTheAccountDecide) {
       {u"c:\\windows\\system32\\m.ini", false},
       {u"C:\\Windows\\System32", false},
       {u"C:\\Windows\\System32x\\m.ini", true},  // another folder that only begins alike
+      {u"C:\\Users\\u\\..\\..\\Windows\\.\\System32\\m.ini", false},
+      {u"C:/Windows/System32/m.ini", false},
+      {u"C:\\Windows\\System32\\..\\m.ini", true},
       {u"m.ini", true},
   };
   for (const auto& p : paths) EXPECT_EQ(IsUserProfilePath(p.path), p.user) << Narrow(p.path);

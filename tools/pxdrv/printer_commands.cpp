@@ -493,7 +493,8 @@ static RegisterCommands reg([](CLI::App& app) {
   add->add_option("NAME", options->name, "printer name")->required();
   add->add_option("--model", options->model, "model description file (.PPD)")->required();
   add->add_option("--port", options->port, "port name");
-  add->add_option("--processor", options->processor, "an installed print processor");
+  add->add_option("--processor", options->processor,
+                  "an installed print processor, until the printer event assigns the driver's own");
   add->add_flag("--metric", options->metric, "A4 and metric defaults");
   addState(add);
   add->callback([options] {

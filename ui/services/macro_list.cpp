@@ -72,9 +72,32 @@ void WriteIds(const std::u16string& file, const std::vector<DWORD>& ids) {
   }
 }
 
+// The path with "." and ".." resolved and "/" as "\\", so that folders are
+// compared by what the path names, not how it is spelled.
+std::u16string PlainPath(const std::u16string& path) {
+  std::vector<std::u16string> parts;
+  std::u16string part;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != u'\\' && path[i] != u'/') {
+      part += path[i];
+      continue;
+    }
+    if (part == u"..") {
+      if (parts.size() > 1) parts.pop_back();
+    } else if (part != u"." && !(part.empty() && !parts.empty())) {
+      parts.push_back(part);
+    }
+    part.clear();
+  }
+  std::u16string plain;
+  for (std::size_t i = 0; i < parts.size(); ++i) plain += (i == 0 ? u"" : u"\\") + parts[i];
+  return plain;
+}
+
 }  // namespace
 
-bool IsUserProfilePath(const std::u16string& path) {
+bool IsUserProfilePath(const std::u16string& given) {
+  const std::u16string path = PlainPath(given);
   WCHAR folder[PATH_ROOM] = {};
   const UINT length = GetSystemDirectoryW(folder, PATH_ROOM);
   if (length > 0 && length < PATH_ROOM) {
@@ -82,7 +105,7 @@ bool IsUserProfilePath(const std::u16string& path) {
     while (!system.empty() && system.back() == u'\\') system.pop_back();
     // Inside the folder means the folder's whole name and then a separator.
     const bool inside = path.size() > system.size() && SameTextIgnoringCase(path.substr(0, system.size()), system) &&
-                        (path[system.size()] == u'\\' || path[system.size()] == u'/');
+                        path[system.size()] == u'\\';
     if (inside || SameTextIgnoringCase(path, system)) return false;
   }
   return !RunsAsLocalSystem();
