@@ -55,7 +55,7 @@ using PFN_DrvDeviceCapabilities = DWORD (*)(HANDLE printer, LPWSTR deviceName, W
 // ---- settings conversion ------------------------------------------------------
 // DrvConvertDevMode modes.
 constexpr DWORD CDM_CONVERT = 0x01;     // between versions of this driver's record
-constexpr DWORD CDM_CONVERT351 = 0x02;  // to the record of specification version 0x320
+constexpr DWORD CDM_CONVERT351 = 0x02;  // to the record whose dmSpecVersion is 0x320
 constexpr DWORD CDM_DRIVER_DEFAULT = 0x04;
 
 using PFN_DrvConvertDevMode = BOOL (*)(LPWSTR pPrinterName, DEVMODEW* pdmIn, DEVMODEW* pdmOut, LONG* pcbNeeded,
