@@ -177,3 +177,31 @@ TEST(FormatMessageTextTest, Conversions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a paper list the user-defined paper has no name: it prints where
+// the model has the user-defined page size.
+TEST_F(PrintQuery, TheUserDefinedPaperOfAModelWithoutAPaperList) {
+  const struct {
+    const char* statements;
+    bool printable;
+  } cases[] = {{"*PageSize User: \"\"\n", true}, {"", false}};
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::filesystem::path file =
+        WriteStateFile("user-paper-" + std::to_string(n++) + ".ppd", SmallModelText("PXGX1261 Test", c.statements));
+    const TestPrinter printer(file);
+    ModelPtr model = LoadModelFile(file);
+    SettingsRecord job{};
+    ASSERT_TRUE(MakeDefaultSettings(&job, u"job", model.get(), false));
+    job.dm.dmPaperSize = DMPAPER_USER;
+    const auto [printable, message] = Ask(printer.Handle(), &job.dm);
+    EXPECT_EQ(printable, c.printable) << Narrow(message);
+    if (!c.printable) {
+      EXPECT_EQ(Narrow(message), "The user-defined paper of this document cannot be printed on this printer.");
+    }
+  }
+}
+
+}  // namespace

@@ -25,6 +25,7 @@ constexpr INT MESSAGE_ROOM = 257;  // 256 characters and the NUL
 constexpr INT NAME_ROOM = 33;      // form and slot names, 32 characters
 constexpr SHORT SOURCE_FORM_SOURCE = 15;
 constexpr SHORT SOURCE_MANUAL_ENVELOPE = 6;
+constexpr WCHAR USER_PAGE_SIZE[] = u"User";
 
 // ---- message text ---------------------------------------------------------------
 
@@ -151,7 +152,8 @@ std::optional<Refusal> CheckPaper(HANDLE printer, const ModelData& model, Settin
   const std::u16string form(paper.paperName);
   if (found == PAPER_NOT_FOUND) return Refusal{IDS_QUERY_PAPER_UNKNOWN, {}, {}};
   if (found == PAPER_USER_DEFINED) {
-    if (ModelTakesForm(model, paper.paperName)) return std::nullopt;
+    // A model without a paper list names the user-defined size by its page size keyword.
+    if (ModelTakesForm(model, paper.paperName[0] != u'\0' ? paper.paperName : USER_PAGE_SIZE)) return std::nullopt;
     return Refusal{IDS_QUERY_USER_PAPER, {}, {}};
   }
   const SHORT source = (record.dm.dmFields & DM_DEFAULTSOURCE) != 0 ? record.dm.dmDefaultSource : SOURCE_FORM_SOURCE;
