@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_workspace.h"
-#include "modeldesc/load.h"
+#include "fuzz_printer.h"
 #include "printer/device_values.h"
 #include "printer/model_defaults_file.h"
 #include "printer/printer_data.h"
@@ -33,24 +32,12 @@ constexpr char MODEL_FILE[] =
     "*OpenUI *Feeder: Boolean\n*DefaultFeeder: True\n*Feeder True: \"\"\n*Feeder False: \"\"\n*CloseUI: *Feeder\n"
     "*CloseGroup: InstallableOptions\n*UIConstraints: *LowerTray True *Feeder True\n";
 
-struct FuzzPrinter {
-  HANDLE printer = nullptr;
-  ModelData* model = nullptr;
-  FuzzPrinter() {
+const FuzzPrinter& Printer() {
+  static const FuzzPrinter printer([] {
     const std::filesystem::path file = FuzzWorkspace() / "FUZZ.PPD";
     std::ofstream(file, std::ios::binary) << MODEL_FILE;
-    PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!PxAddPrinter(u"Fuzz", u"Fuzz Driver", file.u16string().c_str(), nullptr, nullptr, nullptr) ||
-        !OpenPrinterW(const_cast<LPWSTR>(u"Fuzz"), &printer, &access)) {
-      std::abort();
-    }
-    model = LoadModelData(file.u16string().c_str(), MODEL_LOAD_GRAPHICS);
-    if (model == nullptr) std::abort();
-  }
-};
-
-const FuzzPrinter& Printer() {
-  static const FuzzPrinter printer;
+    return file;
+  }());
   return printer;
 }
 

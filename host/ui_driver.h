@@ -18,8 +18,15 @@ class UiDriver {
 
   HMODULE Module() const { return module_; }
   PFN_DrvDeviceCapabilities DeviceCapabilities() const { return deviceCapabilities_; }
+  // Another export by name, as the spooler finds it; throws HostError when
+  // the library lacks it.
+  template <class Function>
+  Function Export(const char* name) const {
+    return reinterpret_cast<Function>(FindExport(name));
+  }
 
  private:
+  FARPROC FindExport(const char* name) const;
   HMODULE module_ = nullptr;
   PFN_DrvDeviceCapabilities deviceCapabilities_ = nullptr;
 };

@@ -71,7 +71,9 @@ TEST(Exports, TheGraphicsLibraryDefinesOnlyTheDriverExports) {
 }
 
 TEST(Exports, TheUserInterfaceLibraryDefinesOnlyTheDriverExports) {
-  const std::set<std::string> expected = {"DllMain", "DrvDeviceCapabilities", "PxModuleResources"};
+  const std::set<std::string> expected = {"DevQueryPrintEx",   "DllMain",         "DrvConvertDevMode",
+                                          "DrvDeviceCapabilities", "DrvDocumentEvent", "DrvPrinterEvent",
+                                          "DrvUpgradePrinter", "PxModuleResources"};
   EXPECT_EQ(DefinedDynamicSymbols(UI_LIBRARY_FILE), expected);
 }
 

@@ -83,6 +83,55 @@ TEST_F(PrinterTest, TwoProcessesAddingValuesLoseNothing) {
   EXPECT_TRUE(shared == 1000 + VALUES_PER_PROCESS - 1 || shared == 2000 + VALUES_PER_PROCESS - 1) << shared;
 }
 
+// Installing printers and their forms from two processes at once, as two
+// "pxdrv printer add" runs do: every printer and every form is there after.
+TEST_F(PrinterTest, TwoProcessesAddingPrintersAndFormsLoseNothing) {
+  constexpr int PRINTERS_PER_PROCESS = 10;
+  constexpr int FORMS_PER_PRINTER = 5;
+  const std::u16string model = TestModelFile().u16string();
+  auto installer = [&](int process) {
+    return [&, process] {
+      for (int p = 0; p < PRINTERS_PER_PROCESS; ++p) {
+        const std::u16string name = Wide("Concurrent " + std::to_string(process) + "-" + std::to_string(p));
+        if (!PxAddPrinter(name.c_str(), u"Concurrent driver", model.c_str(), nullptr, nullptr, nullptr)) return false;
+        std::u16string printerName = name;
+        HANDLE printer = nullptr;
+        PRINTER_DEFAULTSW full{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        if (!OpenPrinterW(printerName.data(), &printer, &full)) return false;
+        for (int f = 0; f < FORMS_PER_PRINTER; ++f) {
+          std::u16string form = name + Wide(" form " + std::to_string(f));
+          FORM_INFO_1W info{FORM_PRINTER, form.data(), {100000, 200000}, {0, 0, 100000, 200000}};
+          if (!AddFormW(printer, 1, reinterpret_cast<LPBYTE>(&info))) return false;
+        }
+        ClosePrinter(printer);
+      }
+      return true;
+    };
+  };
+  pid_t first = Spawn(installer(1));
+  pid_t second = Spawn(installer(2));
+  ASSERT_TRUE(ExitedCleanly(first));
+  ASSERT_TRUE(ExitedCleanly(second));
+
+  for (int process = 1; process <= 2; ++process) {
+    for (int p = 0; p < PRINTERS_PER_PROCESS; ++p) {
+      const std::u16string name = Wide("Concurrent " + std::to_string(process) + "-" + std::to_string(p));
+      std::u16string printerName = name;
+      HANDLE printer = nullptr;
+      ASSERT_TRUE(OpenPrinterW(printerName.data(), &printer, nullptr)) << process << "-" << p;
+      for (int f = 0; f < FORMS_PER_PRINTER; ++f) {
+        std::u16string form = name + Wide(" form " + std::to_string(f));
+        DWORD needed = 0;
+        EXPECT_FALSE(GetFormW(printer, form.data(), 1, nullptr, 0, &needed));
+        EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << "the form is there";
+        DeleteFormW(printer_, form.data());
+      }
+      ClosePrinter(printer);
+      EXPECT_TRUE(PxDeletePrinter(name.c_str()));
+    }
+  }
+}
+
 TEST_F(PrinterTest, AKilledWriterLeavesTheOldOrTheNewValue) {
   std::vector<BYTE> big(BIG_SIZE, 0);
   ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"Big"), REG_BINARY, big.data(), BIG_SIZE), ERROR_SUCCESS);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,20 +40,27 @@ class PrinterCommandsTest : public testing::Test {
 
 TEST_F(PrinterCommandsTest, AddListShowRemove) {
   Add("Office Laser");
-  EXPECT_EQ(Run("list").out, "Office Laser\tCorvane Bittern\tUSB001\twinprint\n");
+  // The driver's printer event assigned its print processor.
+  EXPECT_EQ(Run("list").out, "Office Laser\tCorvane Bittern\tUSB001\tCVMFP PRINT\n");
   nlohmann::json shown = Show("office laser");
   EXPECT_EQ(shown["name"], "Office Laser");
   EXPECT_EQ(shown["driver"]["name"], "Corvane Bittern");
   EXPECT_EQ(shown["driver"]["dataFile"], "C:\\Windows\\System32\\spool\\drivers\\x64\\3\\BITTERN.PPD");
   EXPECT_TRUE(std::filesystem::exists(state_ / "C/Windows/System32/spool/drivers/x64/3/BITTERN.PPD"));
   EXPECT_EQ(shown["port"], "USB001");
-  EXPECT_EQ(shown["printProcessor"], "winprint");
+  EXPECT_EQ(shown["printProcessor"], "CVMFP PRINT");
   EXPECT_EQ(shown["forms"][8]["name"], "A4");
+  const bool modelForm = std::any_of(shown["forms"].begin(), shown["forms"].end(),
+                                     [](const nlohmann::json& form) { return form["kind"] == "printer"; });
+  EXPECT_TRUE(modelForm) << "the model's page sizes became printer forms";
   EXPECT_EQ(shown["defaultSettings"]["dmDriverVersion"], 345);
   EXPECT_EQ(shown["defaultSettings"]["dmSize"], 220);
   EXPECT_EQ(shown["defaultSettings"]["dmDriverExtra"], 2628);
-  EXPECT_EQ(shown["printerData"], nlohmann::json::object());
-  EXPECT_TRUE(shown["PrinterData"].is_null());
+  EXPECT_EQ(shown["printerData"]["Forms?"], (nlohmann::json{{"type", "dword"}, {"value", 2}}));
+  EXPECT_EQ(shown["printerData"]["PrinterDataSize"]["value"], 108);
+  EXPECT_EQ(shown["PrinterData"]["pdVersion"], 345);
+  EXPECT_EQ(shown["PrinterData"]["pdSize"], 108);
+  EXPECT_EQ(shown["PrinterData"]["languageIndex"], 0);  // English
 
   EXPECT_EQ(Run("remove 'Office Laser'").exitCode, 0);
   PxdrvRun empty = Run("list");
@@ -88,6 +96,7 @@ TEST_F(PrinterCommandsTest, DataValuesAreSetDecodedAndDeleted) {
 
 TEST_F(PrinterCommandsTest, BadInputChangesNothing) {
   Add("P");
+  const std::string data = Run("data P").out;
   struct Case {
     std::string arguments;
     int exitCode;
@@ -102,7 +111,7 @@ TEST_F(PrinterCommandsTest, BadInputChangesNothing) {
       {"data Nobody --set X=dword:1", 2},
       {"add P --model " + ShellQuote(SourcePath("models/BITTERN.PPD").string()), 2},
       {"add 'A\\B' --model " + ShellQuote(SourcePath("models/BITTERN.PPD").string()), 2},
-      {"add Q --model " + ShellQuote(SourcePath("models/BITTERN.PPD").string()) + " --processor 'CVMFP PRINT'", 2},
+      {"add Q --model " + ShellQuote(SourcePath("models/BITTERN.PPD").string()) + " --processor 'No Such Processor'", 2},
       {"add Q --model /nonexistent.PPD", 2},
       {"remove Nobody", 2},
   };
@@ -112,8 +121,8 @@ TEST_F(PrinterCommandsTest, BadInputChangesNothing) {
     EXPECT_EQ(run.err.rfind("pxdrv: ", 0), 0u) << c.arguments;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.arguments << ": one line";
   }
-  EXPECT_EQ(Run("data P").out, "{}\n");
-  EXPECT_EQ(Run("list").out, "P\tCorvane Bittern\tUSB001\twinprint\n");
+  EXPECT_EQ(Run("data P").out, data);
+  EXPECT_EQ(Run("list").out, "P\tCorvane Bittern\tUSB001\tCVMFP PRINT\n");
 }
 
 TEST_F(PrinterCommandsTest, NamesWithControlCharactersAreRefusedAndNeverEchoed) {

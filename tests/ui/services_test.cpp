@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "printer/printer_values.h"
 #include "printer/tray_forms.h"
 #include "pxwin/kernel.h"
 #include "pxwin/registry.h"
@@ -202,6 +203,28 @@ TEST(SheetStateTest, ConvertsAnOldTrayFormTable) {
   EXPECT_EQ(std::u16string(entry.trayName), u"Tray 1");
   EXPECT_EQ(entry.inUse, 0);
   LocalFree(table);
+}
+
+// Opening the sheets of a printer whose model forms were never added (one
+// installed without the printer event) adds them, once.
+TEST(SheetStateTest, RegistersTheModelFormsOnce) {
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  std::u16string form = u"User Defined";
+  DeleteFormW(printer.Handle(), form.data());  // forms are the spooler's: another printer may have added it
+  DWORD needed = 0;
+  ASSERT_FALSE(GetFormW(printer.Handle(), form.data(), 1, nullptr, 0, &needed));
+  ASSERT_EQ(GetLastError(), ERROR_INVALID_FORM_NAME);
+  SheetPtr state(CreateSheetState(printer.Handle(), nullptr));
+  ASSERT_NE(state, nullptr);
+  EXPECT_FALSE(GetFormW(printer.Handle(), form.data(), 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER) << "the model's form is there";
+  DWORD registered = 0;
+  EXPECT_TRUE(GetPrinterDword(printer.Handle(), u"Forms?", &registered));
+  EXPECT_EQ(registered, 2u);
+  ASSERT_TRUE(DeleteFormW(printer.Handle(), form.data()));
+  SheetPtr again(CreateSheetState(printer.Handle(), nullptr));
+  EXPECT_FALSE(GetFormW(printer.Handle(), form.data(), 1, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FORM_NAME) << "not added a second time";
 }
 
 TEST(SheetStateTest, NoModelNoState) {

@@ -18,6 +18,13 @@ class LoadedUiLibrary {
   LoadedUiLibrary& operator=(const LoadedUiLibrary&) = delete;
 
   HMODULE Module() const { return module_; }
+  // Another export of the library by name; a missing one fails the test.
+  template <class Function>
+  Function Export(const char* name) const {
+    FARPROC address = module_ == nullptr ? nullptr : GetProcAddress(module_, name);
+    EXPECT_NE(address, nullptr) << name;
+    return reinterpret_cast<Function>(address);
+  }
   // DrvDeviceCapabilities with no buffer.
   DWORD Count(HANDLE printer, WORD index, DEVMODEW* settings = nullptr) const;
   // Every entry of a list capability as `width`-byte items: the answer with a

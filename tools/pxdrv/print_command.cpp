@@ -22,6 +22,7 @@
 #include "host/processor/print_processor.h"
 #include "host/temporary_state.h"
 #include "paths.h"
+#include "print_query.h"
 #include "pxwin/kernel.h"
 #include "settings_values.h"
 
@@ -35,6 +36,7 @@ struct PrintOptions {
   std::optional<std::string> settings;
   std::string pages;
   bool quiet = false;
+  bool force = false;
   std::string input;
   std::string output;
 };
@@ -67,8 +69,14 @@ JobTicket EnableJobDevice(const GraphicsDriver& driver, const OpenedPrinter& pri
 
 // Prints on an open printer: the device, the document read for its pages,
 // the sheets the print processor makes of them, the job.
-void PrintOn(const OpenedPrinter& printer, const PrintOptions& options) {
+void PrintOn(const OpenedPrinter& printer, const PrintOptions& options, bool ask) {
   const SettingsRecord settings = JobSettings(printer, options.settings, options.assignments);
+  // The spooler asks the driver first whether the job can print on this printer.
+  if (ask && !options.force) {
+    if (const std::optional<std::string> refusal = QueryPrint(printer, settings)) {
+      throw CommandError("the printer cannot print this job: " + *refusal + " (--force prints it anyway)", 1);
+    }
+  }
   const PageSelection selection = PageSelection::Parse(options.pages);
   const std::filesystem::path output = std::filesystem::absolute(options.output);
   std::error_code error;
@@ -112,7 +120,7 @@ void Print(const PrintOptions& options) {
     if (options.printer) {
       if (options.state) PxSetStateDirectory(options.state->c_str());
       OpenedPrinter printer(WideArgument(*options.printer, "printer name"));
-      PrintOn(printer, options);
+      PrintOn(printer, options, true);
       return;
     }
     const std::filesystem::path model =
@@ -123,7 +131,7 @@ void Print(const PrintOptions& options) {
     TemporaryState state;
     TemporaryPrinter temporary(model.u16string());
     OpenedPrinter printer(temporary.Name());
-    PrintOn(printer, options);
+    PrintOn(printer, options, false);
   } catch (const ImportError& e) {
     throw CommandError(e.what(), 1);
   } catch (const HostError& e) {
@@ -148,6 +156,8 @@ static RegisterCommands reg([](CLI::App& app) {
                     "a saved settings record (2848 bytes) to print with in place of the printer's defaults");
   print->add_option("--pages", options->pages, "the pages to print, as 1-3,5,8- (default: all)");
   print->add_flag("--quiet", options->quiet, "no progress or warnings on standard error");
+  print->add_flag("--force", options->force,
+                  "with --printer: print even when the driver says the printer cannot print the job");
   print->add_option("--state", options->state, "state directory (with --printer)");
   print->add_option("input", options->input, "a PDF, PNG or PNM file, or a page script (.json)")->required();
   print->add_option("-o,--output", options->output, "the printer data file to write")->required();

@@ -11,6 +11,7 @@
 #include "commands.h"
 #include "host/host_error.h"
 #include "host/text_convert.h"
+#include "host/ui_driver.h"
 #include "modeldesc/load.h"
 #include "modeldesc/model_block.h"
 #include "modeldesc/model_data.h"
@@ -162,6 +163,14 @@ void AddPrinter(const std::string& name, const std::filesystem::path& modelFile,
     if (!SetPrinterW(printer.Handle(), 8, reinterpret_cast<LPBYTE>(&defaults), 0)) {
       Fail("cannot store the default settings", GetLastError());
     }
+    // As the spooler does once a printer exists: the driver prepares it
+    // (forms, private data record, print processor, language record).
+    std::u16string eventName = printerName;
+    const UiDriver ui;
+    ui.Export<PFN_DrvPrinterEvent>("DrvPrinterEvent")(eventName.data(), PRINTER_EVENT_INITIALIZE, 0, 0);
+  } catch (const HostError& e) {
+    PxDeletePrinter(printerName.c_str());
+    throw CommandError(std::string("cannot add printer ") + Quoted(name) + ": " + e.what(), 1);
   } catch (...) {
     // No printer is left half installed.
     PxDeletePrinter(printerName.c_str());
@@ -342,6 +351,27 @@ void ShowPrinter(const std::string& name) {
   WriteStdout(shown.dump(2) + "\n");
 }
 
+// ---- printer upgrade ----------------------------------------------------------------
+
+void UpgradePrinter(const std::string& name) {
+  // The name is checked here so that a missing printer is told as such.
+  { Printer printer(name, PRINTER_ALL_ACCESS); }
+  std::u16string wide = WideArgument(name, "printer name");
+  DRIVER_UPGRADE_INFO_1 info{wide.data(), nullptr};
+  try {
+    const UiDriver ui;
+    if (!ui.Export<PFN_DrvUpgradePrinter>("DrvUpgradePrinter")(1, reinterpret_cast<LPBYTE>(&info))) {
+      const DWORD error = GetLastError();
+      throw CommandError("cannot upgrade printer " + Quoted(name) + ": " +
+                             (error == ERROR_SUCCESS ? std::string("its private data record or tray/form table is damaged")
+                                                     : DescribeError(error)),
+                         1);
+    }
+  } catch (const HostError& e) {
+    throw CommandError(std::string("cannot upgrade printer ") + Quoted(name) + ": " + e.what(), 1);
+  }
+}
+
 void RemovePrinter(const std::string& name) {
   std::u16string wide = WideArgument(name, "printer name");
   if (!PxDeletePrinter(wide.c_str())) {
@@ -457,11 +487,14 @@ static RegisterCommands reg([](CLI::App& app) {
       "Install a printer: the model description is copied into the printer driver directory\n"
       "and becomes the data file of the driver named after the model (its NickName); the\n"
       "printer gets the model's default settings record (A4 with --metric). The port\n"
-      "defaults to FILE:, the print processor to winprint.");
+      "defaults to FILE:. Then the driver prepares the printer as the spooler has it do\n"
+      "(docs/installation.md): the model's forms, the private data record, the driver's\n"
+      "print processor and the language record.");
   add->add_option("NAME", options->name, "printer name")->required();
   add->add_option("--model", options->model, "model description file (.PPD)")->required();
   add->add_option("--port", options->port, "port name");
-  add->add_option("--processor", options->processor, "an installed print processor");
+  add->add_option("--processor", options->processor,
+                  "an installed print processor, until the printer event assigns the driver's own");
   add->add_flag("--metric", options->metric, "A4 and metric defaults");
   addState(add);
   add->callback([options] {
@@ -487,6 +520,19 @@ static RegisterCommands reg([](CLI::App& app) {
   show->callback([options] {
     UseState(options->state);
     ShowPrinter(options->name);
+  });
+
+  auto* upgrade = group.add_subcommand(
+      "upgrade",
+      "Run the driver's upgrade of a printer, as the spooler does when the driver is\n"
+      "updated: the model's forms are renewed where user forms took their names, the\n"
+      "private data record is brought to the current version and an older tray/form\n"
+      "table is converted.");
+  upgrade->add_option("NAME", options->name, "printer name")->required();
+  addState(upgrade);
+  upgrade->callback([options] {
+    UseState(options->state);
+    UpgradePrinter(options->name);
   });
 
   auto* remove = group.add_subcommand("remove", "Remove a printer with its printer data and jobs.");

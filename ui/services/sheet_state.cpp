@@ -13,6 +13,7 @@
 #include "services/companions.h"
 #include "services/library.h"
 #include "services/model_cache.h"
+#include "services/model_forms.h"
 #include "services/spooler_info.h"
 #include "services/string_tables.h"
 #include "settings/defaults.h"
@@ -95,6 +96,7 @@ bool FillState(SheetState& state, const DEVMODEW* input) {
   // A table of the older form is converted; one that cannot be leaves the
   // printer without tray assignments, which the pages show as such.
   UpgradeTrayFormTable(state.printer);
+  RegisterModelForms(state.printer, *state.model);
   StoreNames(state);
 
   PrinterData* data = ReadPrinterData(state.printer, state.model, SETTINGS_FORM_USER_INTERFACE);

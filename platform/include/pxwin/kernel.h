@@ -219,6 +219,10 @@ PXWINAPI void GetSystemTimeAsFileTime(FILETIME* time);
 // Milliseconds of a monotonic clock, wrapping at 2^32.
 PXWINAPI DWORD GetTickCount();
 PXWINAPI void Sleep(DWORD milliseconds);
+// Test hook: while on, GetTickCount answers a virtual clock that starts at
+// the real one's reading and that only Sleep advances, at once and without
+// waiting, so that a test sees how long code would have waited.
+PXWINAPI void PxSetVirtualClock(BOOL on);
 // FILETIME is 100 ns since 1601-01-01 UTC; values above 0x7FFFFFFFFFFFFFFF fail
 // with ERROR_INVALID_PARAMETER.
 PXWINAPI BOOL FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);

@@ -37,3 +37,21 @@ PXWINAPI BOOL GetFileVersionInfoW(LPCWSTR file, DWORD handle, DWORD size, LPVOID
 // NUL). Names compare ignoring case. FALSE when the block lacks the value or
 // is damaged; nothing is read outside the block's own length.
 PXWINAPI BOOL VerQueryValueW(LPCVOID block, LPCWSTR subBlock, LPVOID* buffer, UINT* length);
+
+// ---- the system's version ----------------------------------------------------
+struct OSVERSIONINFOW {
+  DWORD dwOSVersionInfoSize;  // set by the caller: sizeof(OSVERSIONINFOW)
+  DWORD dwMajorVersion;
+  DWORD dwMinorVersion;
+  DWORD dwBuildNumber;
+  DWORD dwPlatformId;  // VER_PLATFORM_WIN32_NT
+  WCHAR szCSDVersion[128];
+};
+constexpr DWORD VER_PLATFORM_WIN32_NT = 2;
+
+// The Windows version the state says it is: the values
+// "CurrentMajorVersionNumber", "CurrentMinorVersionNumber" (REG_DWORD) and
+// "CurrentBuildNumber" (REG_SZ) of HKEY_LOCAL_MACHINE\SOFTWARE\Microsoft// Windows NT\CurrentVersion, each missing one taken from a current Windows
+// (10.0, build 19045). ERROR_INSUFFICIENT_BUFFER when dwOSVersionInfoSize is
+// smaller than the structure.
+PXWINAPI BOOL GetVersionExW(OSVERSIONINFOW* lpVersionInformation);

@@ -51,3 +51,54 @@ constexpr DWORD CCHPAPERNAME = 64;
 // `output` when one is given. Exported by name from the user-interface library.
 using PFN_DrvDeviceCapabilities = DWORD (*)(HANDLE printer, LPWSTR deviceName, WORD index, void* output,
                                             DEVMODEW* devMode);
+
+// ---- settings conversion ------------------------------------------------------
+// DrvConvertDevMode modes.
+constexpr DWORD CDM_CONVERT = 0x01;     // between versions of this driver's record
+constexpr DWORD CDM_CONVERT351 = 0x02;  // to the record whose dmSpecVersion is 0x320
+constexpr DWORD CDM_DRIVER_DEFAULT = 0x04;
+
+using PFN_DrvConvertDevMode = BOOL (*)(LPWSTR pPrinterName, DEVMODEW* pdmIn, DEVMODEW* pdmOut, LONG* pcbNeeded,
+                                       DWORD fMode);
+
+// ---- the print query ------------------------------------------------------------
+struct DEVQUERYPRINT_INFO {
+  WORD cbSize;
+  WORD Level;
+  HANDLE hPrinter;
+  DEVMODEW* pDevMode;  // the job's settings record, or none
+  LPWSTR pszErrorStr;  // room for the reason a job cannot print
+  DWORD cchErrorStr;   // characters of that room
+  DWORD cchNeeded;     // out: characters of the whole reason with its NUL
+};
+
+using PFN_DevQueryPrintEx = BOOL (*)(DEVQUERYPRINT_INFO* pDQPInfo);
+
+// ---- document events ------------------------------------------------------------
+using HDC = struct HDC__*;
+constexpr INT DOCUMENTEVENT_CREATEDCPRE = 1;
+constexpr INT DOCUMENTEVENT_SUCCESS = 1;
+
+// The input of DOCUMENTEVENT_CREATEDCPRE; its output is a DEVMODEW* that
+// receives the record the device context is to be created with.
+struct DOCEVENT_CREATEDCPRE {
+  LPWSTR pszDriver;
+  LPWSTR pszDevice;
+  DEVMODEW* pdm;
+  BOOL bIC;
+};
+
+using PFN_DrvDocumentEvent = INT (*)(HANDLE hPrinter, HDC hdc, INT iEsc, ULONG cbIn, void* pvIn, ULONG cbOut,
+                                     void* pvOut);
+
+// ---- printer events and driver upgrade -------------------------------------------
+constexpr INT PRINTER_EVENT_INITIALIZE = 3;     // the printer was created
+constexpr INT PRINTER_EVENT_CACHE_REFRESH = 5;  // a client's copy of the printer is refreshed
+
+struct DRIVER_UPGRADE_INFO_1 {
+  LPWSTR pPrinterName;
+  LPWSTR pOldDriverDirectory;
+};
+
+using PFN_DrvPrinterEvent = BOOL (*)(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
+using PFN_DrvUpgradePrinter = BOOL (*)(DWORD Level, LPBYTE pDriverUpgradeInfo);

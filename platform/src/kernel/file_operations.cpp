@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "kernel/file_errors.h"
+#include "kernel/file_security.h"
 #include "kernel/file_sharing.h"
 #include "kernel/paths.h"
 #include "pxwin/kernel.h"
@@ -148,7 +149,7 @@ PXWINAPI BOOL DeleteFileW(LPCWSTR name) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (!MayRemove(*path)) return FALSE;
+  if (!MayRemove(*path) || !MayAccessFile(*path, FILE_RIGHT_DELETE)) return FALSE;
   if (GetFileAttributesW(name) == FILE_ATTRIBUTE_READONLY) {
     SetLastError(ERROR_ACCESS_DENIED);  // Windows keeps read-only files from deletion
     return FALSE;
@@ -157,6 +158,7 @@ PXWINAPI BOOL DeleteFileW(LPCWSTR name) {
     SetLastErrorFromErrno(*path);
     return FALSE;
   }
+  ForgetFileSecurity(*path);
   return TRUE;
 }
 

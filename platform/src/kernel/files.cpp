@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "kernel/file_errors.h"
+#include "kernel/file_security.h"
 #include "kernel/file_time.h"
 #include "kernel/paths.h"
 #include "pxwin/kernel.h"
@@ -79,6 +80,9 @@ PXWINAPI HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, SECURITY_AT
   }
   std::optional<std::string> path = HostPathFromWindows(name);
   if (!path) return INVALID_HANDLE_VALUE;
+  const DWORD rights = (mode.read ? FILE_RIGHT_READ : 0) | (mode.write ? FILE_RIGHT_WRITE : 0) |
+                       (mode.remove ? FILE_RIGHT_DELETE : 0);
+  if (!MayAccessFile(*path, rights)) return INVALID_HANDLE_VALUE;
   // Creating needs a descriptor that can write the new file into being.
   int flags = OpenFlags(mode);
   if (flags == O_PATH && disposition != OPEN_EXISTING) flags = O_RDONLY;

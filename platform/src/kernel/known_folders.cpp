@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kernel/accounts.h"
 #include "kernel/ascii_case.h"
 #include "kernel/utf.h"
 #include "pxwin/kernel.h"
@@ -69,7 +70,7 @@ PXWINAPI BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
     return FALSE;
   }
   // GetUserNameW counts the NUL both ways.
-  std::u16string name = UserName();
+  std::u16string name = AccountUserName();
   UINT needed = CopyOut(name, buffer, *size);
   if (needed > name.size()) {
     *size = needed;

@@ -3,6 +3,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "pxwin/kernel.h"
@@ -115,7 +116,26 @@ PXWINAPI void GetSystemTimeAsFileTime(FILETIME* time) {
   *time = FileTimeFromUnix(now.tv_sec, now.tv_nsec);
 }
 
+namespace {
+// While set, the clock is virtual: it starts where the real one stood and
+// only Sleep moves it.
+std::atomic<bool> g_virtualClock{false};
+std::atomic<std::uint64_t> g_virtualMilliseconds{0};
+
+std::uint64_t MonotonicMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+}
+}  // namespace
+
+PXWINAPI void PxSetVirtualClock(BOOL on) {
+  if (on) g_virtualMilliseconds = MonotonicMilliseconds();
+  g_virtualClock = on != FALSE;
+}
+
 PXWINAPI DWORD GetTickCount() {
+  if (g_virtualClock) return static_cast<DWORD>(g_virtualMilliseconds.load());
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   // Wraps after 49.7 days, as on Windows.
@@ -124,6 +144,10 @@ PXWINAPI DWORD GetTickCount() {
 }
 
 PXWINAPI void Sleep(DWORD milliseconds) {
+  if (g_virtualClock) {
+    g_virtualMilliseconds += milliseconds;
+    return;
+  }
   timespec wait{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "kernel/file_errors.h"
+#include "kernel/file_security.h"
 #include "kernel/known_folders.h"
 #include "kernel/paths.h"
 #include "profile/ini_file.h"
@@ -274,7 +275,10 @@ PXWINAPI BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, L
     } else {
       IniSetValue(document, section, *key, *value);
     }
-    if (changed) ReplaceFile(file.path, SerializeIni(document));
+    if (changed) {
+      Require(MayAccessFile(file.path, FILE_RIGHT_WRITE), ERROR_ACCESS_DENIED);
+      ReplaceFile(file.path, SerializeIni(document));
+    }
     return TRUE;
   });
 }

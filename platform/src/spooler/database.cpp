@@ -16,7 +16,8 @@
 namespace {
 
 // 2: jobs.owner_pid, the process spooling the job (0 in rows of version 1).
-constexpr int SCHEMA_VERSION = 2;
+// 3: the service manager's services and the files' access lists.
+constexpr int SCHEMA_VERSION = 3;
 constexpr int BUSY_TIMEOUT_MS = 30000;
 
 // Tables of the whole state. Names are kept as given and, folded, as the key
@@ -79,6 +80,19 @@ INSERT INTO reg_keys(id, parent, name, name_key) VALUES
   (2, NULL, 'HKEY_CURRENT_USER', 'HKEY_CURRENT_USER'),
   (3, NULL, 'HKEY_USERS', 'HKEY_USERS');
 INSERT INTO print_processors(name, name_key, library) VALUES ('winprint', 'WINPRINT', 'winprint.dll');
+)sql";
+
+// Tables added by version 3, also made for a database of an older version.
+constexpr const char* SCHEMA_3 = R"sql(
+CREATE TABLE services(
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE,
+  display_name TEXT NOT NULL, display_key TEXT NOT NULL UNIQUE,
+  type INTEGER NOT NULL, start_type INTEGER NOT NULL, error_control INTEGER NOT NULL,
+  binary_path TEXT NOT NULL, load_order_group TEXT NOT NULL DEFAULT '',
+  account TEXT NOT NULL DEFAULT '', state INTEGER NOT NULL);
+CREATE TABLE file_security(
+  path_key TEXT PRIMARY KEY, descriptor TEXT NOT NULL);
 )sql";
 
 DWORD ErrorFromSqlite(int code) {
@@ -170,6 +184,7 @@ void PrepareSchema(sqlite3* handle) {
     sqlite3_finalize(query);
     if (!exists) {
       Execute(handle, SCHEMA);
+      Execute(handle, SCHEMA_3);
       SeedForms(handle);
       Execute(handle, ("INSERT INTO schema_version VALUES (" + std::to_string(SCHEMA_VERSION) + ")").c_str());
     } else {
@@ -181,6 +196,11 @@ void PrepareSchema(sqlite3* handle) {
         Execute(handle, "ALTER TABLE jobs ADD COLUMN owner_pid INTEGER NOT NULL DEFAULT 0");
         Execute(handle, "UPDATE schema_version SET version = 2");
         version = 2;
+      }
+      if (version == 2) {
+        Execute(handle, SCHEMA_3);
+        Execute(handle, "UPDATE schema_version SET version = 3");
+        version = 3;
       }
       // A database of a newer build is left alone rather than misread.
       Require(version == SCHEMA_VERSION, ERROR_FILE_CORRUPT);
