@@ -111,7 +111,7 @@ TEST(ModelFiles, KeyFactsOfTheDefaultModel) {
   ASSERT_NE(model, nullptr);
   const ModelHeader& h = model->header;
   EXPECT_EQ(Text(h.nickName), "Corvane Bittern");
-  EXPECT_EQ(h.fileVersion, 512u);  // "2.0" in 24.8 fixed point
+  EXPECT_EQ(h.fileVersion, 768u);  // "3.0" in 24.8 fixed point
   EXPECT_EQ(h.protocolBits, 1);
   EXPECT_EQ(h.printerCaps, 34852u);
   EXPECT_EQ(h.printRates, (21u << 16) | 20u);

@@ -18,7 +18,19 @@ std::vector<std::filesystem::path> ShippedModelFiles() {
 }
 
 ModelPtr LoadModelFile(const std::filesystem::path& modelFile, ModelLoadForm form) {
-  return ModelPtr(LoadModelData(modelFile.u16string().c_str(), form));
+  // The user interface's load keeps a compiled copy beside the description:
+  // a description of the source tree is loaded from a copy in the test's
+  // state, so that no compiled file is left in the tree to stand for a later
+  // version of the description.
+  const std::string source = SourcePath("").string();
+  if (form != MODEL_LOAD_USER_INTERFACE || modelFile.string().rfind(source, 0) != 0) {
+    return ModelPtr(LoadModelData(modelFile.u16string().c_str(), form));
+  }
+  const std::filesystem::path copy = TemporaryStateEnvironment::Directory() / "ui-models" / modelFile.filename();
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(modelFile, copy, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(std::filesystem::path(copy).replace_extension(".BPD"));
+  return ModelPtr(LoadModelData(copy.u16string().c_str(), form));
 }
 
 SettingsRecord ModelDefaults(const std::filesystem::path& modelFile, LPCWSTR name) {

@@ -16,7 +16,7 @@ TEST(ModelShowCommand, ShowsTheDefaultModel) {
   nlohmann::json model = nlohmann::json::parse(run.out);
   const nlohmann::json& header = model["header"];
   EXPECT_EQ(header["nickName"], "Corvane Bittern");
-  EXPECT_EQ(header["fileVersion"], 2.0);
+  EXPECT_EQ(header["fileVersion"], 3.0);
   EXPECT_EQ(header["printRates"], (21 << 16) | 20);
   EXPECT_EQ(header["modelChecksum"].get<std::string>().substr(0, 2), "0x");
   EXPECT_EQ(header["hwMargins"]["left"], 18.0);
