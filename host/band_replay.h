@@ -10,16 +10,17 @@
 
 #include "host/display_list.h"
 #include "host/graphics_driver.h"
+#include "host/job_fonts.h"
 #include "pxwin/engine_draw.h"
 
 class PageReplay {
  public:
-  // Prepares the page's images, fonts and brushes for a device whose colours
-  // are `devicePalette` and whose printable area is `printable` pixels; the
-  // fonts draw through the document's glyph cache `glyphs` (none: from
-  // their outlines). Throws HostError when the engine cannot make them.
+  // Prepares the page's images and brushes for a device whose colours are
+  // `devicePalette` and whose printable area is `printable` pixels; its text
+  // draws with the job's `fonts`. Throws HostError when the engine cannot
+  // make them.
   PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
-             HANDLE glyphs);
+             JobFonts& fonts);
   ~PageReplay();
   PageReplay(const PageReplay&) = delete;
   PageReplay& operator=(const PageReplay&) = delete;
@@ -35,7 +36,6 @@ class PageReplay {
   const PreparedImage& PrepareImage(const std::shared_ptr<const Image>& image, const Affine& placement, Rgb stencilColor,
                                     bool stencil);
   BRUSHOBJ* Brush(Rgb color);
-  FONTOBJ* Font(const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
                                Rgb stencilColor, bool stencil);
@@ -61,10 +61,9 @@ class PageReplay {
   XLATEOBJ* toDevice_ = nullptr;  // colours as 0x00BBGGRR to the device's values
   XFORMOBJ* identity_ = nullptr;
   HPALETTE devicePalette_;
-  HANDLE glyphs_;
+  JobFonts& fonts_;
   std::map<Rgb, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
-  std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;
   std::vector<RectD> bounds_;  // of each item, for skipping bands it does not reach
 };
