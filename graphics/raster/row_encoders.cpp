@@ -48,6 +48,9 @@ DWORD ChangedEnd(const BYTE* row, const BYTE* seed, DWORD at, DWORD length) {
   return at;
 }
 
+// The low `count` (0 ... 7) bytes of a word.
+Word LowBytes(DWORD count) { return (Word{1} << (8 * count)) - 1; }
+
 // The end of the run of bytes equal to row[at] that starts at `at`, at most
 // `end`.
 DWORD RepeatEnd(const BYTE* row, DWORD at, DWORD end) {
@@ -126,6 +129,14 @@ void CopyLiteral(BYTE* output, const BYTE* bytes, DWORD count, DWORD available) 
   }
 }
 
+// A literal command of `count` bytes of a row of which `available` remain;
+// the bytes written.
+DWORD WriteRowLiteral(const BYTE* bytes, DWORD count, DWORD available, BYTE* output, DWORD offset) {
+  const DWORD header = WriteLiteralHeader(count, output, offset);
+  CopyLiteral(output + header, bytes, count, available);
+  return header + count;
+}
+
 // Where the literal segment of a changed region that starts at `start` ends
 // (the region ends at `end`): before the next pair of equal bytes, the pairs
 // tested eight at a time.
@@ -182,6 +193,18 @@ DeltaRow EncodeDeltaRow(const BYTE* row, DWORD length, BYTE* output, DWORD offse
     at = regionStart;
     const DWORD regionEnd = seed == nullptr ? length : ChangedEnd(row, seed, at + 1, length);
     DWORD commandOffset = counter;
+    // A short region without a pair of equal bytes, most of them, is one
+    // literal. Its pairs are compared in one word; a flag among the low bytes
+    // means a pair there (a false flag only ever stands above a true one).
+    const DWORD count = regionEnd - at;
+    if (count <= sizeof(Word) && at + sizeof(Word) < length && commands < MAXIMUM_ROW_COMMANDS - 1 &&
+        (ZeroBytes(Differences(row + at, row + at + 1, 0)) & LowBytes(count - 1)) == 0) {
+      written += WriteRowLiteral(row + at, count, length - at, output + written, commandOffset);
+      ++commands;
+      counter = 0;
+      at = regionEnd;
+      continue;
+    }
     do {
       if (commands == MAXIMUM_ROW_COMMANDS - 1) {
         return {written + WriteLiteralCommand(row + at, length - at, output + written, commandOffset), commands + 1};
@@ -192,10 +215,7 @@ DeltaRow EncodeDeltaRow(const BYTE* row, DWORD length, BYTE* output, DWORD offse
         written += WriteRepeatCommand(row[at], segmentEnd - at, output + written, commandOffset);
       } else {
         segmentEnd = LiteralSegmentEnd(row, at, regionEnd);
-        const DWORD count = segmentEnd - at;
-        written += WriteLiteralHeader(count, output + written, commandOffset);
-        CopyLiteral(output + written, row + at, count, length - at);
-        written += count;
+        written += WriteRowLiteral(row + at, segmentEnd - at, length - at, output + written, commandOffset);
       }
       ++commands;
       commandOffset = 0;
