@@ -232,8 +232,8 @@ struct PageReplay::Band {
 };
 
 PageReplay::PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
-                       HANDLE glyphs, const COLORADJUSTMENT& adjustment)
-    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette), glyphs_(glyphs),
+                       JobFonts& fonts, const COLORADJUSTMENT& adjustment)
+    : driver_(driver), page_(page), printable_(printable), devicePalette_(devicePalette), fonts_(fonts),
       adjustment_(adjustment) {
   rgbPalette_ = EngCreatePalette(PAL_RGB, 0, nullptr, 0, 0, 0);
   toDevice_ = rgbPalette_ == nullptr ? nullptr : PxCreateXlateObj(rgbPalette_, devicePalette);
@@ -252,8 +252,6 @@ PageReplay::~PageReplay() { Release(); }
 void PageReplay::Release() {
   for (auto& [key, brush] : brushes_) PxDeleteBrushObj(brush);
   brushes_.clear();
-  for (auto& [key, font] : fonts_) PxDeleteFontObj(font);
-  fonts_.clear();
   for (auto& image : images_) {
     if (image->source != nullptr) EngDeleteSurface(image->source);
     if (image->mask != nullptr && image->mask != image->source) EngDeleteSurface(image->mask);
@@ -296,20 +294,6 @@ BRUSHOBJ* PageReplay::Brush(Rgb color, SURFOBJ* target, const FillPattern& fill)
   }
   PxSetBrushTarget(found->second, target);
   return found->second;
-}
-
-FONTOBJ* PageReplay::Font(const TextItem& text) {
-  auto key = std::make_pair(text.font.get(), std::vector<double>(text.matrix, text.matrix + 4));
-  auto found = fonts_.find(key);
-  if (found != fonts_.end()) return found->second;
-  const FD_XFORM xform = {static_cast<FLOATL>(text.matrix[0]), static_cast<FLOATL>(text.matrix[1]),
-                          static_cast<FLOATL>(text.matrix[2]), static_cast<FLOATL>(text.matrix[3])};
-  FONTOBJ* font = PxCreateFontObj(text.font->bytes.data(), static_cast<ULONG>(text.font->bytes.size()),
-                                  text.font->faceIndex, &xform);
-  if (font == nullptr) throw HostError("cannot use the font \"" + text.font->name + "\"", GetLastError());
-  PxUseGlyphCache(font, glyphs_);
-  fonts_.emplace(std::move(key), font);
-  return font;
 }
 
 const PageReplay::PreparedImage& PageReplay::PrepareImage(const std::shared_ptr<const Image>& image,
@@ -508,7 +492,7 @@ void PageReplay::DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect)
 }
 
 void PageReplay::DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text) {
-  FONTOBJ* font = Font(text);
+  FONTOBJ* font = fonts_.Font(text);
   std::vector<HGLYPH> glyphs;
   std::vector<POINTFIX> origins;
   std::u16string characters;

@@ -11,17 +11,18 @@
 
 #include "host/display_list.h"
 #include "host/graphics_driver.h"
+#include "host/job_fonts.h"
 #include "pxwin/engine_draw.h"
 
 class PageReplay {
  public:
-  // Prepares the page's images, fonts and brushes for a device whose colours
-  // are `devicePalette` and whose printable area is `printable` pixels; the
-  // fonts draw through the document's glyph cache `glyphs` (none: from
-  // their outlines); images are halftoned with the device's colour
-  // adjustment `adjustment`. Throws HostError when the engine cannot make them.
+  // Prepares the page's images and brushes for a device whose colours are
+  // `devicePalette` and whose printable area is `printable` pixels; its text
+  // draws with the job's `fonts`; images are halftoned with the device's
+  // colour adjustment `adjustment`. Throws HostError when the engine cannot
+  // make them.
   PageReplay(const GraphicsDriver& driver, const Page& page, HPALETTE devicePalette, SIZEL printable,
-             HANDLE glyphs, const COLORADJUSTMENT& adjustment);
+             JobFonts& fonts, const COLORADJUSTMENT& adjustment);
   ~PageReplay();
   PageReplay(const PageReplay&) = delete;
   PageReplay& operator=(const PageReplay&) = delete;
@@ -39,7 +40,6 @@ class PageReplay {
   // The brush of `color` (a hatch or pattern of it when `fill` says so), to
   // be drawn on `target`.
   BRUSHOBJ* Brush(Rgb color, SURFOBJ* target, const FillPattern& fill = {});
-  FONTOBJ* Font(const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
                                Rgb stencilColor, bool stencil);
@@ -65,11 +65,10 @@ class PageReplay {
   XLATEOBJ* toDevice_ = nullptr;  // colours as 0x00BBGGRR to the device's values
   XFORMOBJ* identity_ = nullptr;
   HPALETTE devicePalette_;
-  HANDLE glyphs_;
+  JobFonts& fonts_;
   COLORADJUSTMENT adjustment_;
   std::map<std::tuple<Rgb, int, const Image*>, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
-  std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;
   std::vector<RectD> bounds_;  // of each item, for skipping bands it does not reach
 };

@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -91,6 +93,24 @@ fz_pixmap* ShadePixmap(fz_context* ctx, fz_shade* shade, fz_matrix ctm, fz_irect
 
 // ---- the device ------------------------------------------------------------------------
 
+// The font files of the whole document: pages that use the same font get the
+// same file, so that printing opens it once for the job.
+class DocumentFonts {
+ public:
+  std::shared_ptr<const FontFile> Shared(std::shared_ptr<const FontFile> file) {
+    const std::string_view bytes(reinterpret_cast<const char*>(file->bytes.data()), file->bytes.size());
+    auto& candidates = files_[std::hash<std::string_view>{}(bytes)];
+    for (const auto& known : candidates) {
+      if (known->faceIndex == file->faceIndex && known->name == file->name && known->bytes == file->bytes) return known;
+    }
+    candidates.push_back(file);
+    return file;
+  }
+
+ private:
+  std::unordered_map<std::size_t, std::vector<std::shared_ptr<const FontFile>>> files_;
+};
+
 // What the device is building, kept outside MuPDF's C structure.
 struct DeviceState {
   Page page;
@@ -99,6 +119,7 @@ struct DeviceState {
   std::string error;       // the first failure; the rest of the page is then ignored
   PageImageBudget images;
   std::map<fz_font*, std::shared_ptr<const FontFile>> fonts;
+  DocumentFonts* documentFonts = nullptr;  // of the document, set for every page
   double width = 0, height = 0;  // of the printable area, for shadings
   // Tiles being collected: the items and clips they start at, and the repeat.
   struct Tile {
@@ -305,7 +326,7 @@ std::shared_ptr<const FontFile> FontOf(fz_context* ctx, DeviceState& state, fz_f
     made->bytes.assign(data, data + size);
     made->faceIndex = static_cast<std::uint32_t>(static_cast<FT_Face>(font->ft_face)->face_index);
     made->name = font->name;
-    file = made;
+    file = state.documentFonts->Shared(made);
   }
   state.fonts.emplace(font, file);
   return file;
@@ -843,9 +864,11 @@ Document ImportPdf(const std::filesystem::path& file, const PageGeometry& geomet
   const std::string pageError = path + (pdf.Repaired() ? ": damaged PDF: page " : ": page ");
   Document document;
   document.title = title[0] != '\0' ? title : file.filename().string();
+  DocumentFonts fonts;
   for (int i = 0; i < count; ++i) {
     if (!selection.Includes(static_cast<size_t>(i) + 1)) continue;
     DeviceState state;
+    state.documentFonts = &fonts;
     state.width = geometry.printableWidth;
     state.height = geometry.printableHeight;
     error = RunPage(pdf, i, geometry, state);

@@ -82,9 +82,10 @@ void PrintPages(const GraphicsDriver& driver, const EnabledDevice& device, const
   // The document's glyphs, drawn once for every page.
   const std::unique_ptr<void, void (*)(HANDLE)> glyphs(PxCreateGlyphCache(0), PxDeleteGlyphCache);
   if (glyphs == nullptr) throw HostError("cannot make the document's glyph cache", GetLastError());
+  JobFonts fonts(glyphs.get());
   for (size_t i = 0; i < order.size(); ++i) {
     if (progress) progress(i + 1, order.size());
-    PageReplay replay(driver, document.pages.at(order[i]), device.DevInfo().hpalDefault, printable, glyphs.get(),
+    PageReplay replay(driver, document.pages.at(order[i]), device.DevInfo().hpalDefault, printable, fonts,
                       adjustment);
     Check(startPage(so), "the graphics library cannot start a page");
     if (!surface.Banded()) {

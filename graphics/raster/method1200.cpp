@@ -13,6 +13,7 @@
 #include "raster/page_offsets.h"
 #include "raster/raster_work.h"
 #include "raster/word_delta.h"
+#include "raster/words.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ void PutWord(BYTE* at, DWORD value) {
 bool SetBitExtent(const BYTE* row, DWORD bytes, DWORD& first, DWORD& last) {
   const DWORD end = TrimmedLength(row, bytes, 0);
   if (end == 0) return false;
+  // The leading blank bytes a word at a time; a set byte lies before `end`.
   DWORD start = 0;
+  while (start + sizeof(RowWord) <= end && LoadRowWord(row + start) == 0) start += sizeof(RowWord);
   while (row[start] == 0) ++start;
   first = start * 8 + static_cast<DWORD>(std::countl_zero(row[start]));
   last = (end - 1) * 8 + 7 - static_cast<DWORD>(std::countr_zero(row[end - 1]));

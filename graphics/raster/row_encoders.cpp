@@ -12,42 +12,56 @@ constexpr DWORD MAXIMUM_ROW_COMMANDS = 254;
 
 using Word = RowWord;
 
-// seed ^= row, a word at a time.
-void XorBytes(BYTE* seed, const BYTE* row, DWORD length) {
-  DWORD at = 0;
-  for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
-    StoreRowWord(seed + at, LoadRowWord(seed + at) ^ LoadRowWord(row + at));
-  }
-  for (; at < length; ++at) seed[at] ^= row[at];
-}
-
 constexpr Word LOW_BITS = 0x0101010101010101ull;
 constexpr Word HIGH_BITS = 0x8080808080808080ull;
 
 // The index (0 ... 7) of the lowest byte of a non-zero word that is non-zero.
 DWORD FirstNonZeroByte(Word word) { return static_cast<DWORD>(std::countr_zero(word)) / 8; }
 
-// The first changed position (non-zero byte of `changes`) from `at` on, or
-// `length`; unchanged stretches are skipped a word at a time.
-DWORD UnchangedEnd(const BYTE* changes, DWORD at, DWORD length) {
+// The high bit of every zero byte of `word`, and maybe of bytes above the
+// lowest zero byte: the lowest flagged byte is always the first zero byte.
+Word ZeroBytes(Word word) { return (word - LOW_BITS) & ~word & HIGH_BITS; }
+
+// The bytes of `a` and `b` from `at` on that differ (non-zero) or are equal
+// (zero), eight at a time.
+Word Differences(const BYTE* a, const BYTE* b, DWORD at) { return LoadRowWord(a + at) ^ LoadRowWord(b + at); }
+
+// The first position from `at` on where `row` and `seed` differ, or `length`;
+// equal stretches are skipped a word at a time.
+DWORD UnchangedEnd(const BYTE* row, const BYTE* seed, DWORD at, DWORD length) {
   for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
-    const Word word = LoadRowWord(changes + at);
-    if (word != 0) return at + FirstNonZeroByte(word);
+    const Word differences = Differences(row, seed, at);
+    if (differences != 0) return at + FirstNonZeroByte(differences);
   }
-  while (at < length && changes[at] == 0) ++at;
+  while (at < length && row[at] == seed[at]) ++at;
   return at;
 }
 
-// The first unchanged position (zero byte of `changes`) from `at` on, or
-// `length`. A word's lowest flagged byte is always its first zero byte.
-DWORD ChangedEnd(const BYTE* changes, DWORD at, DWORD length) {
+// The first position from `at` on where `row` and `seed` are equal, or
+// `length`.
+DWORD ChangedEnd(const BYTE* row, const BYTE* seed, DWORD at, DWORD length) {
   for (; at + sizeof(Word) <= length; at += sizeof(Word)) {
-    const Word word = LoadRowWord(changes + at);
-    const Word zeros = (word - LOW_BITS) & ~word & HIGH_BITS;
-    if (zeros != 0) return at + FirstNonZeroByte(zeros);
+    const Word equal = ZeroBytes(Differences(row, seed, at));
+    if (equal != 0) return at + FirstNonZeroByte(equal);
   }
-  while (at < length && changes[at] != 0) ++at;
+  while (at < length && row[at] != seed[at]) ++at;
   return at;
+}
+
+// The low `count` (0 ... 7) bytes of a word.
+Word LowBytes(DWORD count) { return (Word{1} << (8 * count)) - 1; }
+
+// The end of the run of bytes equal to row[at] that starts at `at`, at most
+// `end`.
+DWORD RepeatEnd(const BYTE* row, DWORD at, DWORD end) {
+  const Word value = row[at] * LOW_BITS;
+  DWORD next = at + 1;
+  for (; next + sizeof(Word) <= end; next += sizeof(Word)) {
+    const Word others = LoadRowWord(row + next) ^ value;
+    if (others != 0) return next + FirstNonZeroByte(others);
+  }
+  while (next < end && row[next] == row[at]) ++next;
+  return next;
 }
 
 // An extension value: one 0xFF per whole 255, then the rest.
@@ -115,10 +129,23 @@ void CopyLiteral(BYTE* output, const BYTE* bytes, DWORD count, DWORD available) 
   }
 }
 
+// A literal command of `count` bytes of a row of which `available` remain;
+// the bytes written.
+DWORD WriteRowLiteral(const BYTE* bytes, DWORD count, DWORD available, BYTE* output, DWORD offset) {
+  const DWORD header = WriteLiteralHeader(count, output, offset);
+  CopyLiteral(output + header, bytes, count, available);
+  return header + count;
+}
+
 // Where the literal segment of a changed region that starts at `start` ends
-// (the region ends at `end`): before the next pair of equal bytes.
+// (the region ends at `end`): before the next pair of equal bytes, the pairs
+// tested eight at a time.
 DWORD LiteralSegmentEnd(const BYTE* row, DWORD start, DWORD end) {
   DWORD next = start + 1;
+  for (; next + sizeof(Word) < end; next += sizeof(Word)) {
+    const Word pairs = ZeroBytes(Differences(row, row + 1, next));
+    if (pairs != 0) return next + FirstNonZeroByte(pairs);
+  }
   while (next < end && !(next + 1 < end && row[next] == row[next + 1])) ++next;
   return next;
 }
@@ -153,37 +180,42 @@ DWORD EncodePackBits(const BYTE* row, DWORD length, BYTE* output, DWORD zeros) {
   return written;
 }
 
-// Changed regions as repeat and literal commands, at most 254 of them.
-DWORD EncodeDeltaRow(const BYTE* row, DWORD length, BYTE* output, DWORD offset, bool seedInUse, BYTE* seed) {
-  if (seedInUse) {
-    XorBytes(seed, row, length);
-  } else {
-    std::memset(seed, 0xFF, length);
-  }
+// Changed regions as repeat and literal commands, at most 254 of them, in
+// one pass over the row and the seed.
+DeltaRow EncodeDeltaRow(const BYTE* row, DWORD length, BYTE* output, DWORD offset, const BYTE* seed) {
   DWORD written = 0;
   DWORD commands = 0;
   DWORD counter = offset;
   for (DWORD at = 0;;) {
-    const DWORD regionStart = UnchangedEnd(seed, at, length);
-    if (regionStart == length) return written;
+    const DWORD regionStart = seed == nullptr ? at : UnchangedEnd(row, seed, at, length);
+    if (regionStart == length) return {written, commands};
     counter += regionStart - at;
     at = regionStart;
-    const DWORD regionEnd = ChangedEnd(seed, at + 1, length);
+    const DWORD regionEnd = seed == nullptr ? length : ChangedEnd(row, seed, at + 1, length);
     DWORD commandOffset = counter;
+    // A short region without a pair of equal bytes, most of them, is one
+    // literal. Its pairs are compared in one word; a flag among the low bytes
+    // means a pair there (a false flag only ever stands above a true one).
+    const DWORD count = regionEnd - at;
+    if (count <= sizeof(Word) && at + sizeof(Word) < length && commands < MAXIMUM_ROW_COMMANDS - 1 &&
+        (ZeroBytes(Differences(row + at, row + at + 1, 0)) & LowBytes(count - 1)) == 0) {
+      written += WriteRowLiteral(row + at, count, length - at, output + written, commandOffset);
+      ++commands;
+      counter = 0;
+      at = regionEnd;
+      continue;
+    }
     do {
       if (commands == MAXIMUM_ROW_COMMANDS - 1) {
-        return written + WriteLiteralCommand(row + at, length - at, output + written, commandOffset);
+        return {written + WriteLiteralCommand(row + at, length - at, output + written, commandOffset), commands + 1};
       }
       DWORD segmentEnd = at + 1;
       if (segmentEnd < regionEnd && row[segmentEnd] == row[at]) {
-        while (segmentEnd < regionEnd && row[segmentEnd] == row[at]) ++segmentEnd;
+        segmentEnd = RepeatEnd(row, at, regionEnd);
         written += WriteRepeatCommand(row[at], segmentEnd - at, output + written, commandOffset);
       } else {
         segmentEnd = LiteralSegmentEnd(row, at, regionEnd);
-        const DWORD count = segmentEnd - at;
-        written += WriteLiteralHeader(count, output + written, commandOffset);
-        CopyLiteral(output + written, row + at, count, length - at);
-        written += count;
+        written += WriteRowLiteral(row + at, segmentEnd - at, length - at, output + written, commandOffset);
       }
       ++commands;
       commandOffset = 0;

@@ -20,11 +20,15 @@ constexpr DWORD DeltaRowBound(DWORD length, DWORD offset) {
 // Method 2 of `length` bytes, preceded by `zeros` zero bytes that are not in
 // `row`; the encoded length.
 DWORD EncodePackBits(const BYTE* row, DWORD length, BYTE* output, DWORD zeros);
-// Method 9 of `length` bytes against `seed`, the first command offset by
-// `offset` bytes; the encoded length. With `seedInUse` the seed's first
-// `length` bytes become seed XOR row (non-zero where the row changed);
-// without it they become 0xFF, so that every byte counts as changed.
-DWORD EncodeDeltaRow(const BYTE* row, DWORD length, BYTE* output, DWORD offset, bool seedInUse, BYTE* seed);
+// What EncodeDeltaRow wrote: the encoded length and the commands it holds.
+struct DeltaRow {
+  DWORD bytes;
+  DWORD commands;
+};
+// Method 9 of `length` bytes against the first `length` bytes of `seed`, the
+// first command offset by `offset` bytes. Without a seed (nullptr) every byte
+// counts as changed. The seed is only read.
+DeltaRow EncodeDeltaRow(const BYTE* row, DWORD length, BYTE* output, DWORD offset, const BYTE* seed);
 // A delta-row literal command: `count` bytes replacing the row at `offset`;
 // the bytes written.
 DWORD WriteLiteralCommand(const BYTE* bytes, DWORD count, BYTE* output, DWORD offset);

@@ -14,41 +14,6 @@ constexpr LONG HIGHEST_RESOLUTION = 1200;
 // and the spill byte of a sub-byte shift.
 constexpr DWORD PLACED_ROW_MAX = LINE_BYTES_PER_300_DPI * HIGHEST_RESOLUTION / 300 + 1;
 
-// The delta-row commands in `length` bytes of EncodeDeltaRow's output: a
-// command byte, its extension bytes, then its data.
-DWORD CountDeltaCommands(const BYTE* data, DWORD length) {
-  DWORD count = 0;
-  DWORD at = 0;
-  // An extension ends at its first byte that is not 0xFF.
-  const auto skipExtension = [&] {
-    while (at < length && data[at] == 0xFF) ++at;
-    ++at;
-  };
-  const auto extensionValue = [&] {
-    DWORD value = 0;
-    while (at < length && data[at] == 0xFF) {
-      value += 255;
-      ++at;
-    }
-    return value + (at < length ? data[at++] : 0);
-  };
-  while (at < length) {
-    const BYTE command = data[at++];
-    ++count;
-    if (command & 0x80) {
-      if (((command >> 5) & 3) == 3) skipExtension();
-      if ((command & 0x1F) == 31) skipExtension();
-      ++at;
-    } else {
-      if (((command >> 3) & 15) == 15) skipExtension();
-      DWORD bytes = (command & 7) + 1;
-      if ((command & 7) == 7) bytes = 8 + extensionValue();
-      at += bytes;
-    }
-  }
-  return count;
-}
-
 // The state of one run of rows (one call of the encoders).
 struct RowRecordEncoder {
   DeviceRecord* device;
@@ -131,14 +96,14 @@ DWORD RowWidthOnLine(const DeviceRecord* device, DWORD rowBytes, DWORD leftOffse
   return std::min({rowBytes, room, seed});
 }
 
-DWORD EncodeRowRecord(const BYTE* row, BYTE* seed, DWORD length, BYTE* output, DWORD offset, bool seedInUse) {
+DWORD EncodeRowRecord(const BYTE* row, const BYTE* seed, DWORD length, BYTE* output, DWORD offset, bool seedInUse) {
   if (length == 0) {
     output[0] = BLANK_ROW_RECORD;
     return 1;
   }
-  const DWORD written = EncodeDeltaRow(row, length, output + 1, offset, seedInUse, seed);
-  output[0] = static_cast<BYTE>(CountDeltaCommands(output + 1, written));
-  return written + 1;
+  const DeltaRow encoded = EncodeDeltaRow(row, length, output + 1, offset, seedInUse ? seed : nullptr);
+  output[0] = static_cast<BYTE>(encoded.commands);
+  return encoded.bytes + 1;
 }
 
 RecordRun EncodeRowRecords(const BandRows& rows, BYTE* output, DWORD capacity, DWORD rowWidth, DWORD leftOffset,

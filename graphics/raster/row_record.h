@@ -24,10 +24,10 @@ DWORD RowWidthOnLine(const DeviceRecord* device, DWORD rowBytes, DWORD leftOffse
 // command is offset by `offset` bytes.
 constexpr DWORD RowRecordBound(DWORD length, DWORD offset) { return 1 + DeltaRowBound(length, offset); }
 
-// One row record of `length` bytes against `seed` (which then holds seed XOR
-// row, or 0xFF bytes without `seedInUse`, as EncodeDeltaRow leaves it): the
-// bytes written to `output`. A row of length 0 is the blank form.
-DWORD EncodeRowRecord(const BYTE* row, BYTE* seed, DWORD length, BYTE* output, DWORD offset, bool seedInUse);
+// One row record of `length` bytes against `seed` (every byte counts as
+// changed without `seedInUse`): the bytes written to `output`. A row of
+// length 0 is the blank form. The seed is left as it was.
+DWORD EncodeRowRecord(const BYTE* row, const BYTE* seed, DWORD length, BYTE* output, DWORD offset, bool seedInUse);
 
 // What one call of the row record encoders did: the bytes written and the
 // rows they cover.

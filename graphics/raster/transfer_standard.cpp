@@ -158,7 +158,7 @@ bool SendRasterRow(DeviceRecord* device, const BYTE* row, LONG length) {
     }
   } else {
     method = METHOD_DELTA_ROW;
-    encoded = EncodeDeltaRow(row, count, output, 0, true, seed);
+    encoded = EncodeDeltaRow(row, count, output, 0, seed).bytes;
   }
   std::memcpy(seed, row, count);
   return WriteRasterTransfer(device, method, encoded, data);

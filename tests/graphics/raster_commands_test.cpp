@@ -3,7 +3,9 @@
 // row's method and the page registration offsets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -204,13 +206,13 @@ TEST(RasterDeltaRow, Encodes) {
     SCOPED_TRACE(c.name);
     Bytes seed = c.seed;
     seed.resize(c.row.size());
+    const Bytes before = seed;
     Bytes out(DeltaRowBound(static_cast<DWORD>(c.row.size()), c.offset));
-    out.resize(
-        EncodeDeltaRow(c.row.data(), static_cast<DWORD>(c.row.size()), out.data(), c.offset, c.seedInUse, seed.data()));
+    out.resize(EncodeDeltaRow(c.row.data(), static_cast<DWORD>(c.row.size()), out.data(), c.offset,
+                              c.seedInUse ? seed.data() : nullptr)
+                   .bytes);
     EXPECT_EQ(out, c.expected);
-    if (!c.seedInUse) {
-      EXPECT_EQ(seed, Bytes(c.row.size(), 0xFF));
-    }
+    EXPECT_EQ(seed, before);
   }
 }
 
@@ -221,13 +223,165 @@ TEST(RasterDeltaRow, AtMost254Commands) {
   Bytes seed = row;
   for (std::size_t i = 0; i < seed.size(); i += 2) seed[i] = 0x55;
   Bytes out(DeltaRowBound(600, 0));
-  out.resize(EncodeDeltaRow(row.data(), 600, out.data(), 0, true, seed.data()));
+  const DeltaRow encoded = EncodeDeltaRow(row.data(), 600, out.data(), 0, seed.data());
+  EXPECT_EQ(encoded.commands, 254u);
+  out.resize(encoded.bytes);
   ASSERT_EQ(out.size(), 253u * 2 + 2 + 94);
   EXPECT_EQ(out[0], 0x00);
   for (std::size_t c = 1; c < 253; ++c) EXPECT_EQ(out[2 * c], 0x08) << c;
   EXPECT_EQ(out[506], 0x0F);  // offset 1, count 8 + extension
   EXPECT_EQ(out[507], 86);
   EXPECT_EQ(Bytes(out.begin() + 508, out.end()), Bytes(row.begin() + 506, row.end()));
+}
+
+// The delta-row rules a byte at a time: regions of changed bytes, each split
+// into repeats (two or more equal bytes) and literals that end before a pair
+// of equal bytes; the 254th command takes the rest of the row as a literal.
+struct ReferenceDeltaRow {
+  Bytes out;
+  DWORD commands = 0;
+
+  void Extension(DWORD value) {
+    for (; value >= 255; value -= 255) out.push_back(0xFF);
+    out.push_back(static_cast<BYTE>(value));
+  }
+  void Literal(const BYTE* bytes, DWORD count, DWORD offset) {
+    out.push_back(static_cast<BYTE>(std::min<DWORD>(offset, 15) << 3 | std::min<DWORD>(count - 1, 7)));
+    if (offset >= 15) Extension(offset - 15);
+    if (count >= 8) Extension(count - 8);
+    out.insert(out.end(), bytes, bytes + count);
+  }
+  void Repeat(BYTE value, DWORD count, DWORD offset) {
+    out.push_back(static_cast<BYTE>(0x80 | std::min<DWORD>(offset, 3) << 5 | std::min<DWORD>(count - 2, 31)));
+    if (offset >= 3) Extension(offset - 3);
+    if (count >= 33) Extension(count - 33);
+    out.push_back(value);
+  }
+
+  ReferenceDeltaRow(const Bytes& row, const Bytes* seed, DWORD offset) {
+    const DWORD length = static_cast<DWORD>(row.size());
+    auto changed = [&](DWORD i) { return seed == nullptr || (*seed)[i] != row[i]; };
+    DWORD skipped = offset;
+    for (DWORD i = 0; i < length;) {
+      if (!changed(i)) {
+        ++skipped;
+        ++i;
+        continue;
+      }
+      DWORD end = i + 1;
+      while (end < length && changed(end)) ++end;
+      DWORD commandOffset = skipped;
+      while (i < end) {
+        if (commands == 253) {
+          Literal(row.data() + i, length - i, commandOffset);
+          ++commands;
+          return;
+        }
+        DWORD next = i + 1;
+        if (next < end && row[next] == row[i]) {
+          while (next < end && row[next] == row[i]) ++next;
+          Repeat(row[i], next - i, commandOffset);
+        } else {
+          while (next < end && !(next + 1 < end && row[next] == row[next + 1])) ++next;
+          Literal(row.data() + i, next - i, commandOffset);
+        }
+        ++commands;
+        commandOffset = 0;
+        i = next;
+      }
+      skipped = 0;
+    }
+  }
+};
+
+struct DeltaRowShape {
+  const char* name;
+  DWORD length;
+  DWORD offset;
+  bool seeded;
+  // Makes the seed and the row from the generator.
+  std::function<void(std::mt19937&, Bytes& seed, Bytes& row)> make;
+};
+
+// Random bytes from a few values, so that runs and equal pairs are common.
+BYTE FewValues(std::mt19937& random) { return static_cast<BYTE>(random() % 4 * 0x55); }
+
+// The encoder against the reference on rows of every shape, ten random ones
+// each; the output buffer is exactly the bound, so that a write past it
+// shows under the address sanitizer.
+TEST(RasterDeltaRow, MatchesTheReference) {
+  const auto randomRow = [](std::mt19937& random, Bytes& seed, Bytes& row) {
+    for (BYTE& b : row) b = FewValues(random);
+    seed = row;
+    for (BYTE& b : seed) b = random() % 3 == 0 ? FewValues(random) : b;
+  };
+  const auto sparse = [](std::mt19937& random, Bytes& seed, Bytes& row) {
+    for (BYTE& b : seed) b = FewValues(random);
+    row = seed;
+    for (BYTE& b : row) b = random() % 29 == 0 ? static_cast<BYTE>(random()) : b;
+  };
+  const DeltaRowShape shapes[] = {
+      {"equal", 637, 0, true, [](std::mt19937& random, Bytes& seed, Bytes& row) {
+         for (BYTE& b : row) b = static_cast<BYTE>(random());
+         seed = row;
+       }},
+      {"all_different", 637, 0, true, [](std::mt19937& random, Bytes& seed, Bytes& row) {
+         for (BYTE& b : row) b = static_cast<BYTE>(random());
+         seed = row;
+         for (BYTE& b : seed) b = static_cast<BYTE>(~b);
+       }},
+      {"without_seed", 637, 3, false, randomRow},
+      {"random", 637, 0, true, randomRow},
+      {"random_odd_width", 13, 2, true, randomRow},
+      {"sparse", 1249, 0, true, sparse},
+      {"sparse_offset_extensions", 1249, 700, true, sparse},
+      // Changes only at the row's two ends, the last as a run into the end.
+      {"row_ends", 1001, 0, true, [](std::mt19937& random, Bytes& seed, Bytes& row) {
+         std::fill(seed.begin(), seed.end(), 0x0F);
+         row = seed;
+         row[0] = static_cast<BYTE>(random() | 0x80);
+         std::fill(row.end() - 1 - random() % 20, row.end(), 0xAA);
+       }},
+      // Runs and literals longer than the count fields and their first
+      // extension byte, far apart.
+      {"long_segments", 1249, 20, true, [](std::mt19937& random, Bytes& seed, Bytes& row) {
+         std::fill(seed.begin(), seed.end(), 0);
+         row = seed;
+         const DWORD runLength = 30 + random() % 300;
+         std::fill(row.begin() + 5, row.begin() + 5 + runLength, 0xC3);
+         for (DWORD i = 600; i < 600 + 8 + random() % 300; ++i) row[i] = static_cast<BYTE>(i % 251 + 1);
+       }},
+      // More changed regions than commands: the last takes the rest.
+      {"over_254_commands", 1249, 0, true, [](std::mt19937& random, Bytes& seed, Bytes& row) {
+         std::fill(seed.begin(), seed.end(), 0);
+         row = seed;
+         for (std::size_t i = random() % 3; i < row.size(); i += 2 + random() % 3) row[i] = FewValues(random) | 1;
+       }},
+      {"blank_row_over_ink", 640, 0, true, [](std::mt19937& random, Bytes& seed, Bytes& row) {
+         for (BYTE& b : seed) b = static_cast<BYTE>(random());
+         std::fill(row.begin(), row.end(), 0);
+       }},
+      {"blank_rows", 640, 0, true, [](std::mt19937&, Bytes& seed, Bytes& row) {
+         std::fill(seed.begin(), seed.end(), 0);
+         std::fill(row.begin(), row.end(), 0);
+       }},
+  };
+  std::mt19937 random(2027);
+  for (const DeltaRowShape& shape : shapes) {
+    for (int round = 0; round < 10; ++round) {
+      SCOPED_TRACE(std::string(shape.name) + " round " + std::to_string(round));
+      Bytes seed(shape.length), row(shape.length);
+      shape.make(random, seed, row);
+      const ReferenceDeltaRow expected(row, shape.seeded ? &seed : nullptr, shape.offset);
+      Bytes out(DeltaRowBound(shape.length, shape.offset));
+      const DeltaRow encoded =
+          EncodeDeltaRow(row.data(), shape.length, out.data(), shape.offset, shape.seeded ? seed.data() : nullptr);
+      ASSERT_LE(encoded.bytes, out.size());
+      out.resize(encoded.bytes);
+      EXPECT_EQ(out, expected.out);
+      EXPECT_EQ(encoded.commands, expected.commands);
+    }
+  }
 }
 
 struct RowMethodCase {

@@ -132,6 +132,75 @@ TEST(WordDeltaCodes, CodesThatDoNotFitLeaveTheBufferAsItWas) {
   EXPECT_EQ(codes.used, 1u);
 }
 
+// The word codes a word at a time: a copy of the words equal to the row
+// above, else a fill of two or more equal words, else a literal up to the
+// next three equal words.
+Bytes ReferenceCodes(const Bytes& row, const Bytes* previous) {
+  const std::size_t words = row.size() / 2;
+  const auto word = [&](const Bytes& r, std::size_t i) { return r[2 * i] << 8 | r[2 * i + 1]; };
+  Bytes out;
+  for (std::size_t p = 0; p < words;) {
+    std::size_t same = 0;
+    while (previous != nullptr && p + same < words && same < WORD_DELTA_RUN_MAX &&
+           word(row, p + same) == word(*previous, p + same)) {
+      ++same;
+    }
+    if (same > 0) {
+      out.insert(out.end(), {static_cast<BYTE>(WORD_DELTA_COPY | same >> 8), static_cast<BYTE>(same)});
+      p += same;
+      continue;
+    }
+    const BYTE high = row[2 * p], low = row[2 * p + 1];
+    std::size_t run = 1;
+    while (p + run < words && run < WORD_DELTA_RUN_MAX && word(row, p + run) == word(row, p)) ++run;
+    if (run >= 2) {
+      if (high == low && run <= WORD_DELTA_BYTE_FILL_MAX) {
+        out.insert(out.end(), {static_cast<BYTE>(WORD_DELTA_BYTE_FILL | run), high});
+      } else if (high == low && high >> 4 == (high & 15) && run <= WORD_DELTA_NIBBLE_FILL_MAX) {
+        out.insert(out.end(), {static_cast<BYTE>(WORD_DELTA_NIBBLE_FILL | (high & 15) << 1 | run >> 8),
+                               static_cast<BYTE>(run)});
+      } else {
+        out.insert(out.end(), {static_cast<BYTE>(WORD_DELTA_WORD_FILL | run >> 8), static_cast<BYTE>(run), high, low});
+      }
+      p += run;
+      continue;
+    }
+    std::size_t q = p + 1;
+    while (q - p < WORD_DELTA_LITERAL_MAX && q + 2 < words &&
+           !(word(row, q) == word(row, q + 1) && word(row, q + 1) == word(row, q + 2))) {
+      ++q;
+    }
+    const std::size_t count =
+        words - p < 2 ? 1 : q + 2 < words ? q - p : std::min<std::size_t>(words - p, WORD_DELTA_LITERAL_MAX);
+    out.insert(out.end(), {static_cast<BYTE>(count >> 4), static_cast<BYTE>((count & 15) << 4)});
+    out.insert(out.end(), row.begin() + 2 * p, row.begin() + 2 * (p + count));
+    p += count;
+  }
+  return out;
+}
+
+// The codes against the reference on random rows of few word values (runs,
+// triples and copies are common) and rows of noise (literals at their
+// limit), first rows and later rows, of several widths.
+TEST(WordDeltaCodes, MatchTheReference) {
+  std::mt19937 random(1027);
+  for (const std::size_t words : {1, 2, 3, 5, 8, 13, 300, 625}) {
+    for (int round = 0; round < 20; ++round) {
+      SCOPED_TRACE("words " + std::to_string(words) + " round " + std::to_string(round));
+      const bool noise = round % 4 == 3;
+      Bytes previous(2 * words), row(2 * words);
+      for (std::size_t i = 0; i < words; ++i) {
+        const WORD value = noise ? static_cast<WORD>(random()) : static_cast<WORD>(random() % 3 * 0x1111);
+        previous[2 * i] = static_cast<BYTE>(value >> 8);
+        previous[2 * i + 1] = static_cast<BYTE>(value);
+      }
+      for (std::size_t i = 0; i < row.size(); ++i) row[i] = random() % 4 == 0 ? static_cast<BYTE>(random() % 2 * 0x11) : previous[i];
+      EXPECT_EQ(Codes(previous), ReferenceCodes(previous, nullptr));
+      EXPECT_EQ(Codes(row, &previous), ReferenceCodes(row, &previous));
+    }
+  }
+}
+
 using Method1200Test = RasterMethodsTest;
 
 TEST_F(Method1200Test, ABlockEndsAtTheNextStrip) {

@@ -2,6 +2,8 @@
 #include <png.h>
 
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,20 @@ TEST(Pdf, PagesBecomeTextImagesPathsAndRectangles) {
   for (const Item& item : document.pages[1].items) clipped |= std::holds_alternative<ImageItem>(item.draw) && item.clip >= 0;
   EXPECT_TRUE(clipped);
   EXPECT_EQ(ImportPdf(SourcePath("examples/example.pdf"), Letter600(), PageSelection::Parse("2")).pages.size(), 1u);
+}
+
+// A font that several pages use is one file for the document, so that the
+// printing side opens it once for the job.
+TEST(Pdf, PagesShareTheirFontFiles) {
+  const Document document = ImportPdf(SourcePath("examples/example.pdf"), Letter600(), {});
+  std::map<std::string, std::set<const FontFile*>> filesByName;
+  for (const Page& page : document.pages) {
+    for (const Item& item : page.items) {
+      if (const auto* text = std::get_if<TextItem>(&item.draw)) filesByName[text->font->name].insert(text->font.get());
+    }
+  }
+  ASSERT_FALSE(filesByName.empty());
+  for (const auto& [name, files] : filesByName) EXPECT_EQ(files.size(), 1u) << name;
 }
 
 TEST(Pdf, TurnedWhenItsOrientationDiffersFromThePapers) {
