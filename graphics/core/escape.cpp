@@ -82,6 +82,7 @@ ULONG PassThrough(DeviceRecord* device, ULONG cjIn, PVOID pvIn) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return ESCAPE_FAILED;
   }
+  if (count == 0) return 0;
   const auto* data = static_cast<const BYTE*>(pvIn) + sizeof count;
   if (!WriteThrough(device, {std::span(data, count)})) {
     SetLastError(ERROR_WRITE_FAULT);

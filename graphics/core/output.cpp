@@ -90,7 +90,9 @@ bool WriteThrough(DeviceRecord* device, std::initializer_list<std::span<const BY
     if (piece.size() > 0xFFFFFFFFu) return false;
     if (!SendToSpooler(device, piece.data(), static_cast<DWORD>(piece.size()))) return false;
   }
+  // The data may have moved the printer's cursor and switched its language.
   device->currentLanguage = LANGUAGE_UNKNOWN;
+  device->curX = device->curY = POSITION_UNKNOWN;
   return true;
 }
 
