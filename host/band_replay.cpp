@@ -610,7 +610,11 @@ void PageReplay::DrawEscape(const Band& band, CLIPOBJ* clip, const EscapeItem& e
   std::memcpy(input.data(), &header, sizeof header);
   std::copy(escape.data.begin(), escape.data.end(), input.begin() + sizeof header);
   if (PxDrawEscape(band.so, ENCAPSULATED_POSTSCRIPT, clip, &bounds, header.size, input.data()) != 1) {
-    throw HostError("the graphics library cannot print the page's embedded PostScript", GetLastError());
+    const DWORD error = GetLastError();
+    throw HostError(error == ERROR_NOT_SUPPORTED
+                        ? "the printer's model has no PostScript personality for the page's embedded PostScript"
+                        : "the graphics library cannot print the page's embedded PostScript",
+                    error);
   }
 }
 
