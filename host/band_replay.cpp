@@ -96,6 +96,8 @@ RectD BoundsOf(const Item& item) {
     }
     RectD operator()(const ImageItem& image) const { return Widen(PlacedBounds(image.placement), 1); }
     RectD operator()(const StencilItem& stencil) const { return Widen(PlacedBounds(stencil.placement), 1); }
+    // Escapes go with the page's first band, wherever they draw.
+    RectD operator()(const EscapeItem&) const { return {0, 0, 0, 0}; }
     RectD operator()(const TextItem& text) const {
       const double em = std::sqrt(std::fabs(text.matrix[0] * text.matrix[3] - text.matrix[1] * text.matrix[2]));
       const double h = std::hypot(text.matrix[0], text.matrix[1]) + std::hypot(text.matrix[2], text.matrix[3]);
@@ -548,6 +550,51 @@ void PageReplay::DrawImage(const Band& band, CLIPOBJ* clip, const PreparedImage&
                                     HALFTONE);
 }
 
+void PageReplay::DrawEscape(const Band& band, CLIPOBJ* clip, const EscapeItem& escape) {
+  if (escape.kind == EscapeItem::Kind::PASSTHROUGH) {
+    // One escape carries at most a 16-bit count of bytes.
+    constexpr std::size_t MOST_BYTES = 0xFFFF;
+    for (std::size_t at = 0; at < escape.data.size(); at += MOST_BYTES) {
+      const auto count = static_cast<WORD>(std::min(MOST_BYTES, escape.data.size() - at));
+      std::vector<std::uint8_t> input(sizeof count + count);
+      std::memcpy(input.data(), &count, sizeof count);
+      std::memcpy(input.data() + sizeof count, escape.data.data() + at, count);
+      if (PxExtEscape(band.so, PASSTHROUGH, static_cast<ULONG>(input.size()), input.data(), 0, nullptr) != count) {
+        throw HostError("the graphics library did not pass the page's printer data through", GetLastError());
+      }
+    }
+    return;
+  }
+  struct {
+    DWORD size;
+    DWORD level;
+    POINTFIX corners[3];
+  } header{};
+  static_assert(sizeof header == 32);
+  if (escape.data.size() > 0xFFFFFFFFu - sizeof header) CannotDraw("embedded PostScript this large");
+  header.size = static_cast<DWORD>(sizeof header + escape.data.size());
+  header.level = escape.level;
+  RECTL bounds{};  // the corners' dots, in the band
+  for (int i = 0; i < 3; ++i) {
+    header.corners[i] = {ToFix(escape.corners[i].x - band.origin.x), ToFix(escape.corners[i].y - band.origin.y)};
+    const RECTL dot = {header.corners[i].x >> 4, header.corners[i].y >> 4, (header.corners[i].x >> 4) + 1,
+                       (header.corners[i].y >> 4) + 1};
+    bounds = i == 0 ? dot
+                    : RECTL{std::min(bounds.left, dot.left), std::min(bounds.top, dot.top),
+                            std::max(bounds.right, dot.right), std::max(bounds.bottom, dot.bottom)};
+  }
+  std::vector<std::uint8_t> input(header.size);
+  std::memcpy(input.data(), &header, sizeof header);
+  std::copy(escape.data.begin(), escape.data.end(), input.begin() + sizeof header);
+  if (PxDrawEscape(band.so, ENCAPSULATED_POSTSCRIPT, clip, &bounds, header.size, input.data()) != 1) {
+    const DWORD error = GetLastError();
+    throw HostError(error == ERROR_NOT_SUPPORTED
+                        ? "the printer's model has no PostScript personality for the page's embedded PostScript"
+                        : "the graphics library cannot print the page's embedded PostScript",
+                    error);
+  }
+}
+
 const PageReplay::PreparedImage& PageReplay::ImageOf(const Item& item, const std::shared_ptr<const Image>& image,
                                                      const Affine& placement, Rgb stencilColor, bool stencil) {
   auto found = imageOfItem_.find(&item);
@@ -574,6 +621,7 @@ void PageReplay::DrawItem(Band& band, const Item& item) {
                  [&](const StencilItem& stencil) {
                    DrawImage(band, clip, ImageOf(item, stencil.mask, stencil.placement, stencil.color, true));
                  },
+                 [&](const EscapeItem& escape) { DrawEscape(band, clip, escape); },
              },
              item.draw);
 }
@@ -583,7 +631,17 @@ void PageReplay::DrawBand(SURFOBJ* so, POINTL origin) {
   if (!PxQuerySurface(so->hsurf, &info)) throw HostError("the band surface is not the engine's", GetLastError());
   Band band{so, origin, info.flHooks,
             {origin.x, origin.y, origin.x + so->sizlBitmap.cx, origin.y + so->sizlBitmap.cy}, {}};
+  // Escapes reach the printer once a page, in its first band, clipped as on
+  // the whole page: the printer data they carry are not drawn into bands.
+  Band wholePage{so, origin, info.flHooks, {0, 0, printable_.cx, printable_.cy}, {}};
+  const bool firstBand = !escapesSent_;
+  escapesSent_ = true;
   for (size_t i = 0; i < page_.items.size(); ++i) {
-    if (Meets(bounds_[i], band.pageRect)) DrawItem(band, page_.items[i]);
+    const Item& item = page_.items[i];
+    if (std::holds_alternative<EscapeItem>(item.draw)) {
+      if (firstBand) DrawItem(wholePage, item);
+    } else if (Meets(bounds_[i], band.pageRect)) {
+      DrawItem(band, item);
+    }
   }
 }

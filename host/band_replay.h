@@ -50,6 +50,9 @@ class PageReplay {
   void DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect);
   void DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text);
   void DrawImage(const Band& band, CLIPOBJ* clip, const PreparedImage& image);
+  // Passes the escape's printer data to the driver; throws HostError when
+  // the driver refuses them.
+  void DrawEscape(const Band& band, CLIPOBJ* clip, const EscapeItem& escape);
   // The driver's entry `index` with `args` when the band's surface hooks
   // `hook` and the entry answers TRUE; else `engine` with the same `args`.
   // Throws HostError naming `what` when the engine fails too.
@@ -71,4 +74,5 @@ class PageReplay {
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
   std::vector<RectD> bounds_;  // of each item, for skipping bands it does not reach
+  bool escapesSent_ = false;   // the page's escapes went with its first band
 };

@@ -152,8 +152,22 @@ struct TextItem {
   Rgb color = RGB_BLACK;
 };
 
+// Printer data an application hands the driver through an escape, once per
+// page where the page's drawing reaches it: bytes passed through as they are
+// (PASSTHROUGH), or Encapsulated PostScript whose bounding box is placed on
+// a parallelogram (ENCAPSULATED_POSTSCRIPT).
+struct EscapeItem {
+  enum class Kind : std::uint8_t { PASSTHROUGH, POSTSCRIPT };
+  Kind kind = Kind::PASSTHROUGH;
+  std::vector<std::uint8_t> data;
+  // PostScript: where the bounding box's top-left, top-right and bottom-left
+  // corners go, and the PostScript level the data need.
+  PointD corners[3] = {};
+  std::uint32_t level = 1;
+};
+
 struct Item {
-  std::variant<FillItem, StrokeItem, RectItem, ImageItem, StencilItem, TextItem> draw;
+  std::variant<FillItem, StrokeItem, RectItem, ImageItem, StencilItem, TextItem, EscapeItem> draw;
   int clip = -1;
 };
 

@@ -576,6 +576,8 @@ void Shift(::Item& item, double dx, double dy) {
           draw.left += ix, draw.right += ix, draw.top += iy, draw.bottom += iy;
         } else if constexpr (std::is_same_v<T, ImageItem> || std::is_same_v<T, StencilItem>) {
           Shift(draw.placement, dx, dy);
+        } else if constexpr (std::is_same_v<T, EscapeItem>) {
+          for (PointD& p : draw.corners) p = {p.x + dx, p.y + dy};
         } else {
           for (TextItem::Glyph& g : draw.glyphs) g.origin = {g.origin.x + dx, g.origin.y + dy};
         }

@@ -302,6 +302,38 @@ class ScriptReader {
     page.items.push_back({ImageItem{image, {X(at[2]), 0, 0, Y(at[3]), corner.x, corner.y}}, clip});
   }
 
+  // Printer data as a script gives them: a string's bytes (UTF-8 as written;
+  // \u001b for Esc) or {"file": NAME}.
+  std::vector<std::uint8_t> Data(const json& source, const char* key) {
+    if (source.is_string()) {
+      const std::string text = source.get<std::string>();
+      return {text.begin(), text.end()};
+    }
+    if (source.is_object() && source.contains("file") && source["file"].is_string()) {
+      return ReadFile(folder_ / source["file"].get<std::string>());
+    }
+    throw ImportError(std::string("\"") + key + "\" must be a string or {\"file\": NAME}");
+  }
+
+  void Escape(const json& item, int clip, Page& page) {
+    EscapeItem escape;
+    if (item.contains("passthrough")) {
+      escape.data = Data(item["passthrough"], "passthrough");
+    } else {
+      escape.kind = EscapeItem::Kind::POSTSCRIPT;
+      escape.data = Data(item["eps"], "eps");
+      const std::vector<double> at = Numbers(item.at("at"), 4, "\"at\"");
+      const PointD corner = Point(at[0], at[1]);
+      escape.corners[0] = corner;
+      escape.corners[1] = {corner.x + X(at[2]), corner.y};
+      escape.corners[2] = {corner.x, corner.y + Y(at[3])};
+      const double level = Number(item, "level", 1);
+      if (level < 1 || level > 3 || level != std::floor(level)) throw ImportError("\"level\" must be 1, 2 or 3");
+      escape.level = static_cast<std::uint32_t>(level);
+    }
+    page.items.push_back({std::move(escape), clip});
+  }
+
   void Item(const json& item, int clip, Page& page) {
     if (!item.is_object()) throw ImportError("must be an object");
     if (item.contains("rect")) {
@@ -337,6 +369,8 @@ class ScriptReader {
       Text(item, clip, page);
     } else if (item.contains("image")) {
       ImageItemOf(item, clip, page);
+    } else if (item.contains("passthrough") || item.contains("eps")) {
+      Escape(item, clip, page);
     } else if (item.contains("clip") || item.contains("clipRect")) {
       ::Clip shape;
       shape.parent = clip;
@@ -352,7 +386,7 @@ class ScriptReader {
       page.clips.push_back(std::move(shape));
       Items(item.at("items"), static_cast<int>(page.clips.size() - 1), page);
     } else {
-      throw ImportError("must have one of rect, fill, stroke, text, image, clip or clipRect");
+      throw ImportError("must have one of rect, fill, stroke, text, image, passthrough, eps, clip or clipRect");
     }
   }
 

@@ -21,6 +21,7 @@ constexpr DWORD STATE_MANUAL_FEED = 1u << 8;
 constexpr DWORD STATE_FIRST_PAGE = 1u << 14;
 constexpr DWORD STATE_PAGE_OPEN = 1u << 15;  // set by a page start, cleared when the page is sent
 constexpr DWORD STATE_RESET_IN_JOB = 1u << 20;
+constexpr DWORD STATE_PAGES_HELD = 1u << 22;  // pages start without output until the next document
 constexpr DWORD STATE_KEEP_PAGE_SETUP = 1u << 23;
 constexpr DWORD STATE_JOB_HEADER_SENT = 1u << 25;
 constexpr DWORD STATE_RESOLUTION_CHANGED = 1u << 26;
@@ -33,6 +34,8 @@ constexpr DWORD STATE_CARRIED_BY_RESET = STATE_DOCUMENT_OPEN | STATE_MANUAL_FEED
 // Languages of the writer.
 constexpr BYTE LANGUAGE_PCL = 0;
 constexpr BYTE LANGUAGE_HPGL = 1;
+// The printer may be in either: raw bytes passed through may have switched it.
+constexpr BYTE LANGUAGE_UNKNOWN = 2;
 
 constexpr DWORD OUTPUT_CAPACITY = 4096;
 constexpr SIZE_T TEXT_RECORD_COUNT = 10;

@@ -73,6 +73,29 @@ bool WriteBytes(DeviceRecord* device, const void* bytes, DWORD length) {
   return true;
 }
 
+// The pieces straight to the spooler, whether or not the device is sending
+// its drawing at this moment.
+bool WriteThrough(DeviceRecord* device, std::initializer_list<std::span<const BYTE>> pieces) {
+  if (device == nullptr || (device->stateFlags & STATE_WRITE_FAILED)) return false;
+  const DirectWrite direct(device);
+  if (device->currentLanguage != LANGUAGE_PCL) {
+    const BYTE keep = device->nextLanguage;
+    device->nextLanguage = LANGUAGE_PCL;
+    const bool switched = SwitchLanguage(device) && FlushOutput(device);
+    device->nextLanguage = keep;
+    if (!switched) return false;
+  }
+  for (std::span<const BYTE> piece : pieces) {
+    if (piece.empty()) continue;
+    if (piece.size() > 0xFFFFFFFFu) return false;
+    if (!SendToSpooler(device, piece.data(), static_cast<DWORD>(piece.size()))) return false;
+  }
+  // The data may have moved the printer's cursor and switched its language.
+  device->currentLanguage = LANGUAGE_UNKNOWN;
+  device->curX = device->curY = POSITION_UNKNOWN;
+  return true;
+}
+
 // WriteBytes of the string without its NUL.
 bool WriteText(DeviceRecord* device, const char* text) {
   if (text == nullptr) return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <span>
 
 #include "base/format.h"
@@ -18,6 +19,13 @@ bool WriteBytes(DeviceRecord* device, const void* bytes, DWORD length);
 bool WriteText(DeviceRecord* device, const char* text);
 // Bytes in HP-GL/2 (the writer switches the printer to it first when needed).
 bool WriteHpgl(DeviceRecord* device, const void* bytes, DWORD length);
+// Hands an application's raw printer data to the spooler as they are, past the
+// buffer and any capture: the pending bytes go first, then, when the printer
+// may be in HP-GL/2, the return to PCL, then the pieces in order. Afterwards
+// the printer's language and cursor are unknown, so the next write names its
+// language and the next raster its position in full. False
+// when the device's output has failed (now or before).
+bool WriteThrough(DeviceRecord* device, std::initializer_list<std::span<const BYTE>> pieces);
 // Sends the pending bytes; false when the spooler write fails or is short.
 // Nothing is sent, and the answer is true, when nothing is pending or the
 // device's output has already failed.

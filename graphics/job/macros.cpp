@@ -25,6 +25,9 @@ bool StartMacroSave(DeviceRecord* device) {
 
 bool RunMacro(DeviceRecord* device, bool atPageStart) {
   const PrivateSettings& priv = device->settings.priv;
+  // The page being saved is the macro's own definition: a call there would
+  // store a macro that calls itself.
+  if (priv.macroFlags & MACRO_FLAG_SAVING) return true;
   if (priv.macroFlags & MACRO_FLAG_ONE_PAGE) {
     const DWORD page = atPageStart ? device->pageCount + 1 : device->pageCount;
     if (priv.macroPage != page) return true;

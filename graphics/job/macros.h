@@ -20,5 +20,6 @@ bool WantsMacroList(const PrivateSettings& priv);
 // for, then the start of the macro definition.
 bool StartMacroSave(DeviceRecord* device);
 // Calls the stored macro at the start (`atPageStart`) or the end of the page
-// being started or ended, when the page rule allows it.
+// being started or ended, when the page rule allows it and the page is not
+// itself being saved as the macro.
 bool RunMacro(DeviceRecord* device, bool atPageStart);

@@ -73,6 +73,12 @@ struct ItemMapper {
   Drawing operator()(const StencilItem& stencil) const {
     return StencilItem{stencil.mask, Then(stencil.placement, map), stencil.color};
   }
+  // Raw printer data cannot be moved; PostScript goes onto the mapped corners.
+  Drawing operator()(const EscapeItem& escape) const {
+    EscapeItem mapped = escape;
+    for (PointD& corner : mapped.corners) corner = map.Apply(corner);
+    return mapped;
+  }
   Drawing operator()(const TextItem& text) const {
     TextItem mapped = text;
     const double* m = text.matrix;

@@ -435,6 +435,24 @@ TEST_F(PageOutputTest, EndOfTheSheet) {
   }
 }
 
+// A job that saves its first page as the macro it runs on its pages calls
+// the macro only outside the definition: a macro that called itself would
+// never end.
+TEST_F(PageOutputTest, ThePageSavedAsTheMacroDoesNotCallIt) {
+  for (const BYTE run : {BYTE{MACRO_FLAG_RUN}, BYTE{MACRO_FLAG_RUN | MACRO_FLAG_RUN_AT_START}}) {
+    SCOPED_TRACE(run);
+    Open("models/GANNET.PPD");
+    Priv().macroId = 7;
+    Priv().macroFlags = MACRO_FLAG_SAVE | MACRO_FLAG_SAVING | run;
+    const std::string job = Print(2);
+    const std::string definition = Between(job, "\x1b&f7y0X", "\x1b&f1x10X");
+    EXPECT_EQ(definition.find("\x1b&f7y3X"), std::string::npos) << definition;
+    const std::string after = job.substr(job.find("\x1b&f1x10X"));
+    EXPECT_NE(after.find("\x1b&f7y3X"), std::string::npos) << "the second page runs the macro";
+    TearDown();
+  }
+}
+
 // A further DrvNextBand after the page's last band sends nothing: the sheet
 // is ejected once.
 TEST_F(PageOutputTest, NoSecondEjectAfterTheLastBand) {

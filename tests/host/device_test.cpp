@@ -218,17 +218,17 @@ TEST_F(DeviceTest, TheDeviceQueryEscapeAnswersOnlyIntoABufferThatHoldsIt) {
   }
 }
 
-TEST_F(DeviceTest, OnlyTheEscapeSupportQuestionAndTheDeviceQueryAreSupported) {
+TEST_F(DeviceTest, TheEscapeSupportQuestionNeedsADeviceOnlyForTheCopyCount) {
   auto escape = driver_->Entry<PFN_DrvEscape>(INDEX_DrvEscape);
-  for (ULONG asked : {QUERYESCSUPPORT, DEVICE_QUERY_ESCAPE, 0u, 4096u, DEVICE_QUERY_ESCAPE + 1}) {
-    const bool supported = asked == QUERYESCSUPPORT || asked == DEVICE_QUERY_ESCAPE;
+  // Without a device the copy count the printer can make is unknown: 0.
+  for (ULONG asked : {QUERYESCSUPPORT, PASSTHROUGH, DEVICE_QUERY_ESCAPE, 0u, SETCOPYCOUNT, 4096u, DEVICE_QUERY_ESCAPE + 1}) {
+    const bool supported = asked == QUERYESCSUPPORT || asked == PASSTHROUGH || asked == DEVICE_QUERY_ESCAPE;
     EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof asked, &asked, 0, nullptr) != 0, supported) << asked;
   }
-  WORD shortQuestion = 0;
+  BYTE tooShort = 0;
   SetLastError(0);
-  EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof shortQuestion, &shortQuestion, 0, nullptr), ESCAPE_FAILED);
+  EXPECT_EQ(escape(nullptr, QUERYESCSUPPORT, sizeof tooShort, &tooShort, 0, nullptr), ESCAPE_FAILED);
   EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
-  // Any other escape is refused as not supported.
   SetLastError(0);
   EXPECT_EQ(escape(nullptr, 4096, 0, nullptr, 0, nullptr), 0u);
   EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);

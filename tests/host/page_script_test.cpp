@@ -22,6 +22,26 @@ Document Read(const std::string& script, const PageSelection& selection = {}) {
   return ImportPageScript(script, ".", Geometry(), selection);
 }
 
+TEST(PageScripts, EscapesCarryTheirBytesAndEpsItsCorners) {
+  const Document d = Read(R"({"pages": [{"items": [
+      {"passthrough": "\u001b*c0P"},
+      {"eps": "%!PS", "at": [72, 144, 72, -36], "level": 2}
+    ]}]})");
+  ASSERT_EQ(d.pages.at(0).items.size(), 2u);
+  const auto& pass = std::get<EscapeItem>(d.pages[0].items[0].draw);
+  EXPECT_EQ(pass.kind, EscapeItem::Kind::PASSTHROUGH);
+  EXPECT_EQ(std::string(pass.data.begin(), pass.data.end()), "\x1b*c0P");
+  const auto& eps = std::get<EscapeItem>(d.pages[0].items[1].draw);
+  EXPECT_EQ(eps.kind, EscapeItem::Kind::POSTSCRIPT);
+  EXPECT_EQ(eps.level, 2u);
+  // Top-left, top-right, bottom-left on the printable area; the negative height mirrors.
+  const PointD corners[3] = {{300 - 50, 600 - 60}, {600 - 50, 600 - 60}, {300 - 50, 450 - 60}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(eps.corners[i].x, corners[i].x) << i;
+    EXPECT_DOUBLE_EQ(eps.corners[i].y, corners[i].y) << i;
+  }
+}
+
 TEST(PageScripts, ItemsInPointsLandOnThePrintableArea) {
   const Document d = Read(R"({"title": "t", "pages": [{"items": [
       {"rect": [72, 72, 72, 36], "color": "#FF0000"},
@@ -112,6 +132,9 @@ TEST(PageScripts, ErrorsNameThePageAndItem) {
       {R"({"pages": [{"items": [{"fill": "M 0 0 L 1 1", "hatch": "wavy"}]}]})", "\"hatch\""},
       {R"({"pages": [{"items": [{"fill": "M 0 0 L 1 1", "pattern": ["#.", "#"]}]}]})", "all as long"},
       {R"({"pages": [{"items": [{"fill": "M 0 0 L 1 1", "pattern": ["#x"]}]}]})", "\"pattern\""},
+      {R"({"pages": [{"items": [{"passthrough": 12}]}]})", "\"passthrough\" must be a string or"},
+      {R"({"pages": [{"items": [{"eps": {"file": "missing.eps"}, "at": [0, 0, 1, 1]}]}]})", "cannot be read"},
+      {R"({"pages": [{"items": [{"eps": "%!", "at": [0, 0, 1, 1], "level": 4}]}]})", "\"level\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -80,16 +80,51 @@ std::string Upper(std::string text) {
 class JobReader {
  public:
   JobReader(std::span<const std::uint8_t> stream, const StreamOptions& options, StreamJob& out)
-      : options_(options), out_(out), tokenizer_(stream, options.start),
+      : options_(options), out_(out), stream_(stream), tokenizer_(stream, options.start), macros_(options.macros),
         hostBased_(options.start == StreamMode::HOST_BASED) {
+    for (const auto& [id, macro] : macros_) storedMacroBytes_ += macro.bytes.size();
     ToFirstLine();
   }
 
   void Run() {
+    Read(tokenizer_, std::nullopt);
+    if (definition_) {
+      Diagnose(definition_->offset, "macro " + std::to_string(definition_->id) +
+                                        " is still being defined at the end of the stream; expected Esc&f1X");
+    }
+    if (page_) EndPage(false, "end of stream");
+    CloseDiagnostics();
+    out_.cursorX = cursorX_;
+    out_.cursorY = cursorY_;
+    out_.fonts = std::move(fonts_);
+    // A job's end is a reset: only permanent macros stay in the printer.
+    DeleteTemporaryMacros();
+    out_.macros = std::move(macros_);
+    out_.pagesRead = pagesDone_;
+  }
+
+ private:
+  // --- reading -------------------------------------------------------------
+
+  // Reads the tokens of the stream, or of a macro called at `callOffset`
+  // (every offset of what the macro does is then the call's).
+  void Read(StreamTokenizer& tokenizer, std::optional<std::size_t> callOffset) {
     StreamToken token;
-    while (tokenizer_.Next(token, out_.diagnostics)) {
+    StreamDiagnostics inMacro;
+    StreamDiagnostics& skipped = callOffset ? inMacro : out_.diagnostics;
+    while (tokenizer.Next(token, skipped)) {
+      if (callOffset) {
+        token.offset = token.command.offset = *callOffset;
+        for (StreamDiagnostic& diagnostic : inMacro) Diagnose(*callOffset, "in macro: " + diagnostic.message);
+        inMacro.clear();
+      }
       at_ = token.offset;
+      tokenEnd_ = token.offset + token.size;
       SummariseDiagnostics();
+      if (definition_ && !callOffset) {
+        Define(token);
+        continue;
+      }
       switch (token.kind) {
         case TokenKind::UEL:
           OnUel(token);
@@ -114,12 +149,127 @@ class JobReader {
           List("PCLXL", token.offset, "PCL XL", "not read", token.data.size());
           break;
       }
+      if (definitionPending_ && token.kind == TokenKind::PCL && token.command.last) StartDefinition();
     }
-    if (page_) EndPage(false, "end of stream");
-    CloseDiagnostics();
-    out_.cursorX = cursorX_;
-    out_.cursorY = cursorY_;
-    out_.fonts = std::move(fonts_);
+    for (StreamDiagnostic& diagnostic : inMacro) Diagnose(*callOffset, "in macro: " + diagnostic.message);
+  }
+
+  // --- macros --------------------------------------------------------------
+
+  // Inside a definition the bytes are kept, not read, up to Esc&f1X; the
+  // universal exit ends the job and the definition with it.
+  void Define(const StreamToken& token) {
+    if (token.kind == TokenKind::UEL) {
+      Diagnose(token.offset, "macro " + std::to_string(definition_->id) +
+                                 " is cut by the universal exit; expected Esc&f1X first, the macro is not kept");
+      definition_.reset();
+      OnUel(token);
+      return;
+    }
+    if (token.kind != TokenKind::PCL || token.command.Key() != "&fX" || token.command.value != 1) return;
+    const std::size_t start = definition_->start;
+    const std::size_t end = std::max(start, token.command.offset);
+    const std::uint32_t id = definition_->id;
+    definition_.reset();
+    rasterRunOpen_ = false;
+    List("MACRO", start, "macro " + std::to_string(id), "defined, " + std::to_string(end - start) + " bytes");
+    DeleteMacro(id);
+    if (storedMacroBytes_ + (end - start) > options_.maxStoredMacroBytes) {
+      Diagnose(token.offset, "macro " + std::to_string(id) + " of " + std::to_string(end - start) +
+                                 " bytes would hold more than " + std::to_string(options_.maxStoredMacroBytes) +
+                                 " bytes of macros; it is not kept");
+      return;
+    }
+    storedMacroBytes_ += end - start;
+    macros_[id].bytes.assign(stream_.begin() + static_cast<std::ptrdiff_t>(start),
+                             stream_.begin() + static_cast<std::ptrdiff_t>(end));
+  }
+
+  void StartDefinition() {
+    definitionPending_ = false;
+    definition_ = Definition{macroId_, tokenEnd_, at_};
+  }
+
+  void MacroControl(const PclCommand& command) {
+    switch (command.value) {
+      case 0:
+        if (macroDepth_ > 0) {
+          Diagnose(command.offset, "a macro defined inside a macro is not kept");
+        } else {
+          definitionPending_ = true;
+        }
+        break;
+      case 2:
+      case 3:
+        RunMacro(command.offset);
+        break;
+      case 6:
+        macros_.clear();
+        storedMacroBytes_ = 0;
+        break;
+      case 7:
+        DeleteTemporaryMacros();
+        break;
+      case 8:
+        DeleteMacro(macroId_);
+        break;
+      case 9:
+      case 10: {
+        auto found = macros_.find(macroId_);
+        if (found != macros_.end()) found->second.permanent = command.value == 10;
+        break;
+      }
+      default:
+        break;  // 1 outside a definition, the overlay controls and the family's own values
+    }
+  }
+
+  // Reads the macro's bytes where the stream calls it, as if they stood there.
+  void RunMacro(std::size_t offset) {
+    const std::string name = "macro " + std::to_string(macroId_);
+    auto found = macros_.find(macroId_);
+    if (found == macros_.end()) {
+      Diagnose(offset, name + " is called but the printer holds no such macro");
+      return;
+    }
+    if (macroDepth_ >= MACRO_NESTING) {
+      Diagnose(offset, name + " is called " + std::to_string(MACRO_NESTING + 1) +
+                           " macros deep; the printer runs macros at most " + std::to_string(MACRO_NESTING) + " deep");
+      return;
+    }
+    const std::size_t size = found->second.bytes.size();
+    if (macroBytesRun_ + size > options_.maxMacroBytes) {
+      Diagnose(offset, name + " is not run: the stream has run " + std::to_string(options_.maxMacroBytes) +
+                           " bytes of macros, the reader's limit");
+      return;
+    }
+    macroBytesRun_ += size;
+    // A copy: the macro may delete or redefine itself while it runs.
+    const std::vector<std::uint8_t> bytes = found->second.bytes;
+    StreamTokenizer tokenizer(bytes, StreamMode::PCL);
+    rasterRunOpen_ = false;
+    ++macroDepth_;
+    Read(tokenizer, offset);
+    --macroDepth_;
+    rasterRunOpen_ = false;
+  }
+
+  void DeleteMacro(std::uint32_t id) {
+    auto found = macros_.find(id);
+    if (found == macros_.end()) return;
+    storedMacroBytes_ -= found->second.bytes.size();
+    macros_.erase(found);
+  }
+
+  void DeleteTemporaryMacros() {
+    for (auto it = macros_.begin(); it != macros_.end();) {
+      if (it->second.permanent) {
+        ++it;
+      } else {
+        storedMacroBytes_ -= it->second.bytes.size();
+        it = macros_.erase(it);
+      }
+    }
   }
 
  private:
@@ -194,7 +344,7 @@ class JobReader {
 
   // --- pages ---------------------------------------------------------------
 
-  std::size_t PageNumber() const { return pagesDone_ + 1; }
+  std::size_t PageNumber() const { return options_.firstPage + pagesDone_; }
 
   int Dpi() const {
     if (hostBased_) return hostDpi_;
@@ -293,6 +443,7 @@ class JobReader {
     rasterRunOpen_ = false;
     if (page_) EndPage(true, "universal exit");
     hostBased_ = false;
+    DeleteTemporaryMacros();
   }
 
   void OnPjl(const StreamToken& token) {
@@ -331,6 +482,7 @@ class JobReader {
     List("PCL", command.offset, key, ValueText(command), command.dataSize);
     if (key == "E") {
       if (page_) EndPage(true, "reset");
+      DeleteTemporaryMacros();
       orientation_ = 0;
       registrationX_ = registrationY_ = 0;
       topMargin_ = 0.5;
@@ -424,6 +576,10 @@ class JobReader {
       frameAnchorX_ = static_cast<double>(cursorX_);
       frameAnchorY_ = static_cast<double>(cursorY_);
       if (plotter_) plotter_->SetFrame(Frame());
+    } else if (key == "&fY") {
+      macroId_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(command.value, 0, 0x7FFF));
+    } else if (key == "&fX") {
+      MacroControl(command);
     } else if (key == "%A") {
       if (command.value == 1 && plotter_ && drawing_) PenToCursor();
     }
@@ -921,8 +1077,25 @@ class JobReader {
 
   const StreamOptions& options_;
   StreamJob& out_;
+  std::span<const std::uint8_t> stream_;
   StreamTokenizer tokenizer_;
-  std::size_t at_ = 0;  // offset of the token being read
+  std::size_t at_ = 0;        // offset of the token being read
+  std::size_t tokenEnd_ = 0;  // and of the byte after it
+
+  // Macros: those held, the one being defined, the calls running.
+  static constexpr int MACRO_NESTING = 2;
+  struct Definition {
+    std::uint32_t id = 0;
+    std::size_t start = 0;   // its first byte
+    std::size_t offset = 0;  // where Esc&f0X is
+  };
+  MacroStore macros_;
+  std::size_t storedMacroBytes_ = 0;
+  std::uint32_t macroId_ = 0;  // Esc&f#Y
+  bool definitionPending_ = false;  // Esc&f0X seen; the definition starts after its escape sequence
+  std::optional<Definition> definition_;
+  int macroDepth_ = 0;
+  std::size_t macroBytesRun_ = 0;
 
   std::unique_ptr<StreamPage> page_;
   bool drawing_ = false;  // the page is drawn on `sheet_`

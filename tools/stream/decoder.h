@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,7 +75,7 @@ struct StreamPage {
 
 // One line of the listing: a command or a summarised run of raster rows.
 struct ListingEntry {
-  std::string kind;      // "UEL", "PJL", "PCL", "PCLXL", "TEXT", "HBP", "HPGL", "RASTER", "FONT", "CHAR", "PAGE"
+  std::string kind;      // "UEL", "PJL", "PCL", "PCLXL", "TEXT", "HBP", "HPGL", "RASTER", "FONT", "CHAR", "MACRO", "PAGE"
   std::size_t offset = 0;
   std::size_t page = 0;  // the page it belongs to, from 1
   std::string name;      // command key ("*pY", "@L", "PA" ...) or PJL text
@@ -83,6 +84,15 @@ struct ListingEntry {
   std::size_t rows = 0;  // RASTER: rows in the run
   std::vector<int> methods;  // RASTER: methods in the run
 };
+
+// A PCL macro the printer holds (Esc&f#Y selects its number, Esc&f0X ...
+// Esc&f1X defines it): the bytes of its definition, and whether it outlasts
+// the job (Esc&f10X) or goes with the next reset (temporary, Esc&f9X).
+struct StoredMacro {
+  std::vector<std::uint8_t> bytes;
+  bool permanent = false;
+};
+using MacroStore = std::map<std::uint32_t, StoredMacro>;
 
 struct StreamOptions {
   // PCL units one raster row advances the cursor; by default Esc&u#D / Esc*t#R.
@@ -102,6 +112,12 @@ struct StreamOptions {
   // valid during the call only.
   std::function<void(const StreamPage&, const Sheet&)> onSheet;
   std::size_t maxSheets = SIZE_MAX;  // pages drawn; later pages are read but not drawn
+  // The macros the printer holds when the stream starts: the permanent ones
+  // an earlier job left (StreamJob::macros).
+  MacroStore macros;
+  std::size_t maxMacroBytes = 256u << 20;  // bytes of macros run in all; later calls are reported, not run
+  std::size_t maxStoredMacroBytes = 64u << 20;  // bytes of macros held at once
+  std::size_t firstPage = 1;  // the number of the stream's first page (a later job of a series)
 };
 
 struct StreamJob {
@@ -118,6 +134,8 @@ struct StreamJob {
   bool listingCut = false;    // more entries than maxListing
   SoftFontStore fonts;        // the soft fonts held at the end
   std::vector<std::uint32_t> fontIds;  // ids of the fonts downloaded, in order of first download
+  MacroStore macros;          // the permanent macros held at the end, for a later job
+  std::size_t pagesRead = 0;  // pages the stream printed, kept or not
 
   // The PCL commands with a key, in order.
   std::vector<PclCommand> Find(const std::string& key) const;

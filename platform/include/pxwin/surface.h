@@ -73,3 +73,13 @@ PXWINAPI BOOL PxSetEngineDevicePdev(HDEV hdev, DHPDEV dhpdev);
 // the size of its dither cell (DEVINFO cxDither, cyDither).
 PXWINAPI BOOL PxSetEngineDeviceDriver(HDEV hdev, const DRVENABLEDATA* ded, const DEVINFO* devinfo);
 PXWINAPI BOOL PxDeleteEngineDevice(HDEV hdev);
+
+// The engine's side of an application's escapes (ExtEscape, DrawEscape): the
+// call goes to DrvEscape or DrvDrawEscape of the driver whose device the
+// surface is associated with, with the application's buffers and their sizes
+// as they are. PxExtEscape answers the driver's result as a signed number
+// (negative: the driver failed); both answer 0 with ERROR_NOT_SUPPORTED when
+// the driver has no such entry point, and with ERROR_INVALID_HANDLE when the
+// surface belongs to no device.
+PXWINAPI INT PxExtEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut);
+PXWINAPI ULONG PxDrawEscape(SURFOBJ* pso, ULONG iEsc, CLIPOBJ* pco, RECTL* prcl, ULONG cjIn, PVOID pvIn);

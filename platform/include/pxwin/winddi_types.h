@@ -548,6 +548,18 @@ constexpr ULONG DCR_HALFTONE = 2;
 // DrvEscape: the question whether the driver supports the escape whose number
 // the input holds (a ULONG); nonzero when it does.
 constexpr ULONG QUERYESCSUPPORT = 8;
+// The input: the copies asked for (a LONG); the output, when there is room,
+// the copies the device will make.
+constexpr ULONG SETCOPYCOUNT = 17;
+// The input: a WORD count n and n bytes of printer data, sent as they are.
+constexpr ULONG PASSTHROUGH = 19;
+// The output: the device's technology as a NUL-terminated text.
+constexpr ULONG GETTECHNOLOGY = 20;
+// DrvDrawEscape: Encapsulated PostScript. The input: its size (a DWORD), the
+// PostScript level the data need (a DWORD), the destination's top-left,
+// top-right and bottom-left corners (three POINTL in 28.4 fixed point), then
+// from byte 32 the data.
+constexpr ULONG ENCAPSULATED_POSTSCRIPT = 4116;
 
 // ---- local time ------------------------------------------------------------------
 struct ENG_TIME_FIELDS {

@@ -7,6 +7,8 @@ struct HDEV__ {
   DHPDEV pdev;
   PFN_DrvRealizeBrush realize;
   PFN_DrvDitherColor dither;
+  PFN_DrvEscape escape;
+  PFN_DrvDrawEscape drawEscape;
   USHORT ditherWidth;
   USHORT ditherHeight;
 };
@@ -77,10 +79,14 @@ PXWINAPI BOOL PxSetEngineDeviceDriver(HDEV hdev, const DRVENABLEDATA* ded, const
   if (device == nullptr) return FALSE;
   device->realize = nullptr;
   device->dither = nullptr;
+  device->escape = nullptr;
+  device->drawEscape = nullptr;
   for (ULONG i = 0; i < ded->c; ++i) {
     const DRVFN& entry = ded->pdrvfn[i];
     if (entry.iFunc == INDEX_DrvRealizeBrush) device->realize = EntryAs<PFN_DrvRealizeBrush>(entry.pfn);
     if (entry.iFunc == INDEX_DrvDitherColor) device->dither = EntryAs<PFN_DrvDitherColor>(entry.pfn);
+    if (entry.iFunc == INDEX_DrvEscape) device->escape = EntryAs<PFN_DrvEscape>(entry.pfn);
+    if (entry.iFunc == INDEX_DrvDrawEscape) device->drawEscape = EntryAs<PFN_DrvDrawEscape>(entry.pfn);
   }
   device->ditherWidth = devinfo == nullptr ? 0 : devinfo->cxDither;
   device->ditherHeight = devinfo == nullptr ? 0 : devinfo->cyDither;
@@ -92,6 +98,13 @@ DriverBrushHooks BrushHooksOf(HDEV hdev) {
   const HDEV__* device = Devices().Find(hdev);
   if (device == nullptr) return {};
   return {device->pdev, device->realize, device->dither, device->ditherWidth, device->ditherHeight};
+}
+
+DriverEscapes EscapesOf(HDEV hdev) {
+  std::lock_guard lock(EngineMutex());
+  const HDEV__* device = Devices().Find(hdev);
+  if (device == nullptr) return {};
+  return {true, device->escape, device->drawEscape};
 }
 
 PXWINAPI BOOL PxDeleteEngineDevice(HDEV hdev) {

@@ -32,3 +32,11 @@ struct DriverBrushHooks {
 };
 // The hooks of device `hdev`; all none for a device that is gone.
 DriverBrushHooks BrushHooksOf(HDEV hdev);
+
+// What the engine calls in the driver of a device for an application's escapes.
+struct DriverEscapes {
+  bool device;                  // false: the device is gone (or never was)
+  PFN_DrvEscape escape;         // none: the driver takes no escapes
+  PFN_DrvDrawEscape drawEscape;
+};
+DriverEscapes EscapesOf(HDEV hdev);
