@@ -51,3 +51,25 @@ constexpr DWORD CCHPAPERNAME = 64;
 // `output` when one is given. Exported by name from the user-interface library.
 using PFN_DrvDeviceCapabilities = DWORD (*)(HANDLE printer, LPWSTR deviceName, WORD index, void* output,
                                             DEVMODEW* devMode);
+
+// What the common property sheet library hands the driver's document and
+// device sheet functions in PROPSHEETUI_INFO.lParamInit.
+struct DOCUMENTPROPERTYHEADER {
+  WORD cbSize;
+  WORD Reserved;
+  HANDLE hPrinter;
+  LPWSTR pszPrinterName;
+  DEVMODEW* pdmIn;
+  DEVMODEW* pdmOut;
+  DWORD cbOut;
+  DWORD fMode;
+};
+static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48);
+struct DEVICEPROPERTYHEADER {
+  WORD cbSize;
+  WORD Flags;
+  HANDLE hPrinter;
+  LPWSTR pszPrinterName;
+};
+static_assert(sizeof(DEVICEPROPERTYHEADER) == 24);
+constexpr WORD DPS_NOPERMISSION = 0x0001;
