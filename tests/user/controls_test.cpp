@@ -220,7 +220,7 @@ TEST(ListBox, ItemsSelectionAndNotifications) {
   PxPostInput(&dbl);
   fixture.Pump();
   EXPECT_EQ(SendDlgItemMessageW(fixture.dialog, 60, LB_GETCURSEL, 0, 0), 1);
-  EXPECT_EQ(CodesOf(60), (std::vector<INT>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_DBLCLK}));
+  EXPECT_EQ(CodesOf(60), (std::vector<INT>{LBN_SELCHANGE, LBN_DBLCLK}));
 }
 
 TEST(UpDown, RangePositionBuddyAndDelta) {

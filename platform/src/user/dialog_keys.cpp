@@ -15,7 +15,7 @@ LONG_PTR StyleOf(HWND window) { return GetWindowLongPtrW(window, GWL_STYLE); }
 // The dialog's controls in order, entering control parents.
 void Flatten(HWND parent, std::vector<HWND>& out) {
   for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    if ((GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && IsWindowVisible(child)) {
+    if ((GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && (StyleOf(child) & WS_VISIBLE)) {
       Flatten(child, out);
     } else {
       out.push_back(child);
@@ -23,7 +23,9 @@ void Flatten(HWND parent, std::vector<HWND>& out) {
   }
 }
 
-bool Usable(HWND control) { return IsWindowVisible(control) && IsWindowEnabled(control); }
+// Whether a control can take the focus: shown and enabled itself (its
+// dialog may not be shown yet).
+bool Usable(HWND control) { return (StyleOf(control) & WS_VISIBLE) && IsWindowEnabled(control); }
 
 // Lower-case mnemonic of a control's text, 0 for none.
 WCHAR ControlMnemonic(HWND control) {
@@ -42,7 +44,7 @@ bool Mnemonic(HWND dialog, WCHAR c) {
   std::vector<HWND> controls;
   Flatten(dialog, controls);
   for (HWND control : controls) {
-    if (!IsWindowVisible(control) || ControlMnemonic(control) != c) continue;
+    if (!(StyleOf(control) & WS_VISIBLE) || ControlMnemonic(control) != c) continue;
     const LRESULT code = SendMessageW(control, WM_GETDLGCODE, 0, 0);
     if (code & DLGC_STATIC) {
       // A label hands the focus to the next control that takes it.
