@@ -9,6 +9,7 @@
 #include "pxwin/kernel.h"
 #include "user/control_procs.h"
 #include "user/dialog_state.h"
+#include "user/dialog_build.h"
 #include "user/dialog_template.h"
 
 namespace pxuser {
@@ -69,7 +70,12 @@ void MarkDefault(HWND dialog, INT id) {
   }
 }
 
-HWND Build(HINSTANCE instance, const DialogTemplate& dialog, HWND parent, DLGPROC proc, LPARAM param) {
+HWND Build(HINSTANCE instance, DialogTemplate dialog, HWND parent, DLGPROC proc, LPARAM param, bool asChild) {
+  if (asChild) {
+    // A page of a sheet: a control parent inside its frame, whatever its template says.
+    dialog.style = (dialog.style & ~(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME | DS_CENTER)) | WS_CHILD | DS_CONTROL;
+    dialog.x = dialog.y = 0;
+  }
   RegisterSystemClasses();
   HANDLE font = nullptr;
   bool ownsFont = false;
@@ -167,7 +173,9 @@ bool FindTemplate(HINSTANCE instance, LPCWSTR name, const BYTE*& bytes, size_t& 
 // up to a bound no dialog reaches.
 constexpr size_t UNSIZED_TEMPLATE_LIMIT = 0x10000;
 
-INT_PTR RunModal(HWND dialog, HWND owner) {
+}  // namespace
+
+INT_PTR RunDialogModal(HWND dialog, HWND owner) {
   if (dialog == nullptr) return -1;
   DialogState* state = DialogOf(dialog);
   if (state == nullptr) {
@@ -204,7 +212,14 @@ INT_PTR RunModal(HWND dialog, HWND owner) {
 
 HWND OwnerOf(HWND parent) { return parent != nullptr ? GetAncestor(parent, GA_ROOT) : nullptr; }
 
-}  // namespace
+HWND BuildDialog(HINSTANCE instance, const void* bytes, size_t size, HWND parent, DLGPROC proc, LPARAM param, bool asChild) {
+  DialogTemplate dialog;
+  if (!ReadDialogTemplate(static_cast<const BYTE*>(bytes), size, dialog)) {
+    SetLastError(ERROR_INVALID_DATA);
+    return nullptr;
+  }
+  return Build(instance, std::move(dialog), parent, proc, param, asChild);
+}
 
 LRESULT DialogClassProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   return DefDlgProcW(dialog, message, wParam, lParam);
@@ -216,12 +231,7 @@ using namespace pxuser;
 
 PXWINAPI HWND PxCreateDialogFromBytes(HINSTANCE instance, const void* bytes, SIZE_T size, HWND parent, DLGPROC proc,
                                       LPARAM param) {
-  DialogTemplate dialog;
-  if (!ReadDialogTemplate(static_cast<const BYTE*>(bytes), size, dialog)) {
-    SetLastError(ERROR_INVALID_DATA);
-    return nullptr;
-  }
-  return Build(instance, dialog, parent, proc, param);
+  return BuildDialog(instance, bytes, size, parent, proc, param, false);
 }
 
 PXWINAPI HWND CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent, DLGPROC proc,
@@ -241,13 +251,13 @@ PXWINAPI INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, 
   size_t size = 0;
   if (!FindTemplate(instance, name, bytes, size)) return -1;
   const HWND owner = OwnerOf(parent);
-  return RunModal(PxCreateDialogFromBytes(instance, bytes, size, owner, proc, param), owner);
+  return RunDialogModal(PxCreateDialogFromBytes(instance, bytes, size, owner, proc, param), owner);
 }
 
 PXWINAPI INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent, DLGPROC proc,
                                          LPARAM param) {
   const HWND owner = OwnerOf(parent);
-  return RunModal(CreateDialogIndirectParamW(instance, dialogTemplate, owner, proc, param), owner);
+  return RunDialogModal(CreateDialogIndirectParamW(instance, dialogTemplate, owner, proc, param), owner);
 }
 
 PXWINAPI BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -402,4 +412,20 @@ PXWINAPI BOOL CheckRadioButton(HWND dialog, INT firstId, INT lastId, INT checkId
 PXWINAPI LRESULT SendDlgItemMessageW(HWND dialog, INT id, UINT message, WPARAM wParam, LPARAM lParam) {
   const HWND item = GetDlgItem(dialog, id);
   return item != nullptr ? SendMessageW(item, message, wParam, lParam) : 0;
+}
+
+bool pxuser::SummarizeTemplate(const void* bytes, size_t size, TemplateSummary& summary) {
+  DialogTemplate dialog;
+  if (!ReadDialogTemplate(static_cast<const BYTE*>(bytes), size, dialog)) return false;
+  summary.units = SIZE{dialog.cx, dialog.cy};
+  summary.title = dialog.title;
+  HANDLE font = nullptr;
+  if (dialog.hasFont && dialog.pointSize != 0x7FFF) {
+    font = CreateFontW(-MulDiv(dialog.pointSize, 96, 72), 0, 0, 0, dialog.weight, dialog.italic, 0, 0, 0, 0, 0, 0, 0,
+                       dialog.face.c_str());
+  }
+  BaseUnitsOf(font != nullptr ? font : GetStockObject(dialog.hasFont ? DEFAULT_GUI_FONT : SYSTEM_FONT), summary.base.cx,
+              summary.base.cy);
+  if (font != nullptr) DeleteObject(font);
+  return true;
 }
