@@ -171,8 +171,8 @@ PXWINAPI BOOL Polygon(HDC handle, const POINT* points, INT count) {
   const POINT v = dc->state.viewport;
   Outline outline;
   for (INT i = 0; i < count; ++i) {
-    // Pixel centres, in 26.6.
-    const double x = (points[i].x + v.x + 0.5) * 64, y = (points[i].y + v.y + 0.5) * 64;
+    // Through the pixels' centres.
+    const double x = points[i].x + v.x + 0.5, y = points[i].y + v.y + 0.5;
     if (i == 0) outline.MoveTo(x, y); else outline.LineTo(x, y);
   }
   outline.EndContour();

@@ -18,6 +18,7 @@ struct ComboState : ControlState {
   bool focused = false;
   LONG fieldHeight = 0;  // the selection field's item height
   LONG itemHeight = 0;
+  LONG listHeight = 0;  // the height the template gave: the dropped list's
   HWND edit = nullptr;
 };
 
@@ -35,6 +36,23 @@ bool ListOpOf(UINT message, ListOp& op) {
     case CB_FINDSTRING: op = ListOp::Find; return true;
     case CB_FINDSTRINGEXACT: op = ListOp::FindExact; return true;
     default: return false;
+  }
+}
+
+// A combo box is as high as its selection field; the height it was made
+// with is the dropped list's.
+void FitHeight(HWND combo, ComboState& state) {
+  HDC dc = GetDC(combo);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  ReleaseDC(combo, dc);
+  const LONG field = (state.fieldHeight > 0 ? state.fieldHeight : metrics.tmHeight) + 8;
+  RECT box;
+  GetWindowRect(combo, &box);
+  if (state.listHeight == 0) state.listHeight = box.bottom - box.top;
+  SetWindowPos(combo, nullptr, 0, 0, box.right - box.left, field, SWP_NOMOVE | SWP_NOZORDER);
+  if (state.edit != nullptr) {
+    MoveWindow(state.edit, 3, 3, std::max<LONG>(1, box.right - box.left - 6 - GetSystemMetrics(SM_CXVSCROLL)), field - 6, TRUE);
   }
 }
 
@@ -137,7 +155,9 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_SETFONT:
       if (state.edit != nullptr) SendMessageW(state.edit, WM_SETFONT, wParam, lParam);
-      return DefWindowProcW(combo, message, wParam, lParam);
+      DefWindowProcW(combo, message, wParam, lParam);
+      FitHeight(combo, state);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_COMMAND:
@@ -193,11 +213,14 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
     case CB_GETDROPPEDSTATE:
       return state.dropped;
     case CB_GETDROPPEDCONTROLRECT:
-      if (lParam != 0) GetWindowRect(combo, reinterpret_cast<RECT*>(lParam));
-      return lParam != 0;
+      if (lParam == 0) return CB_ERR;
+      GetWindowRect(combo, reinterpret_cast<RECT*>(lParam));
+      reinterpret_cast<RECT*>(lParam)->bottom = reinterpret_cast<RECT*>(lParam)->top + state.listHeight;
+      return TRUE;
     case CB_SETITEMHEIGHT:
       if (lParam <= 0 || lParam > 255) return CB_ERR;
       (static_cast<INT>(wParam) == -1 ? state.fieldHeight : state.itemHeight) = static_cast<LONG>(lParam);
+      FitHeight(combo, state);
       InvalidateRect(combo, nullptr, TRUE);
       return 0;
     case CB_GETITEMHEIGHT: {
