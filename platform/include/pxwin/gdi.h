@@ -321,6 +321,3 @@ PXWINAPI INT SetStretchBltMode(HDC dc, INT mode);
 // The scan lines drawn, 0 on failure.
 PXWINAPI INT StretchDIBits(HDC dc, INT x, INT y, INT width, INT height, INT sx, INT sy, INT sw, INT sh,
                            const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
-PXWINAPI BOOL DrawIconEx(HDC dc, INT x, INT y, HICON icon, INT width, INT height, UINT step, HBRUSH brush,
-                         UINT flags);
-PXWINAPI BOOL DrawIcon(HDC dc, INT x, INT y, HICON icon);

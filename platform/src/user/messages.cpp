@@ -139,7 +139,9 @@ void TakeInput(ThreadState& state, PX_INPUT input) {
     return;
   }
   const bool alt = (state.keys[VK_MENU] & 0x80) != 0;
-  HWND target = state.focus != nullptr ? state.focus : state.active;
+  // Keys go to the focus, else the active window, else the window that holds
+  // the capture (a popup menu that is tracking).
+  HWND target = state.focus != nullptr ? state.focus : state.active != nullptr ? state.active : state.capture;
   switch (input.kind) {
     case PX_INPUT_KEYDOWN:
     case PX_INPUT_KEYUP: {
