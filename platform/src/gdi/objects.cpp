@@ -172,20 +172,16 @@ constexpr COLORREF SYSTEM_COLORS[] = {
     RGB(240, 240, 240)};
 constexpr INT SYSTEM_COLOR_COUNT = static_cast<INT>(sizeof SYSTEM_COLORS / sizeof SYSTEM_COLORS[0]);
 
-HGDIOBJ MakeStockBrush(COLORREF color, bool hollow) {
-  auto brush = std::make_unique<Brush>();
-  brush->color = color;
-  brush->hollow = hollow;
-  brush->stock = true;
-  return Register(std::move(brush));
+// Marks an object as stock: shared, never deleted.
+HGDIOBJ Stock(HGDIOBJ object) {
+  if (Object* made = Lookup(object)) made->stock = true;
+  return object;
 }
 
-HGDIOBJ MakeStockPen(INT style, COLORREF color) {
-  auto pen = std::make_unique<Pen>();
-  pen->style = style;
-  pen->color = color;
-  pen->stock = true;
-  return Register(std::move(pen));
+HGDIOBJ MakeStockBrush(COLORREF color, bool hollow) {
+  HGDIOBJ brush = Stock(CreateSolidBrush(color));
+  BrushOf(brush)->hollow = hollow;
+  return brush;
 }
 
 HGDIOBJ MakeStockFont(LONG height, LONG weight) {
@@ -193,9 +189,7 @@ HGDIOBJ MakeStockFont(LONG height, LONG weight) {
   logical.lfHeight = height;
   logical.lfWeight = weight;
   std::memcpy(logical.lfFaceName, u"MS Shell Dlg", sizeof u"MS Shell Dlg");
-  HGDIOBJ font = CreateFontIndirectW(&logical);
-  if (Object* object = Lookup(font)) object->stock = true;
-  return font;
+  return Stock(CreateFontIndirectW(&logical));
 }
 
 struct StockObjects {
@@ -208,9 +202,9 @@ struct StockObjects {
     objects[DKGRAY_BRUSH] = MakeStockBrush(RGB(64, 64, 64), false);
     objects[BLACK_BRUSH] = MakeStockBrush(RGB(0, 0, 0), false);
     objects[NULL_BRUSH] = MakeStockBrush(0, true);
-    objects[WHITE_PEN] = MakeStockPen(PS_SOLID, RGB(255, 255, 255));
-    objects[BLACK_PEN] = MakeStockPen(PS_SOLID, RGB(0, 0, 0));
-    objects[NULL_PEN] = MakeStockPen(PS_NULL, 0);
+    objects[WHITE_PEN] = Stock(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+    objects[BLACK_PEN] = Stock(CreatePen(PS_SOLID, 1, RGB(0, 0, 0)));
+    objects[NULL_PEN] = Stock(CreatePen(PS_NULL, 1, 0));
     objects[ANSI_VAR_FONT] = MakeStockFont(-13, FW_NORMAL);
     objects[SYSTEM_FONT] = MakeStockFont(-13, FW_BOLD);
     objects[DEFAULT_GUI_FONT] = MakeStockFont(-11, FW_NORMAL);

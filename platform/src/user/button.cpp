@@ -309,13 +309,8 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(button, &paint);
-      if (dc != nullptr) Paint(button, dc);
-      EndPaint(button, &paint);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(button, [&](HDC dc) { Paint(button, dc); });
     default:
       return DefWindowProcW(button, message, wParam, lParam);
   }

@@ -157,18 +157,28 @@ ULONG_PTR* ClassField(WindowClass& entry, INT index, ULONG_PTR& scratch) {
   }
 }
 
+// Whether a pointer-sized value at `index` lies inside the class's extra bytes.
+bool ExtraFits(const WindowClass& entry, INT index) {
+  return index >= 0 && static_cast<size_t>(index) + sizeof(ULONG_PTR) <= entry.extra.size();
+}
+
+// The class of a window; none (with the last error set) for a window that
+// does not exist or has no registered class.
+WindowClass* ClassOfWindow(HWND window) {
+  Window* w = Find(window);
+  if (w == nullptr) return nullptr;
+  if (w->windowClass == nullptr) SetLastError(ERROR_INVALID_INDEX);
+  return w->windowClass;
+}
+
 }  // namespace
 
 PXWINAPI ULONG_PTR GetClassLongPtrW(HWND window, INT index) {
-  Window* w = Find(window);
-  if (w == nullptr) return 0;
-  if (w->windowClass == nullptr) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
-  WindowClass& entry = *w->windowClass;
+  WindowClass* found = ClassOfWindow(window);
+  if (found == nullptr) return 0;
+  WindowClass& entry = *found;
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(ULONG_PTR) > entry.extra.size()) {
+    if (!ExtraFits(entry, index)) {
       SetLastError(ERROR_INVALID_INDEX);
       return 0;
     }
@@ -185,16 +195,12 @@ PXWINAPI ULONG_PTR GetClassLongPtrW(HWND window, INT index) {
 }
 
 PXWINAPI ULONG_PTR SetClassLongPtrW(HWND window, INT index, LONG_PTR value) {
-  Window* w = Find(window);
-  if (w == nullptr) return 0;
-  if (w->windowClass == nullptr) {
-    SetLastError(ERROR_INVALID_INDEX);
-    return 0;
-  }
-  WindowClass& entry = *w->windowClass;
+  WindowClass* found = ClassOfWindow(window);
+  if (found == nullptr) return 0;
+  WindowClass& entry = *found;
   const ULONG_PTR old = GetClassLongPtrW(window, index);
   if (index >= 0) {
-    if (static_cast<size_t>(index) + sizeof(ULONG_PTR) > entry.extra.size()) return 0;
+    if (!ExtraFits(entry, index)) return 0;
     std::copy_n(reinterpret_cast<const BYTE*>(&value), sizeof value, entry.extra.data() + index);
     return old;
   }

@@ -301,13 +301,8 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(combo, &paint);
-      if (dc != nullptr) Paint(combo, dc, state);
-      EndPaint(combo, &paint);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(combo, [&](HDC dc) { Paint(combo, dc, state); });
     default:
       return DefWindowProcW(combo, message, wParam, lParam);
   }

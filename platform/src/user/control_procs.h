@@ -22,6 +22,16 @@ HBRUSH PrepareControlDc(HWND control, HDC dc, UINT ctlColorMessage);
 LRESULT NotifyParentOf(HWND control, NMHDR& header, UINT code);
 // Moves a rectangle by (dx, dy).
 void OffsetRectBy(RECT& rect, LONG dx, LONG dy);
+// WM_PAINT of a control: `paint(dc)` between BeginPaint and EndPaint.
+template <typename Paint>
+LRESULT PaintControl(HWND control, Paint paint) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(control, &ps);
+  if (dc != nullptr) paint(dc);
+  EndPaint(control, &ps);
+  return 0;
+}
+
 // Text colour for a control's state.
 COLORREF TextColorFor(HWND control);
 

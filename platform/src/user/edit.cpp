@@ -276,13 +276,8 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(edit, &paint);
-      if (dc != nullptr) Paint(edit, dc, state);
-      EndPaint(edit, &paint);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(edit, [&](HDC dc) { Paint(edit, dc, state); });
     default:
       return DefWindowProcW(edit, message, wParam, lParam);
   }

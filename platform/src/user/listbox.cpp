@@ -297,13 +297,8 @@ LRESULT ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(list, &paint);
-      if (dc != nullptr) Paint(list, dc, state);
-      EndPaint(list, &paint);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(list, [&](HDC dc) { Paint(list, dc, state); });
     default:
       return DefWindowProcW(list, message, wParam, lParam);
   }

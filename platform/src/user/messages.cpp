@@ -552,17 +552,20 @@ PXWINAPI BOOL PxPostInput(const PX_INPUT* input) {
   return TRUE;
 }
 
-PXWINAPI BOOL PxPostKeyPress(INT key) {
-  const PX_INPUT down{PX_INPUT_KEYDOWN, static_cast<DWORD>(key), {0, 0}, 0};
-  const PX_INPUT up{PX_INPUT_KEYUP, static_cast<DWORD>(key), {0, 0}, 0};
+namespace {
+
+// A press and its release.
+BOOL PostPair(DWORD press, DWORD release, DWORD key, POINT point) {
+  const PX_INPUT down{press, key, point, 0};
+  const PX_INPUT up{release, key, point, 0};
   return PxPostInput(&down) && PxPostInput(&up);
 }
 
-PXWINAPI BOOL PxPostClick(POINT point) {
-  const PX_INPUT down{PX_INPUT_LBUTTONDOWN, 0, point, 0};
-  const PX_INPUT up{PX_INPUT_LBUTTONUP, 0, point, 0};
-  return PxPostInput(&down) && PxPostInput(&up);
-}
+}  // namespace
+
+PXWINAPI BOOL PxPostKeyPress(INT key) { return PostPair(PX_INPUT_KEYDOWN, PX_INPUT_KEYUP, static_cast<DWORD>(key), POINT{0, 0}); }
+
+PXWINAPI BOOL PxPostClick(POINT point) { return PostPair(PX_INPUT_LBUTTONDOWN, PX_INPUT_LBUTTONUP, 0, point); }
 
 PXWINAPI DWORD PxPendingInput() {
   ThreadState& state = Mine();

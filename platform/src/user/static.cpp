@@ -121,13 +121,8 @@ LRESULT StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(control, &paint);
-      if (dc != nullptr) Paint(control, dc);
-      EndPaint(control, &paint);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(control, [&](HDC dc) { Paint(control, dc); });
     default:
       return DefWindowProcW(control, message, wParam, lParam);
   }

@@ -189,13 +189,8 @@ LRESULT TabControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
       return 0;
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(control, &paint);
-      if (dc != nullptr) Paint(control, dc, state);
-      EndPaint(control, &paint);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(control, [&](HDC dc) { Paint(control, dc, state); });
     default:
       return DefWindowProcW(control, message, wParam, lParam);
   }

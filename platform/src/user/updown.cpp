@@ -177,13 +177,8 @@ LRESULT UpDownProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam) {
       return DefWindowProcW(control, message, wParam, lParam);
     case WM_ERASEBKGND:
       return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(control, &paint);
-      if (dc != nullptr) Paint(control, dc, state);
-      EndPaint(control, &paint);
-      return 0;
-    }
+    case WM_PAINT:
+      return PaintControl(control, [&](HDC dc) { Paint(control, dc, state); });
     default:
       return DefWindowProcW(control, message, wParam, lParam);
   }
