@@ -501,6 +501,8 @@ constexpr UINT TPM_RETURNCMD = 0x0100;
 // a list. A malformed resource gives NULL with ERROR_INVALID_DATA.
 PXWINAPI HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 PXWINAPI HMENU LoadMenuIndirectW(const void* menuTemplate);
+// The same with the template's length known. Host and test helper.
+PXWINAPI HMENU PxLoadMenuFromBytes(const void* bytes, SIZE_T size);
 PXWINAPI HMENU CreatePopupMenu();
 PXWINAPI BOOL AppendMenuW(HMENU menu, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);
 PXWINAPI BOOL ModifyMenuW(HMENU menu, UINT position, UINT flags, UINT_PTR idOrPopup, LPCWSTR text);

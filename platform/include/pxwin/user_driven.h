@@ -61,7 +61,7 @@ PXWINAPI void PxSetInputIdleHandler(PX_INPUT_IDLE_HANDLER handler, void* context
 // Paints the window and all its visible descendants now (WM_ERASEBKGND and
 // WM_PAINT, or WM_NCPAINT for a frame) and copies the window's picture:
 // `bits` gets width * height 32-bit pixels, top-down, 0x00RRGGBB; *size the
-// dimensions. With `bits` NULL or `bytes` short only *size is set (and FALSE
+// dimensions (windows are cut to 4096 pixels a side). With `bits` NULL or `bytes` short only *size is set (and FALSE
 // with ERROR_INSUFFICIENT_BUFFER for a short buffer).
 PXWINAPI BOOL PxPaintWindow(HWND window, DWORD* bits, SIZE_T bytes, SIZE* size);
 // The same, saved as an RGB PNG file at a host path.

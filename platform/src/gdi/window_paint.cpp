@@ -16,6 +16,10 @@
 namespace pxgdi {
 namespace {
 
+// Windows larger than this (far beyond the screen) are drawn cut to it, so a
+// template of absurd size costs no more than this much memory.
+constexpr LONG LARGEST_PICTURE_SIDE = 4096;
+
 std::mutex g_picturesLock;
 std::map<HWND, HBITMAP> g_pictures;
 
@@ -30,7 +34,8 @@ RECT Intersect(RECT a, const RECT& b) {
 Bitmap* PictureOf(HWND root) {
   RECT box;
   if (!GetWindowRect(root, &box)) return nullptr;
-  const LONG width = std::max<LONG>(1, box.right - box.left), height = std::max<LONG>(1, box.bottom - box.top);
+  const LONG width = std::clamp<LONG>(box.right - box.left, 1, LARGEST_PICTURE_SIDE);
+  const LONG height = std::clamp<LONG>(box.bottom - box.top, 1, LARGEST_PICTURE_SIDE);
   std::lock_guard guard(g_picturesLock);
   auto found = g_pictures.find(root);
   if (found != g_pictures.end()) {
@@ -263,6 +268,7 @@ PXWINAPI BOOL RedrawWindow(HWND window, const RECT* rect, HRGN, UINT flags) {
 }
 
 PXWINAPI BOOL PxPaintWindow(HWND window, DWORD* bits, SIZE_T bytes, SIZE* size) {
+  using pxgdi::LARGEST_PICTURE_SIDE;
   RECT box;
   if (size == nullptr || !GetWindowRect(window, &box)) {
     if (size == nullptr) SetLastError(ERROR_INVALID_PARAMETER);
@@ -271,7 +277,8 @@ PXWINAPI BOOL PxPaintWindow(HWND window, DWORD* bits, SIZE_T bytes, SIZE* size) 
   const HWND root = GetAncestor(window, GA_ROOT);
   RECT rootBox;
   GetWindowRect(root, &rootBox);
-  *size = SIZE{box.right - box.left, box.bottom - box.top};
+  *size = SIZE{std::clamp<LONG>(box.right - box.left, 0, LARGEST_PICTURE_SIDE),
+               std::clamp<LONG>(box.bottom - box.top, 0, LARGEST_PICTURE_SIDE)};
   if (bits == nullptr) return TRUE;
   if (bytes < static_cast<SIZE_T>(size->cx) * static_cast<SIZE_T>(size->cy) * 4) {
     SetLastError(ERROR_INSUFFICIENT_BUFFER);

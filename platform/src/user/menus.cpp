@@ -162,6 +162,8 @@ PXWINAPI HMENU CreatePopupMenu() { return MakeMenu(); }
 
 PXWINAPI HMENU LoadMenuIndirectW(const void* menuTemplate) { return ReadMenu(menuTemplate, UNSIZED_MENU_LIMIT); }
 
+PXWINAPI HMENU PxLoadMenuFromBytes(const void* bytes, SIZE_T size) { return ReadMenu(bytes, size); }
+
 PXWINAPI HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name) {
   HRSRC resource = FindResourceW(instance, name, RT_MENU);
   if (resource == nullptr) return nullptr;
