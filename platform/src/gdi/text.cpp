@@ -29,16 +29,17 @@ struct FontFiles {
     Read(BOLD_FILE, bold);
     if (bold.empty()) bold = regular;
   }
-  ~FontFiles() { FT_Done_FreeType(library); }
   static void Read(const char* path, std::vector<FT_Byte>& bytes) {
     std::ifstream file(path, std::ios::binary);
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
   }
 };
 
+// Kept to the end of the process: fonts held by the object table close
+// their faces while it is torn down.
 FontFiles& Files() {
-  static FontFiles files;
-  return files;
+  static FontFiles* files = new FontFiles;
+  return *files;
 }
 
 LONG Round26(FT_Pos value) { return static_cast<LONG>((value + 32) >> 6); }

@@ -20,8 +20,7 @@ DialogState::~DialogState() {
 
 DialogState* DialogOf(HWND window) {
   Window* w = Peek(window);
-  if (w == nullptr || w->control == nullptr) return nullptr;
-  return dynamic_cast<DialogState*>(w->control.get());
+  return w != nullptr ? static_cast<DialogState*>(w->dialog.get()) : nullptr;
 }
 
 void BaseUnitsOf(HANDLE font, LONG& x, LONG& y) {
@@ -131,7 +130,7 @@ HWND Build(HINSTANCE instance, DialogTemplate dialog, HWND parent, DLGPROC proc,
   state->baseX = baseX;
   state->baseY = baseY;
   DialogState* raw = state.get();
-  w->control = std::move(state);
+  w->dialog = std::move(state);
   w->font = font;
   for (const DialogItem& item : dialog.items) {
     std::u16string itemClass = item.windowClass.isOrdinal ? ClassOfOrdinal(item.windowClass.ordinal) : item.windowClass.text;

@@ -53,6 +53,7 @@ struct Window {
   bool needsPaint = false;
   bool needsErase = false;
   std::unique_ptr<ControlState> control;
+  std::unique_ptr<ControlState> dialog;  // the dialog manager's, beside any control's
   HANDLE font = nullptr;  // WM_SETFONT for DefWindowProcW and the controls
 };
 
@@ -70,10 +71,12 @@ POINT ClientOrigin(const Window& window);
 // Makes a window with a procedure and no registered class, for the
 // platform's own windows (foreground stand-in, help windows).
 HWND CreateBareWindow(LPCWSTR className, DWORD style, HWND parent);
-// The control's state of type T, made on first use.
+// The control's state of type T, made on first use (and made anew when a
+// procedure of another class took the window over).
 template <typename T>
 T& ControlOf(Window& window) {
-  if (!window.control) window.control = std::make_unique<T>();
+  if (T* state = dynamic_cast<T*>(window.control.get())) return *state;
+  window.control = std::make_unique<T>();
   return static_cast<T&>(*window.control);
 }
 template <typename T>
