@@ -233,7 +233,8 @@ TEST(UpDown, RangePositionBuddyAndDelta) {
   RunRows(fixture, 71, {
       {"position", UDM_SETPOS32, 0, 2, 0, UDM_GETPOS32, 2, {}},
       {"kept in range", UDM_SETPOS32, 0, 9, 2, UDM_GETPOS32, 3, {}},
-      {"a step asks first", WM_KEYDOWN, VK_DOWN, 0, 0, UDM_GETPOS32, 2, {static_cast<INT>(UDN_DELTAPOS)}},
+      {"a step asks first, then tells", WM_KEYDOWN, VK_DOWN, 0, 0, UDM_GETPOS32, 2,
+       {static_cast<INT>(UDN_DELTAPOS), SB_THUMBPOSITION, SB_ENDSCROLL}},
   });
   EXPECT_EQ(SendMessageW(spin, UDM_GETBUDDY, 0, 0), reinterpret_cast<LRESULT>(fixture.Item(70)));
   WCHAR text[8];
@@ -277,6 +278,37 @@ TEST(TabControl, ItemsAndSelectionChanges) {
   TCITEMW item{TCIF_TEXT, 0, 0, text, 16, 0, 0};
   ASSERT_TRUE(SendMessageW(tabs, TCM_GETITEMW, 1, reinterpret_cast<LPARAM>(&item)));
   EXPECT_EQ(std::u16string(text), u"Advanced");
+}
+
+TEST(ScrollBarAndTrackbar, PositionsAndWhatTheParentIsTold) {
+  PxDialogBuilder b(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, u"Bars");
+  b.Control(0x84, 90, u"", CHILD | SBS_VERT, 5, 5, 10, 80)
+      .Control(TRACKBAR_CLASSW, 91, u"", CHILD | WS_TABSTOP, 30, 5, 150, 20);
+  DialogFixture fixture(b);
+  const HWND bar = fixture.Item(90);
+  ASSERT_TRUE(SetScrollRange(bar, SB_CTL, 0, 10, TRUE));
+  RunRows(fixture, 90, {
+      {"position", SBM_SETPOS, 4, TRUE, 0, SBM_GETPOS, 4, {}},
+      {"kept in range", SBM_SETPOS, 40, TRUE, 4, SBM_GETPOS, 10, {}},
+      {"keys ask the parent, who moves it", WM_KEYDOWN, VK_DOWN, 0, 0, SBM_GETPOS, 10, {SB_LINEDOWN, SB_ENDSCROLL}},
+  });
+  EXPECT_EQ(GetScrollPos(bar, SB_CTL), 10);
+  g_notes.clear();
+  POINT top{2, 2};
+  ClientToScreen(bar, &top);
+  PxPostClick(top);
+  fixture.Pump();
+  EXPECT_EQ(g_notes.front(), (Note{WM_VSCROLL, 90, SB_LINEUP}));
+
+  SendDlgItemMessageW(fixture.dialog, 91, TBM_SETRANGE, TRUE, MAKELPARAM(0, 50));
+  SendDlgItemMessageW(fixture.dialog, 91, TBM_SETPAGESIZE, 0, 10);
+  RunRows(fixture, 91, {
+      {"position", TBM_SETPOS, TRUE, 25, 0, TBM_GETPOS, 25, {}},
+      {"a line", WM_KEYDOWN, VK_RIGHT, 0, 0, TBM_GETPOS, 26, {TB_LINEDOWN, TB_ENDTRACK}},
+      {"a page", WM_KEYDOWN, VK_PRIOR, 0, 0, TBM_GETPOS, 16, {TB_PAGEUP, TB_ENDTRACK}},
+      {"the end", WM_KEYDOWN, VK_END, 0, 0, TBM_GETPOS, 50, {TB_BOTTOM, TB_ENDTRACK}},
+      {"a range that leaves the position out", TBM_SETRANGEMAX, TRUE, 30, 0, TBM_GETPOS, 30, {}},
+  });
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 namespace usertest {
 
 struct Note {
-  UINT message;  // WM_COMMAND or WM_NOTIFY
+  UINT message;  // WM_COMMAND, WM_NOTIFY, WM_HSCROLL or WM_VSCROLL
   INT id;
   INT code;
   bool operator==(const Note&) const = default;
@@ -31,6 +31,10 @@ inline INT_PTR RecordingProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
       if (HIWORD(wParam) == BN_CLICKED && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
         EndDialog(dialog, LOWORD(wParam));
       }
+      return TRUE;
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      g_notes.push_back({message, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)), LOWORD(wParam)});
       return TRUE;
     case WM_NOTIFY: {
       const auto* header = reinterpret_cast<const NMHDR*>(lParam);

@@ -270,6 +270,12 @@ constexpr WORD SB_THUMBTRACK = 5;
 constexpr WORD SB_TOP = 6;
 constexpr WORD SB_BOTTOM = 7;
 constexpr WORD SB_ENDSCROLL = 8;
+// A scroll bar control's position and range (SB_CTL); the old position.
+constexpr INT SB_CTL = 2;
+PXWINAPI INT SetScrollPos(HWND window, INT bar, INT position, BOOL redraw);
+PXWINAPI INT GetScrollPos(HWND window, INT bar);
+PXWINAPI BOOL SetScrollRange(HWND window, INT bar, INT low, INT high, BOOL redraw);
+PXWINAPI BOOL GetScrollRange(HWND window, INT bar, INT* low, INT* high);
 
 // ---- up-down ("msctls_updown32") -------------------------------------------------
 inline LPCWSTR const UPDOWN_CLASSW = u"msctls_updown32";
@@ -314,6 +320,14 @@ constexpr UINT TBM_SETPAGESIZE = WM_USER + 21;
 constexpr UINT TBM_GETPAGESIZE = WM_USER + 22;
 constexpr UINT TBM_SETLINESIZE = WM_USER + 23;
 constexpr UINT TBM_GETLINESIZE = WM_USER + 24;
+constexpr WORD TB_LINEUP = 0;
+constexpr WORD TB_LINEDOWN = 1;
+constexpr WORD TB_PAGEUP = 2;
+constexpr WORD TB_PAGEDOWN = 3;
+constexpr WORD TB_THUMBPOSITION = 4;
+constexpr WORD TB_TOP = 6;
+constexpr WORD TB_BOTTOM = 7;
+constexpr WORD TB_ENDTRACK = 8;
 
 // ---- tab control ("SysTabControl32") -----------------------------------------------
 inline LPCWSTR const WC_TABCONTROLW = u"SysTabControl32";

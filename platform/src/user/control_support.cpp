@@ -69,6 +69,8 @@ void RegisterSystemClasses() {
         {u"ComboBox", ComboBoxProc, CS_DBLCLKS | CS_PARENTDC, 0},
         {UPDOWN_CLASSW, UpDownProc, 0, 0},
         {WC_TABCONTROLW, TabControlProc, CS_DBLCLKS, 0},
+        {u"ScrollBar", ScrollBarProc, CS_DBLCLKS | CS_PARENTDC, 0},
+        {TRACKBAR_CLASSW, TrackbarProc, CS_DBLCLKS, 0},
         {u"#32770", DialogClassProc, CS_SAVEBITS | CS_DBLCLKS, DLGWINDOWEXTRA},
         {u"HH Parent", DefWindowProcW, 0, 0},
     };
