@@ -215,4 +215,44 @@ TEST(DialogModal, MessageBoxes) {
   PxClearRequests();
 }
 
+// A subclassed edit sees the keyboard's clipboard keys and characters
+// before the edit does, and may refuse them.
+WNDPROC g_editProc = nullptr;
+LRESULT RefusingEdit(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_PASTE) return 0;
+  if (message == WM_CHAR && (wParam == u'?' || wParam == u'*')) return 0;
+  return CallWindowProcW(g_editProc, edit, message, wParam, lParam);
+}
+
+TEST(DialogKeyboard, SubclassedEditAndTheClipboardKeys) {
+  DialogFixture fixture(Keyboard());
+  const HWND edit = fixture.Item(101);
+  PxSetClipboardText(u"pasted");
+  PressWith(VK_CONTROL, 'V');
+  fixture.Pump();
+  WCHAR text[32];
+  GetDlgItemTextW(fixture.dialog, 101, text, 32);
+  EXPECT_EQ(std::u16string(text), u"pasted");
+  SetDlgItemTextW(fixture.dialog, 101, u"");
+  g_editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RefusingEdit)));
+  SetFocus(edit);
+  PressWith(VK_CONTROL, 'V');
+  Type(u"a?b*c");
+  fixture.Pump();
+  GetDlgItemTextW(fixture.dialog, 101, text, 32);
+  EXPECT_EQ(std::u16string(text), u"abc");
+  PxSetClipboardText(nullptr);
+}
+
+// The focus returns to where it was when a message box over the dialog ends.
+TEST(DialogModal, FocusComesBackAfterAMessageBox) {
+  DialogFixture fixture(Keyboard());
+  SetFocus(fixture.Item(103));
+  PxPostKeyPress(VK_RETURN);
+  EXPECT_EQ(MessageBoxW(fixture.dialog, u"Check the paper.", u"Printing", MB_OK), IDOK);
+  EXPECT_EQ(GetFocus(), fixture.Item(103));
+  EXPECT_TRUE(IsWindowEnabled(fixture.dialog));
+  PxClearRequests();
+}
+
 }  // namespace

@@ -339,6 +339,7 @@ PXWINAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
   Sheet sheet;
   sheet.flags = header->dwFlags;
   const HWND owner = header->hwndParent != nullptr ? GetAncestor(header->hwndParent, GA_ROOT) : nullptr;
+  const HWND focus = GetFocus();
   const HWND window = PxCreateDialogFromBytes(header->hInstance, frame.Bytes().data(), frame.Bytes().size(), owner, SheetProc,
                                               reinterpret_cast<LPARAM>(&sheet));
   INT_PTR result = -1;
@@ -351,7 +352,7 @@ PXWINAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
       for (INT i = 0; i < static_cast<INT>(sheet.pages.size()) && sheet.current < 0; ++i) Show(sheet, i);
     }
     if (HWND first = GetNextDlgTabItem(window, nullptr, FALSE)) SetFocus(first);
-    result = pxuser::RunDialogModal(window, owner);
+    result = pxuser::RunDialogModal(window, owner, focus);
   }
   // The sheet owns its pages from now on: they go with it.
   for (HPROPSHEETPAGE handle : sheet.pages.empty() ? handles : sheet.pages) DestroyPropertySheetPage(handle);

@@ -16,7 +16,6 @@ struct DialogState : ControlState {
   bool modal = false;
   bool ended = false;
   INT_PTR result = 0;
-  HWND lastFocus = nullptr;
 };
 
 // The dialog state of a dialog window, or none for another window.

@@ -174,7 +174,7 @@ constexpr size_t UNSIZED_TEMPLATE_LIMIT = 0x10000;
 
 }  // namespace
 
-INT_PTR RunDialogModal(HWND dialog, HWND owner) {
+INT_PTR RunDialogModal(HWND dialog, HWND owner, HWND focus) {
   if (dialog == nullptr) return -1;
   DialogState* state = DialogOf(dialog);
   if (state == nullptr) {
@@ -206,6 +206,7 @@ INT_PTR RunDialogModal(HWND dialog, HWND owner) {
   }
   if (disableOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
   if (IsWindow(dialog)) DestroyWindow(dialog);
+  if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
   return result;
 }
 
@@ -250,13 +251,15 @@ PXWINAPI INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR name, HWND parent, 
   size_t size = 0;
   if (!FindTemplate(instance, name, bytes, size)) return -1;
   const HWND owner = OwnerOf(parent);
-  return RunDialogModal(PxCreateDialogFromBytes(instance, bytes, size, owner, proc, param), owner);
+  const HWND focus = GetFocus();
+  return RunDialogModal(PxCreateDialogFromBytes(instance, bytes, size, owner, proc, param), owner, focus);
 }
 
 PXWINAPI INT_PTR DialogBoxIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialogTemplate, HWND parent, DLGPROC proc,
                                          LPARAM param) {
   const HWND owner = OwnerOf(parent);
-  return RunDialogModal(CreateDialogIndirectParamW(instance, dialogTemplate, owner, proc, param), owner);
+  const HWND focus = GetFocus();
+  return RunDialogModal(CreateDialogIndirectParamW(instance, dialogTemplate, owner, proc, param), owner, focus);
 }
 
 PXWINAPI BOOL EndDialog(HWND dialog, INT_PTR result) {
@@ -315,7 +318,7 @@ PXWINAPI LRESULT DefDlgProcW(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     }
     case WM_SETFOCUS:
       if (state != nullptr && (GetWindowLongPtrW(dialog, GWL_STYLE) & WS_CHILD) == 0) {
-        FocusControl(IsChild(dialog, state->lastFocus) ? state->lastFocus : GetNextDlgTabItem(dialog, nullptr, FALSE));
+        FocusControl(GetNextDlgTabItem(dialog, nullptr, FALSE));
       }
       return 0;
     case WM_GETFONT:

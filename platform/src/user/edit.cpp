@@ -210,6 +210,10 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
       return 1 + std::count(window->text.begin(), window->text.end(), u'\n');
     case WM_CHAR: {
       const auto c = static_cast<WCHAR>(wParam);
+      // The clipboard keys go through the window procedure, so a subclass sees them.
+      if (c == 3) return SendMessageW(edit, WM_COPY, 0, 0);
+      if (c == 22) return SendMessageW(edit, WM_PASTE, 0, 0);
+      if (c == 24) return SendMessageW(edit, WM_CUT, 0, 0);
       if (readOnly) return 0;
       if (c == 8) {
         if (SelEnd(state) == SelStart(state) && state.caret > 0) state.anchor = state.caret - 1;

@@ -373,8 +373,9 @@ WCHAR CharOfKey(WPARAM key, bool shift) {
 
 PXWINAPI BOOL TranslateMessage(const MSG* msg) {
   if (msg == nullptr || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-  if (GetKeyState(VK_CONTROL) < 0) return FALSE;
-  const WCHAR c = CharOfKey(msg->wParam, GetKeyState(VK_SHIFT) < 0);
+  WCHAR c = CharOfKey(msg->wParam, GetKeyState(VK_SHIFT) < 0);
+  // Ctrl with a letter is its control character (Ctrl+V: 22).
+  if (GetKeyState(VK_CONTROL) < 0) c = msg->wParam >= 'A' && msg->wParam <= 'Z' ? static_cast<WCHAR>(msg->wParam - 'A' + 1) : 0;
   if (c == 0) return FALSE;
   ThreadState& state = Mine();
   std::lock_guard guard(state.lock);
