@@ -91,16 +91,8 @@ struct DialogFixture {
     PxResetInput();
   }
   HWND Item(INT id) const { return GetDlgItem(dialog, id); }
-  // Runs the queued input through the dialog's keyboard handling.
-  void Pump() const {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (!IsDialogMessageW(dialog, &msg)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-      }
-    }
-  }
+  // Runs the queued input, through the dialog's keyboard handling.
+  void Pump() const { PxPumpMessages(); }
 };
 
 }  // namespace usertest

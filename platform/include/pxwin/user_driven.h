@@ -16,7 +16,8 @@ PXWINAPI DWORD PxGetClock();
 // (WM_TIMER dispatched), and the messages those post are dispatched too.
 PXWINAPI void PxAdvanceClock(DWORD ms);
 // Dispatches the calling thread's queued messages and driven input until
-// none is left; the number of messages dispatched.
+// none is left, through IsDialogMessageW for the windows of dialogs; the
+// number of messages taken.
 PXWINAPI DWORD PxPumpMessages();
 
 // ---- driven input ----------------------------------------------------------------

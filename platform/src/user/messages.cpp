@@ -10,6 +10,7 @@
 
 #include "pxwin/gdi.h"
 #include "pxwin/user_driven.h"
+#include "user/dialog_state.h"
 #include "user/window_table.h"
 
 namespace pxuser {
@@ -595,9 +596,12 @@ PXWINAPI DWORD PxPumpMessages() {
       PostQuitMessage(static_cast<INT>(msg.wParam));
       break;
     }
+    ++count;
+    // Input of a modeless dialog gets the dialog keyboard.
+    const HWND root = msg.hwnd != nullptr ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root != nullptr && DialogOf(root) != nullptr && IsDialogMessageW(root, &msg)) continue;
     TranslateMessage(&msg);
     DispatchMessageW(&msg);
-    ++count;
   }
   return count;
 }
