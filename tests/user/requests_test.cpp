@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pxwin/htmlhelp.h"
+#include "pxwin/ole.h"
 #include "pxwin/shell.h"
 #include "pxwin/user_driven.h"
 
@@ -21,6 +22,16 @@ TEST(Requests, HelpAndShellAreRecorded) {
   static DWORD seen = 0;
   seen = 0;
   PxSetRequestHandler([](const PX_REQUEST*, void*) { ++seen; }, nullptr);
+
+  // Help calls are wrapped in COM initialisation, found by name in "ole32.dll".
+  HMODULE ole = LoadLibraryW(u"ole32.dll");
+  const auto initialise = reinterpret_cast<HRESULT (*)(LPVOID)>(GetProcAddress(ole, "CoInitialize"));
+  ASSERT_NE(initialise, nullptr);
+  EXPECT_EQ(initialise(nullptr), S_OK);
+  EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
+  CoUninitialize();
+  CoUninitialize();
+  FreeLibrary(ole);
 
   HMODULE help = LoadLibraryW(u"hhctrl.ocx");
   ASSERT_NE(help, nullptr);
