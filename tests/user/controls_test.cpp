@@ -193,6 +193,42 @@ TEST(ComboBox, ItemsSelectionAndNotifications) {
   EXPECT_EQ(std::u16string(text), u"9");
 }
 
+// An owner-drawn combo box asks its parent for the heights of its field and
+// items, and has the parent draw the field.
+TEST(ComboBox, OwnerDrawnMeasuresAndDraws) {
+  static std::vector<UINT> drawn;
+  drawn.clear();
+  DLGPROC proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+    if (message == WM_MEASUREITEM) {
+      auto* measure = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+      measure->itemHeight = measure->itemID == static_cast<UINT>(-1) ? 24 : 18;
+      return TRUE;
+    }
+    if (message == WM_DRAWITEM) {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+      drawn.push_back(static_cast<UINT>(item->itemData));
+      return TRUE;
+    }
+    return RecordingProc(dialog, message, wParam, lParam);
+  };
+  PxDialogBuilder b(WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, u"Drawn");
+  b.Control(0x85, 52, u"", CHILD | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS, 5, 5, 100, 80);
+  DialogFixture fixture(b, proc);
+  EXPECT_EQ(SendDlgItemMessageW(fixture.dialog, 52, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0), 24);
+  EXPECT_EQ(SendDlgItemMessageW(fixture.dialog, 52, CB_GETITEMHEIGHT, 0, 0), 18);
+  RECT box;
+  GetWindowRect(fixture.Item(52), &box);
+  EXPECT_EQ(box.bottom - box.top, 24 + 8);
+  SendDlgItemMessageW(fixture.dialog, 52, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"Tray 1"));
+  SendDlgItemMessageW(fixture.dialog, 52, CB_SETITEMDATA, 0, 77);
+  SendDlgItemMessageW(fixture.dialog, 52, CB_SETCURSEL, 0, 0);
+  SIZE size;
+  PxPaintWindow(fixture.dialog, nullptr, 0, &size);
+  std::vector<DWORD> pixels(static_cast<size_t>(size.cx * size.cy));
+  PxPaintWindow(fixture.dialog, pixels.data(), pixels.size() * 4, &size);
+  EXPECT_EQ(drawn, std::vector<UINT>{77});
+}
+
 TEST(ListBox, ItemsSelectionAndNotifications) {
   PxDialogBuilder b(WS_POPUP, 0, 0, 200, 100, u"Lists");
   b.Control(0x83, 60, u"", CHILD | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_USETABSTOPS, 5, 5, 100, 80);

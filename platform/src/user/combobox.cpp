@@ -143,6 +143,10 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
   }
   switch (message) {
     case WM_CREATE: {
+      if (window->style & CBS_OWNERDRAWFIXED) {
+        state.fieldHeight = MeasureItem(combo, ODT_COMBOBOX, static_cast<UINT>(-1), 0);
+        state.itemHeight = MeasureItem(combo, ODT_COMBOBOX, 0, 0);
+      }
       if (KindOf(combo) == CBS_DROPDOWN || KindOf(combo) == CBS_SIMPLE) {
         RECT client;
         GetClientRect(combo, &client);

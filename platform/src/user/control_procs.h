@@ -34,7 +34,9 @@ LRESULT PaintControl(HWND control, Paint paint) {
   return 0;
 }
 
-// Text colour for a control's state.
-COLORREF TextColorFor(HWND control);
+// Asks an owner-drawn list's parent for an item height (WM_MEASUREITEM;
+// `item` -1 is a combo box's selection field); `fallback` when it leaves it.
+LONG MeasureItem(HWND control, UINT type, UINT item, LONG fallback);
+
 
 }  // namespace pxuser

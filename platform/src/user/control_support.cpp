@@ -36,8 +36,11 @@ WCHAR MnemonicOf(const std::u16string& text) {
   return 0;
 }
 
-COLORREF TextColorFor(HWND control) {
-  return IsWindowEnabled(control) ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
+LONG MeasureItem(HWND control, UINT type, UINT item, LONG fallback) {
+  MEASUREITEMSTRUCT measure{type, static_cast<UINT>(GetDlgCtrlID(control)), item, 0, static_cast<UINT>(fallback), 0};
+  const HWND parent = GetParent(control);
+  if (parent != nullptr) SendMessageW(parent, WM_MEASUREITEM, measure.CtlID, reinterpret_cast<LPARAM>(&measure));
+  return measure.itemHeight > 0 && measure.itemHeight < 256 ? static_cast<LONG>(measure.itemHeight) : fallback;
 }
 
 HBRUSH PrepareControlDc(HWND control, HDC dc, UINT ctlColorMessage) {

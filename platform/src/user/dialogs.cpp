@@ -132,6 +132,8 @@ HWND Build(HINSTANCE instance, DialogTemplate dialog, HWND parent, DLGPROC proc,
   DialogState* raw = state.get();
   w->dialog = std::move(state);
   w->font = font;
+  // The procedure hears from the controls as they are made (WM_MEASUREITEM).
+  SetWindowLongPtrW(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
   for (const DialogItem& item : dialog.items) {
     std::u16string itemClass = item.windowClass.isOrdinal ? ClassOfOrdinal(item.windowClass.ordinal) : item.windowClass.text;
     LPCWSTR title = item.title.isOrdinal ? MAKEINTRESOURCEW(item.title.ordinal) : item.title.text.c_str();
@@ -150,7 +152,6 @@ HWND Build(HINSTANCE instance, DialogTemplate dialog, HWND parent, DLGPROC proc,
       raw->defaultId = static_cast<INT>(item.id);
     }
   }
-  SetWindowLongPtrW(window, DWLP_DLGPROC, reinterpret_cast<LONG_PTR>(proc));
   const HWND first = GetNextDlgTabItem(window, nullptr, FALSE);
   const LRESULT focus = SendMessageW(window, WM_INITDIALOG, reinterpret_cast<WPARAM>(first), param);
   if (!IsWindow(window)) return nullptr;

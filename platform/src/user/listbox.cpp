@@ -155,6 +155,9 @@ LRESULT ListBoxProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     return result;
   }
   switch (message) {
+    case WM_CREATE:
+      if (window->style & LBS_OWNERDRAWFIXED) state.itemHeight = MeasureItem(list, ODT_LISTBOX, 0, 0);
+      return 0;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case LB_SETCURSEL: {
