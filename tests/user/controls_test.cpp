@@ -193,6 +193,35 @@ TEST(ComboBox, ItemsSelectionAndNotifications) {
   EXPECT_EQ(std::u16string(text), u"9");
 }
 
+// A click drops the list down; a click on an item chooses it and closes
+// the list, a click elsewhere closes it as it was.
+TEST(ComboBox, DroppedListByMouse) {
+  PxDialogBuilder b(WS_POPUP | WS_VISIBLE, 0, 0, 200, 120, u"Drop");
+  b.Control(0x85, 53, u"", CHILD | WS_TABSTOP | CBS_DROPDOWNLIST, 5, 5, 100, 80);
+  DialogFixture fixture(b);
+  const HWND combo = fixture.Item(53);
+  for (const char16_t* item : {u"A4", u"A5", u"Letter"}) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+  SendMessageW(combo, CB_SETCURSEL, 0, 0);
+  RECT box;
+  GetWindowRect(combo, &box);
+  const LONG height = static_cast<LONG>(SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0));
+  const POINT third{box.left + 10, box.bottom + 1 + 2 * height + height / 2};
+  g_notes.clear();
+  PxPostClick(CentreOf(combo));
+  fixture.Pump();
+  EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  PxPostClick(third);
+  fixture.Pump();
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(CodesOf(53), (std::vector<INT>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  PxPostClick(CentreOf(combo));
+  PxPostClick(POINT{box.right + 50, box.top});
+  fixture.Pump();
+  EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+  EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
+}
+
 // An owner-drawn combo box asks its parent for the heights of its field and
 // items, and has the parent draw the field.
 TEST(ComboBox, OwnerDrawnMeasuresAndDraws) {

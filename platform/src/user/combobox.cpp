@@ -2,6 +2,7 @@
 // child, id 1001, holds the text), sorted lists, item data, owner-drawn
 // selection fields and item heights, and the CBN_* notifications.
 #include <algorithm>
+#include <utility>
 
 #include "pxwin/controls.h"
 #include "pxwin/dialogs.h"
@@ -20,7 +21,75 @@ struct ComboState : ControlState {
   LONG itemHeight = 0;
   LONG listHeight = 0;  // the height the template gave: the dropped list's
   HWND edit = nullptr;
+  HWND list = nullptr;  // the dropped list: a popup list box while dropped
 };
+
+void Choose(HWND combo, ComboState& state, LRESULT index);
+void SetDropped(HWND combo, ComboState& state, bool dropped);
+
+// The dropped list: a list box on top of everything that holds the capture;
+// releasing the button on an item chooses it, a press outside closes the list.
+LRESULT DroppedListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto combo = reinterpret_cast<HWND>(GetWindowLongPtrW(list, GWLP_USERDATA));
+  Window* owner = Peek(combo);
+  if (owner == nullptr) return ListBoxProc(list, message, wParam, lParam);
+  auto& state = ControlOf<ComboState>(*owner);
+  RECT client;
+  GetClientRect(list, &client);
+  const LONG x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+  const bool inside = x >= 0 && y >= 0 && x < client.right && y < client.bottom;
+  switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+      if (!inside) {
+        SetDropped(combo, state, false);
+        return 0;
+      }
+      // The combo box keeps the focus: the press only marks the item.
+      const LRESULT height = std::max<LRESULT>(1, ListBoxProc(list, LB_GETITEMHEIGHT, 0, 0));
+      const LRESULT index = ListBoxProc(list, LB_GETTOPINDEX, 0, 0) + y / height;
+      ListBoxProc(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (inside) {
+        Choose(combo, state, ListBoxProc(list, LB_GETCURSEL, 0, 0));
+        SetDropped(combo, state, false);
+      }
+      return 0;
+    case WM_SETFOCUS:
+      return 0;
+    default:
+      return ListBoxProc(list, message, wParam, lParam);
+  }
+}
+
+// Shows the dropped list under the combo box with its items.
+void OpenList(HWND combo, ComboState& state) {
+  RECT box;
+  GetWindowRect(combo, &box);
+  const LONG height = std::max<LONG>(state.listHeight - (box.bottom - box.top), 20);
+  state.list = CreateWindowExW(0, u"ListBox", u"", WS_POPUP | WS_BORDER | LBS_NOINTEGRALHEIGHT, box.left, box.bottom,
+                               box.right - box.left, height, GetAncestor(combo, GA_ROOT), nullptr, nullptr, nullptr);
+  if (state.list == nullptr) return;
+  SetWindowLongPtrW(state.list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(combo));
+  SendMessageW(state.list, WM_SETFONT, SendMessageW(combo, WM_GETFONT, 0, 0), FALSE);
+  if (state.itemHeight > 0) SendMessageW(state.list, LB_SETITEMHEIGHT, 0, state.itemHeight);
+  for (LRESULT i = 0; i < state.items.Count(); ++i) {
+    SendMessageW(state.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(state.items.At(i)->text.c_str()));
+  }
+  SendMessageW(state.list, LB_SETCURSEL, static_cast<WPARAM>(state.current), 0);
+  SetWindowLongPtrW(state.list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DroppedListProc));
+  ShowWindow(state.list, SW_SHOWNA);
+  SetCapture(state.list);
+}
+
+void CloseList(ComboState& state) {
+  const HWND list = std::exchange(state.list, nullptr);
+  if (list == nullptr || !IsWindow(list)) return;
+  if (GetCapture() == list) ReleaseCapture();
+  DestroyWindow(list);
+}
 
 bool ListOpOf(UINT message, ListOp& op) {
   switch (message) {
@@ -70,6 +139,7 @@ void ShowCurrent(HWND combo, ComboState& state) {
 void Choose(HWND combo, ComboState& state, LRESULT index) {
   if (!state.items.Valid(index) || index == state.current) return;
   state.current = index;
+  if (state.list != nullptr) SendMessageW(state.list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
   ShowCurrent(combo, state);
   NotifyParent(combo, CBN_SELCHANGE);
 }
@@ -79,7 +149,10 @@ void SetDropped(HWND combo, ComboState& state, bool dropped) {
   if (dropped) NotifyParent(combo, CBN_DROPDOWN);
   state.dropped = dropped;
   InvalidateRect(combo, nullptr, TRUE);
-  if (!dropped) {
+  if (dropped) {
+    OpenList(combo, state);
+  } else {
+    CloseList(state);
     NotifyParent(combo, CBN_SELENDOK);
     NotifyParent(combo, CBN_CLOSEUP);
   }
