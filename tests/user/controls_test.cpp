@@ -215,9 +215,11 @@ TEST(ComboBox, DroppedListByMouse) {
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
   EXPECT_EQ(CodesOf(53), (std::vector<INT>{CBN_DROPDOWN, CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+  g_notes.clear();
   PxPostClick(CentreOf(combo));
   PxPostClick(POINT{box.right + 50, box.top});
   fixture.Pump();
+  EXPECT_EQ(CodesOf(53), (std::vector<INT>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
   EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
   EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 2);
 }

@@ -25,7 +25,8 @@ struct ComboState : ControlState {
 };
 
 void Choose(HWND combo, ComboState& state, LRESULT index);
-void SetDropped(HWND combo, ComboState& state, bool dropped);
+// Drops the list down or closes it; `cancelled`: closed without a choice.
+void SetDropped(HWND combo, ComboState& state, bool dropped, bool cancelled = false);
 
 // The dropped list: a list box on top of everything that holds the capture;
 // releasing the button on an item chooses it, a press outside closes the list.
@@ -42,7 +43,7 @@ LRESULT DroppedListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
       if (!inside) {
-        SetDropped(combo, state, false);
+        SetDropped(combo, state, false, true);
         return 0;
       }
       // The combo box keeps the focus: the press only marks the item.
@@ -144,7 +145,7 @@ void Choose(HWND combo, ComboState& state, LRESULT index) {
   NotifyParent(combo, CBN_SELCHANGE);
 }
 
-void SetDropped(HWND combo, ComboState& state, bool dropped) {
+void SetDropped(HWND combo, ComboState& state, bool dropped, bool cancelled) {
   if (state.dropped == dropped) return;
   if (dropped) NotifyParent(combo, CBN_DROPDOWN);
   state.dropped = dropped;
@@ -153,7 +154,7 @@ void SetDropped(HWND combo, ComboState& state, bool dropped) {
     OpenList(combo, state);
   } else {
     CloseList(state);
-    NotifyParent(combo, CBN_SELENDOK);
+    NotifyParent(combo, cancelled ? CBN_SELENDCANCEL : CBN_SELENDOK);
     NotifyParent(combo, CBN_CLOSEUP);
   }
 }
@@ -236,7 +237,8 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
       FitHeight(combo, state);
       return 0;
     case WM_GETDLGCODE:
-      return DLGC_WANTARROWS | DLGC_WANTCHARS;
+      // A dropped list takes Enter and Esc itself.
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (state.dropped ? DLGC_WANTALLKEYS : 0);
     case WM_COMMAND:
       // The edit's notifications become the combo box's.
       if (reinterpret_cast<HWND>(lParam) == state.edit && state.edit != nullptr) {
@@ -330,7 +332,7 @@ LRESULT ComboBoxProc(HWND combo, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (key == VK_RETURN || key == VK_ESCAPE) {
-        SetDropped(combo, state, false);
+        SetDropped(combo, state, false, key == VK_ESCAPE);
         return 0;
       }
       LRESULT next = state.current;
