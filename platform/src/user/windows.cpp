@@ -174,7 +174,8 @@ PXWINAPI HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowNa
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  if (windowName != nullptr && Peek(handle) != nullptr) Peek(handle)->text = windowName;
+  // A title may be a resource number (a picture static's picture), not a text.
+  if (windowName != nullptr && !IS_INTRESOURCE(windowName) && Peek(handle) != nullptr) Peek(handle)->text = windowName;
   if (SendMessageW(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
     DestroyWindow(handle);
     SetLastError(ERROR_INVALID_PARAMETER);
