@@ -128,7 +128,7 @@ constexpr INT_PTR ID_PSRESTARTWINDOWS = 2;
 // A page of the sheet; the template is looked up when the page is first shown.
 PXWINAPI HPROPSHEETPAGE CreatePropertySheetPageW(LPCPROPSHEETPAGEW page);
 PXWINAPI BOOL DestroyPropertySheetPage(HPROPSHEETPAGE page);
-// Modal (PSH_MODELESS: the sheet window): the tab control, a page per tab
+// Modal (PSH_MODELESS is refused with ERROR_NOT_SUPPORTED): the tab control, a page per tab
 // (made when first chosen), OK, Cancel and Apply (unless PSH_NOAPPLYNOW;
 // Help with PSH_HASHELP). OK and Apply ask the current page to let go
 // (PSN_KILLACTIVE) then every page made so far to apply (PSN_APPLY, with

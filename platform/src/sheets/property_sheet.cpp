@@ -299,6 +299,10 @@ PXWINAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return -1;
   }
+  if (header->dwFlags & PSH_MODELESS) {
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return -1;
+  }
   std::vector<HPROPSHEETPAGE> handles;
   bool madeHere = (header->dwFlags & PSH_PROPSHEETPAGE) != 0;
   for (UINT i = 0; i < header->nPages; ++i) {
