@@ -300,6 +300,10 @@ PXWINAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     return -1;
   }
   if (header->dwFlags & PSH_MODELESS) {
+    // The sheet owns the pages it was handed, even the ones it cannot show.
+    if (!(header->dwFlags & PSH_PROPSHEETPAGE)) {
+      for (UINT i = 0; i < header->nPages; ++i) DestroyPropertySheetPage(header->phpage[i]);
+    }
     SetLastError(ERROR_NOT_SUPPORTED);
     return -1;
   }
