@@ -29,7 +29,8 @@ using PX_DLLMAIN = BOOL (*)(HINSTANCE module, DWORD reason, LPVOID reserved);
 // ERROR_BAD_EXE_FORMAT when it is not a loadable library.
 PXWINAPI HMODULE LoadLibraryW(LPCWSTR name);
 PXWINAPI BOOL FreeLibrary(HMODULE module);
-// Only the module's own exports; ERROR_PROC_NOT_FOUND otherwise.
+// Only the module's own exports (by number: only the help engine's export 15,
+// HtmlHelpW, of the platform's stand-in libraries); ERROR_PROC_NOT_FOUND otherwise.
 PXWINAPI FARPROC GetProcAddress(HMODULE module, LPCSTR name);
 // NULL: the program; otherwise a loaded module by name or path, without
 // counting it (ERROR_MOD_NOT_FOUND when it is not loaded).

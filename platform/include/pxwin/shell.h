@@ -23,3 +23,11 @@ constexpr INT MAX_PATH = 260;
 // characters). With CSIDL_FLAG_CREATE the folder is created when it is
 // missing. E_INVALIDARG for another folder number or a null path.
 PXWINAPI HRESULT SHGetFolderPathW(HWND owner, INT csidl, HANDLE token, DWORD flags, LPWSTR path);
+
+// The shell's program starts are recorded requests (pxwin/user_driven.h):
+// nothing is executed. ShellExecuteW answers 33 (a value above 32 is
+// success), 2 (file not found) for a missing file name; WinExec 33, 2 for
+// an empty command line.
+PXWINAPI HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,
+                                 INT show);
+PXWINAPI UINT WinExec(LPCSTR commandLine, UINT show);

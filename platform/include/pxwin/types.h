@@ -64,6 +64,7 @@ using PWCHAR = WCHAR*;
 using HANDLE = void*;
 using HMODULE = struct HMODULE__*;
 using HINSTANCE = HMODULE;
+using HDC = struct HDC__*;
 using HGLOBAL = void*;
 using HLOCAL = void*;
 

@@ -75,7 +75,6 @@ struct DEVQUERYPRINT_INFO {
 using PFN_DevQueryPrintEx = BOOL (*)(DEVQUERYPRINT_INFO* pDQPInfo);
 
 // ---- document events ------------------------------------------------------------
-using HDC = struct HDC__*;
 constexpr INT DOCUMENTEVENT_CREATEDCPRE = 1;
 constexpr INT DOCUMENTEVENT_SUCCESS = 1;
 
@@ -102,3 +101,25 @@ struct DRIVER_UPGRADE_INFO_1 {
 
 using PFN_DrvPrinterEvent = BOOL (*)(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
 using PFN_DrvUpgradePrinter = BOOL (*)(DWORD Level, LPBYTE pDriverUpgradeInfo);
+
+// What the common property sheet library hands the driver's document and
+// device sheet functions in PROPSHEETUI_INFO.lParamInit.
+struct DOCUMENTPROPERTYHEADER {
+  WORD cbSize;
+  WORD Reserved;
+  HANDLE hPrinter;
+  LPWSTR pszPrinterName;
+  DEVMODEW* pdmIn;
+  DEVMODEW* pdmOut;
+  DWORD cbOut;
+  DWORD fMode;
+};
+static_assert(sizeof(DOCUMENTPROPERTYHEADER) == 48);
+struct DEVICEPROPERTYHEADER {
+  WORD cbSize;
+  WORD Flags;
+  HANDLE hPrinter;
+  LPWSTR pszPrinterName;
+};
+static_assert(sizeof(DEVICEPROPERTYHEADER) == 24);
+constexpr WORD DPS_NOPERMISSION = 0x0001;

@@ -218,8 +218,11 @@ PXWINAPI FARPROC GetProcAddress(HMODULE handle, LPCSTR name) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
-  // Exports by ordinal do not exist here.
-  void* symbol = name == nullptr || reinterpret_cast<ULONG_PTR>(name) >> 16 == 0 ? nullptr : OwnSymbol(*module, name);
+  // Exports by ordinal exist only where the system's own libraries have ones
+  // that callers take by number: the help engine's HtmlHelpW is number 15.
+  const bool ordinal = name != nullptr && reinterpret_cast<ULONG_PTR>(name) >> 16 == 0;
+  if (ordinal) name = reinterpret_cast<ULONG_PTR>(name) == 15 && module->path == PlatformLibraryPath() ? "HtmlHelpW" : nullptr;
+  void* symbol = name == nullptr ? nullptr : OwnSymbol(*module, name);
   if (symbol == nullptr) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;
