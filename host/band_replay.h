@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <tuple>
 #include <memory>
 #include <vector>
@@ -39,6 +40,8 @@ class PageReplay {
   // be drawn on `target`.
   BRUSHOBJ* Brush(Rgb color, SURFOBJ* target, const FillPattern& fill = {});
   FONTOBJ* Font(const TextItem& text);
+  // The device's font the text names, realized at the text's size.
+  FONTOBJ* DeviceFont(SURFOBJ* so, const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
                                Rgb stencilColor, bool stencil);
@@ -48,6 +51,7 @@ class PageReplay {
   void DrawStroke(const Band& band, CLIPOBJ* clip, const StrokeItem& stroke);
   void DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect);
   void DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text);
+  void DrawDeviceText(const Band& band, CLIPOBJ* clip, const TextItem& text);
   void DrawImage(const Band& band, CLIPOBJ* clip, const PreparedImage& image);
   // The driver's entry `index` with `args` when the band's surface hooks
   // `hook` and the entry answers TRUE; else `engine` with the same `args`.
@@ -69,5 +73,6 @@ class PageReplay {
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
   std::map<std::pair<const FontFile*, std::vector<double>>, FONTOBJ*> fonts_;
+  std::map<std::pair<std::string, std::vector<double>>, FONTOBJ*> deviceFonts_;
   std::vector<RectD> bounds_;  // of each item, for skipping bands it does not reach
 };

@@ -240,9 +240,7 @@ class ScriptReader {
     const std::vector<double> at = Numbers(item.at("at"), 2, "\"at\"");
     const double size = Number(item, "size", 12);
     if (size <= 0 || size > 10000) throw ImportError("\"size\" must be above 0 and at most 10000");
-    const LoadedFont& font = Font(item);
     TextItem text;
-    text.font = font.file;
     text.color = Color(item);
     text.matrix[0] = X(size);
     text.matrix[3] = -Y(size);
@@ -258,6 +256,22 @@ class ScriptReader {
       i += length;
       characters.push_back(static_cast<char16_t>(code <= 0xFFFF ? code : 0xFFFD));
     }
+    if (item.contains("printerFont")) {
+      if (!item["printerFont"].is_string() || item["printerFont"].get<std::string>().empty()) {
+        throw ImportError("\"printerFont\" must be a face name");
+      }
+      if (item.contains("font")) throw ImportError("a text item names a \"font\" or a \"printerFont\", not both");
+      // The device lays the glyphs out; until then each takes an em, which
+      // covers them wherever they land.
+      text.printerFace = item["printerFont"].get<std::string>();
+      for (size_t i = 0; i < characters.size(); ++i) {
+        text.glyphs.push_back({characters[i], Point(at[0] + static_cast<double>(i) * size, at[1]), characters[i]});
+      }
+      page.items.push_back({std::move(text), clip});
+      return;
+    }
+    const LoadedFont& font = Font(item);
+    text.font = font.file;
     const double unitsPerEm = font.face->units_per_EM != 0 ? font.face->units_per_EM : 1000;
     double pen = at[0];
     for (char16_t ch : characters) {

@@ -161,6 +161,15 @@ struct DeviceRecord {
   SHORT captureCachedValue;
   DWORD captureCachedCompanion;
 
+  // The text output: the printer font the stream last selected (the font
+  // object's unique number, 0 for none, and whether it stood in for a
+  // TrueType font; the white-text stream keeps its own in the capture
+  // buffer's counters), and the em of the text being written, in hundredths
+  // of a point rounded to quarter points.
+  ULONG textFontUniq;
+  BYTE textFontSubstituted;
+  LONG quarterPointSize;
+
   DWORD tailSignature;
 };
 
