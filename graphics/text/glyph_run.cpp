@@ -1,6 +1,7 @@
 // Character codes at their places: a glyph whose origin is where the
 // printer's cursor already stands (within a pixel, after the widths of the
-// glyphs before it) follows without a move.
+// glyphs before it) follows without a move, and so does every glyph of a
+// string placed by the device's widths.
 #include <cstdlib>
 
 #include "core/output.h"
@@ -69,6 +70,10 @@ LONG AdvanceOf(const DeviceRecord* device, const TextRun& run, BYTE code) {
 bool WriteGlyphRun(DeviceRecord* device, const std::vector<PrinterGlyph>& glyphs, const TextRun& run,
                    const std::vector<RECTL>& inside) {
   const BYTE shift = device->unitShift;
+  // A string laid out with the device's own widths goes in one piece when
+  // the clip keeps all of it: the printer advances as the engine did.
+  bool whole = (run.placementFlags & SO_FLAG_DEFAULT_PLACEMENT) != 0;
+  for (const PrinterGlyph& glyph : glyphs) whole = whole && Inside(inside, glyph.position);
   // Where the printer's cursor stands after the last code, in hundredths of
   // a band pixel; valid while `following`.
   LONGLONG cursorX = 0;
@@ -78,7 +83,7 @@ bool WriteGlyphRun(DeviceRecord* device, const std::vector<PrinterGlyph>& glyphs
     if (!Inside(inside, glyph.position)) continue;
     const LONG x = glyph.position.x;
     const LONG y = glyph.position.y;
-    if (!following || cursorY != y || std::llabs(cursorX - LONGLONG{x} * 100) > 100) {
+    if (!following || (!whole && (cursorY != y || std::llabs(cursorX - LONGLONG{x} * 100) > 100))) {
       if (!MoveToXY(device, (x + device->bandOriginX) << shift, (y + device->bandOriginY) << shift)) return false;
       cursorX = LONGLONG{x} * 100;
       cursorY = y;
