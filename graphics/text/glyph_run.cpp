@@ -2,10 +2,10 @@
 // printer's cursor already stands (within a pixel, after the widths of the
 // glyphs before it) follows without a move, and so does every glyph of a
 // string placed by the device's widths.
+#include <algorithm>
 #include <cstdlib>
 
 #include "core/output.h"
-#include "raster/commands.h"
 #include "pxwin/kernel.h"
 #include "text/device_fonts.h"
 #include "text/text_output.h"
@@ -37,6 +37,22 @@ bool Inside(const std::vector<RECTL>& rects, POINTL p) {
     if (p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom) return true;
   }
   return false;
+}
+
+// The cursor to a place on the page in PCL units, as much of it as the
+// printer does not know yet; a place left of or above the page is clamped
+// to its edge.
+bool MoveCursor(DeviceRecord* device, LONG x, LONG y) {
+  x = std::max<LONG>(x, 0);
+  y = std::max<LONG>(y, 0);
+  const bool sameY = y == device->curY;
+  if (x == device->curX && sameY) return true;
+  const int written = x == device->curX ? WriteFormatted(device, "\x1B*p%dY", y)
+                      : sameY           ? WriteFormatted(device, "\x1B*p%dX", x)
+                                        : WriteFormatted(device, "\x1B*p%dx%dY", x, y);
+  device->curX = x;
+  device->curY = y;
+  return written >= 0;
 }
 
 }  // namespace
@@ -84,7 +100,7 @@ bool WriteGlyphRun(DeviceRecord* device, const std::vector<PrinterGlyph>& glyphs
     const LONG x = glyph.position.x;
     const LONG y = glyph.position.y;
     if (!following || (!whole && (cursorY != y || std::llabs(cursorX - LONGLONG{x} * 100) > 100))) {
-      if (!MoveToXY(device, (x + device->bandOriginX) << shift, (y + device->bandOriginY) << shift)) return false;
+      if (!MoveCursor(device, (x + device->bandOriginX) << shift, (y + device->bandOriginY) << shift)) return false;
       cursorX = LONGLONG{x} * 100;
       cursorY = y;
       following = true;
