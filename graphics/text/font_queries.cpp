@@ -88,28 +88,30 @@ void FillDeviceMetrics(const DeviceRecord* device, FONTOBJ* font, const IFIMETRI
   }
 }
 
+// The resource of face iFace; none (with ERROR_INVALID_PARAMETER) for a bad
+// device or face. The identifier is 0: the answers need no release.
+BYTE* FaceResource(DHPDEV dhpdev, ULONG iFace, ULONG_PTR* pid, DeviceRecord*& device) {
+  device = CheckDevice(dhpdev);
+  BYTE* resource = device == nullptr ? nullptr : LoadResidentFont(device, iFace);
+  if (resource == nullptr) SetLastError(ERROR_INVALID_PARAMETER);
+  if (pid != nullptr) *pid = 0;
+  return resource;
+}
+
 }  // namespace
 
 PIFIMETRICS DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR* pid) {
-  DeviceRecord* device = CheckDevice(dhpdev);
-  BYTE* resource = device == nullptr ? nullptr : LoadResidentFont(device, iFace);
-  if (resource == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if (pid != nullptr) *pid = 0;
+  DeviceRecord* device = nullptr;
+  BYTE* resource = FaceResource(dhpdev, iFace, pid, device);
+  if (resource == nullptr) return nullptr;
   ScaleFontMetrics(device, resource);
   return MetricsOf(resource);
 }
 
 PVOID DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG iMode, ULONG_PTR* pid) {
-  DeviceRecord* device = CheckDevice(dhpdev);
-  BYTE* resource = device == nullptr ? nullptr : LoadResidentFont(device, iFace);
-  if (resource == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
-  }
-  if (pid != nullptr) *pid = 0;
+  DeviceRecord* device = nullptr;
+  BYTE* resource = FaceResource(dhpdev, iFace, pid, device);
+  if (resource == nullptr) return nullptr;
   if (iMode == QFT_GLYPHSET) return const_cast<FD_GLYPHSET*>(DriverGlyphSet());
   if (iMode == QFT_KERNPAIRS) {
     FONT_RESOURCE_HEADER header;

@@ -278,22 +278,28 @@ void MeasureFont(FontObject& font) {
   font.metrics.insert(font.metrics.end(), names.begin(), names.end());
 }
 
+// Glyphs larger than any page would be are no use and overflow on the way.
+bool SaneTransform(const FD_XFORM* xform) {
+  constexpr FLOATL LARGEST = 1e5f;
+  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= LARGEST; };
+  return xform != nullptr && sane(xform->eXX) && sane(xform->eXY) && sane(xform->eYX) && sane(xform->eYY);
+}
+
+std::unique_ptr<FontObject> NewFontObject() {
+  auto font = std::unique_ptr<FontObject>(new (std::nothrow) FontObject{});
+  if (font == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return font;
+}
+
 }  // namespace
 
 PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace, const FD_XFORM* pxform) {
-  // Glyphs larger than any page would be are no use and overflow on the way.
-  constexpr FLOATL LARGEST_EM = 1e5f;
-  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= LARGEST_EM; };
-  if (pjFile == nullptr || cjFile == 0 || pxform == nullptr || !sane(pxform->eXX) || !sane(pxform->eXY) ||
-      !sane(pxform->eYX) || !sane(pxform->eYY)) {
+  if (pjFile == nullptr || cjFile == 0 || !SaneTransform(pxform)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto font = std::unique_ptr<FontObject>(new (std::nothrow) FontObject{});
-  if (font == nullptr) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  auto font = NewFontObject();
+  if (font == nullptr) return nullptr;
   font->file = std::make_shared<std::vector<BYTE>>(pjFile, pjFile + cjFile);
   if (FT_Init_FreeType(&font->library) != 0) {
     font->library = nullptr;
@@ -337,18 +343,13 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
 }
 
 PXWINAPI FONTOBJ* PxCreateDeviceFontObj(ULONG iFace, const IFIMETRICS* pifi, const FD_XFORM* pxform) {
-  constexpr FLOATL LARGEST_SCALE = 1e5f;
-  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= LARGEST_SCALE; };
-  if (pifi == nullptr || pxform == nullptr || pifi->cjThis < sizeof(IFIMETRICS) || pifi->cjThis > 0x10000 ||
-      pifi->fwdUnitsPerEm <= 0 || !sane(pxform->eXX) || !sane(pxform->eXY) || !sane(pxform->eYX) || !sane(pxform->eYY)) {
+  if (pifi == nullptr || pifi->cjThis < sizeof(IFIMETRICS) || pifi->cjThis > 0x10000 || pifi->fwdUnitsPerEm <= 0 ||
+      !SaneTransform(pxform)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto font = std::unique_ptr<FontObject>(new (std::nothrow) FontObject{});
-  if (font == nullptr) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  auto font = NewFontObject();
+  if (font == nullptr) return nullptr;
   const auto* bytes = reinterpret_cast<const BYTE*>(pifi);
   font->metrics.assign(bytes, bytes + pifi->cjThis);
   font->unitsPerEm = pifi->fwdUnitsPerEm;
