@@ -1,6 +1,7 @@
 // Selecting a resident font: the model's selection command with the height
 // (proportional faces) or the pitch (fixed-pitch faces) of the text filled
 // in, written only when the stream's font changes.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -51,7 +52,7 @@ LONG QuarterPointSize(const DeviceRecord* device, FONTOBJ* font) {
   return hundredths - rest + (rest > 12 ? 25 : 0);
 }
 
-bool WriteResidentFontSelect(DeviceRecord* device, FONTOBJ* font, const TextRun& run) {
+bool WriteResidentFontSelect(DeviceRecord* device, const TextRun& run) {
   const FontRecord* model = ModelFontAt(device, run.face);
   const BYTE* resource = LoadResidentFont(device, run.face);
   if (model == nullptr || resource == nullptr || model->valueText == nullptr) return false;
@@ -66,12 +67,11 @@ bool WriteResidentFontSelect(DeviceRecord* device, FONTOBJ* font, const TextRun&
     if (height) {
       if (device->quarterPointSize > 0) value = Hundredths(device->quarterPointSize);
     } else {
+      // Characters an inch: the inch over the average width at the text's
+      // em, whichever font the text was laid out in.
       const IFIMETRICS& ifi = *MetricsOf(resource);
-      POINTL v{};
-      const bool known = NotionalToDevice(font, ifi.fwdAveCharWidth, 0, v);
-      const LONG width = known ? VectorLength(v) : 0;  // 28.4
-      const LONG resolution = device->settings.dm.dmPrintQuality;
-      if (width > 0 && resolution > 0) value = Hundredths(MulDiv(resolution, 1600, width));
+      const LONGLONG width = LONGLONG{ifi.fwdAveCharWidth} * device->quarterPointSize;
+      if (width > 0) value = Hundredths(static_cast<LONG>(std::min<LONGLONG>(720000LL * ifi.fwdUnitsPerEm / width, 99999)));
     }
     if (value.empty()) value = text.substr(mark + (height ? 2 : 1), slot - (height ? 2 : 1));
     text.replace(mark, slot, value);
@@ -94,7 +94,7 @@ bool SelectTextFont(DeviceRecord* device, FONTOBJ* font, const TextRun& run) {
   if (IsCurrent(device, font, run)) return true;
   BitSetAdd(device->fontsSent, run.face - 1);
   BitSetAdd(device->fontsWorking, run.face - 1);
-  if (!WriteResidentFontSelect(device, font, run)) return false;
+  if (!WriteResidentFontSelect(device, run)) return false;
   MakeCurrent(device, font, run);
   return true;
 }

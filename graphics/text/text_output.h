@@ -24,7 +24,7 @@ int AnsiCode(WCHAR character);
 // force there. False when the write failed.
 bool SelectTextFont(DeviceRecord* device, FONTOBJ* font, const TextRun& run);
 // The font's selection command from the model, with its height or pitch.
-bool WriteResidentFontSelect(DeviceRecord* device, FONTOBJ* font, const TextRun& run);
+bool WriteResidentFontSelect(DeviceRecord* device, const TextRun& run);
 // The em of the font object in hundredths of a point, to a quarter point.
 LONG QuarterPointSize(const DeviceRecord* device, FONTOBJ* font);
 
