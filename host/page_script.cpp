@@ -216,14 +216,25 @@ class ScriptReader {
     return path;
   }
 
+  static std::string StringField(const json& item, const char* name) {
+    if (!item[name].is_string()) throw ImportError(std::string("\"") + name + "\" must be a string");
+    return item[name].get<std::string>();
+  }
+
   const LoadedFont& Font(const json& item) {
     const std::filesystem::path file =
         item.contains("font") ? folder_ / item["font"].get<std::string>() : std::filesystem::path(DEFAULT_FONT);
-    auto found = fonts_.find(file.string());
+    // The face as the document names it, when it says.
+    const std::string family = item.contains("fontFamily") ? StringField(item, "fontFamily") : "";
+    const std::string style = item.contains("fontStyle") ? StringField(item, "fontStyle") : "";
+    const std::string key = file.string() + '\n' + family + '\n' + style;
+    auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
     auto font = std::make_shared<FontFile>();
     font->bytes = ReadFile(file);
     font->name = file.filename().string();
+    font->family = family;
+    font->style = style;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0, &face) != 0) {
       throw ImportError(file.string() + ": not a font");
@@ -232,7 +243,7 @@ class ScriptReader {
       FT_Done_Face(face);
       throw ImportError(file.string() + ": not a scalable font");
     }
-    return fonts_.emplace(file.string(), LoadedFont{std::move(font), face}).first->second;
+    return fonts_.emplace(key, LoadedFont{std::move(font), face}).first->second;
   }
 
   void Text(const json& item, int clip, Page& page) {

@@ -68,6 +68,16 @@ INSTANTIATE_TEST_SUITE_P(
         // Controls in the text never reach the printer as printer text.
         RouteCase{"hostile", R"({"text":"A\u001b&l0HB\fC\rD","at":[72,100],"size":12,"printerFont":"Helsinki"})",
                   FONTS_ON, "A&l0HBCD", ESC + "&l0H"},
+        // A TrueType face the printer has a counterpart of, in its bold style.
+        RouteCase{"substituted",
+                  R"({"text":"Total","at":[72,100],"size":12,"fontFamily":"Arial","fontStyle":"Bold","font":")" +
+                      LIBERATION_BOLD + R"("})",
+                  FONTS_ON, ESC + "(s1p12.00v0s3b16602T" + ESC + "*p450x683YTotal", ""},
+        // The same with a character the resident font does not hold.
+        RouteCase{"fallback",
+                  R"({"text":"Total €","at":[72,100],"size":12,"fontFamily":"Arial","fontStyle":"Bold","font":")" +
+                      LIBERATION_BOLD + R"("})",
+                  FONTS_ON, "", "Total"},
         // A TrueType face without a counterpart is drawn into the band.
         RouteCase{"graphics", R"({"text":"Notes","at":[72,100],"size":12,"font":")" + DEJAVU + R"("})", FONTS_ON, "",
                   ESC + "(19U"},
