@@ -26,6 +26,8 @@ struct RouteCase {
   std::string flags;    // privFlags
   std::string present;  // bytes the stream holds; empty: none asked for
   std::string absent;   // bytes it must not hold
+  std::string settings = "";  // further pxdrv options
+  int times = 0;              // how often `present` stands in the stream; 0: at least once
 };
 
 // The default settings with printer fonts on (bit 7) or off.
@@ -41,12 +43,17 @@ TEST_P(TextRoute, TheStreamShowsTheRoute) {
   std::ofstream(folder / "page.json") << R"({"pages":[{"items":[{"rect":[50,150,400,80],"color":0},)" << c.item
                                        << "]}]}";
   const std::filesystem::path out = folder / "page.prn";
-  const PxdrvRun run = RunPxdrv("print --quiet --set privFlags=" + c.flags + " " + ShellQuote((folder / "page.json").string()) +
-                                " -o " + ShellQuote(out.string()));
+  const PxdrvRun run = RunPxdrv("print --quiet --set privFlags=" + c.flags + c.settings + " " +
+                                ShellQuote((folder / "page.json").string()) + " -o " + ShellQuote(out.string()));
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string bytes = ReadFile(out);
   if (!c.present.empty()) {
     EXPECT_NE(bytes.find(c.present), std::string::npos) << c.name;
+    int count = 0;
+    for (size_t at = bytes.find(c.present); at != std::string::npos; at = bytes.find(c.present, at + 1)) ++count;
+    if (c.times != 0) {
+      EXPECT_EQ(count, c.times) << c.name;
+    }
   }
   if (!c.absent.empty()) {
     EXPECT_EQ(bytes.find(c.absent), std::string::npos) << c.name;
@@ -78,6 +85,13 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"text":"Total €","at":[72,100],"size":12,"fontFamily":"Arial","fontStyle":"Bold","font":")" +
                       LIBERATION_BOLD + R"("})",
                   FONTS_ON, "", "Total"},
+        // Glyphs whose origin lies outside the clip are not written at all.
+        RouteCase{"clipped",
+                  R"({"clipRect":[60,80,20,40],"items":[{"text":"qxzkqxzk","at":[72,100],"size":12,"printerFont":"Helsinki"}]})",
+                  FONTS_ON, ESC + "*p450x683Yqx", "qxz"},
+        // A string across two bands is written once, in the band of its origins.
+        RouteCase{"banded", R"({"text":"Straddling","at":[72,278],"size":24,"printerFont":"Helsinki"})", FONTS_ON,
+                  "Straddling", "", " --set bandDivisions=3", 1},
         // A TrueType face without a counterpart is drawn into the band.
         RouteCase{"graphics", R"({"text":"Notes","at":[72,100],"size":12,"font":")" + DEJAVU + R"("})", FONTS_ON, "",
                   ESC + "(19U"},
