@@ -35,8 +35,6 @@ constexpr BYTE LANGUAGE_PCL = 0;
 constexpr BYTE LANGUAGE_HPGL = 1;
 
 constexpr DWORD OUTPUT_CAPACITY = 4096;
-constexpr SIZE_T TEXT_RECORD_COUNT = 10;
-constexpr SIZE_T TEXT_RECORD_SIZE = 392;
 constexpr SIZE_T HALFTONE_RECORD_SIZE = 48;
 
 // The growable buffer that diverted output (white text) collects in; its data
@@ -116,7 +114,6 @@ struct DeviceRecord {
   BitSet* fontsWorking;  // the text output's working copy
   void** fontItems;      // one per device font
   void* downloadedFonts;  // fonts downloaded in this job; kept outside the pool, as a reset hands them on
-  BYTE textRecords[TEXT_RECORD_COUNT][TEXT_RECORD_SIZE];
   HpglState hpglState;  // what the printer's HP-GL/2 context holds
   // The last raster fill pattern sent, as its pixel text, with room behind it
   // for the next one of the same size; from the pool, none before the first.

@@ -48,10 +48,14 @@ bool Substitutable(FONTOBJ* font) {
 
 // The codes of the string's glyphs: the low byte of a device font's glyph
 // handle, the code page 1252 code of a substituted string's character. False
-// when a character has no code, or its code is a control the printer would
-// obey instead of printing; `skip` marks glyphs whose code is left out.
+// when a character has no code (or the string came in another code page), or
+// its code is a control the printer would obey instead of printing; a device
+// font's controls are left out instead.
 bool CodesOf(STROBJ* string, const TextRun& run, std::vector<PrinterGlyph>& glyphs) {
   glyphs.clear();
+  constexpr DWORD WINDOWS_LATIN = 1252;
+  const DWORD codePage = STROBJ_dwGetCodePage(string);
+  if (run.substituted && codePage != 0 && codePage != WINDOWS_LATIN) return false;
   ULONG count = 0;
   GLYPHPOS* positions = nullptr;
   STROBJ_vEnumStart(string);

@@ -13,6 +13,7 @@
 #include "support/state.h"
 #include "support/test_model.h"
 #include "text/substitution.h"
+#include "text/text_output.h"
 
 namespace {
 
@@ -106,6 +107,30 @@ TEST_F(DeviceFontTest, AdvanceWidthsAndExtentsFollowTheTransform) {
   EXPECT_EQ(data(device_->Handle(), font, QFD_GLYPHANDBITMAP, 4000, &glyph, nullptr, 0), FD_ERROR);
   EXPECT_EQ(data(device_->Handle(), font, 9, 0, nullptr, nullptr, 0), FD_ERROR);
   PxDeleteFontObj(font);
+}
+
+TEST_F(DeviceFontTest, AdvancesOfSpecialCodes) {
+  OpenWithFonts(600);
+  Record().quarterPointSize = 1200;  // an em of 100 dots
+  TextRun arial{};
+  arial.face = FaceNamed(u"Helsinki");
+  TextRun courier{};
+  courier.face = FaceNamed(u"Brougham");
+  const struct {
+    const TextRun* run;
+    BYTE code;
+    LONG hundredths;  // of a dot
+  } cases[] = {
+      {&arial, 'W', (1933 * 10000 + 1024) / 2048},
+      {&arial, 147, (4554 * 10000 + 4391) / 8782},  // the typographic quotes and dashes
+      {&arial, 149, (4391 * 10000 + 4391) / 8782},
+      {&arial, 151, (7806 * 10000 + 4391) / 8782},
+      {&arial, 160, (569 * 10000 + 1024) / 2048},   // the no-break space as wide as a space
+      {&arial, 31, (717 * 10000 + 1024) / 2048},    // below the first code: the default character (a bullet)
+      {&courier, 147, 6000},                        // a fixed-pitch face keeps its own
+      {&courier, 'i', 6000},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AdvanceOf(&Record(), *c.run, c.code), c.hundredths) << int{c.code};
 }
 
 TEST_F(DeviceFontTest, WithoutPrinterFontsNoFontIsOffered) {

@@ -192,6 +192,10 @@ PXWINAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 PXWINAPI STROBJ* PxCreateStrObj(FONTOBJ* pfo, const HGLYPH* phg, const POINTFIX* pptfx, ULONG cGlyphs,
                                 LPCWSTR pwsz);
 PXWINAPI void PxDeleteStrObj(STROBJ* pstro);
+// The code page the string's characters came in, 0 when it came as Unicode
+// (the default); the host sets it for text an application gave in a code page.
+PXWINAPI DWORD STROBJ_dwGetCodePage(STROBJ* pstro);
+PXWINAPI BOOL PxSetStrObjCodePage(STROBJ* pstro, DWORD dwCodePage);
 // Enumerates the string's glyph positions: all of them in one batch.
 PXWINAPI void STROBJ_vEnumStart(STROBJ* pstro);
 PXWINAPI BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos);

@@ -61,6 +61,7 @@ struct FontObject : FONTOBJ {
 };
 
 struct StringObject : STROBJ {
+  DWORD codePage = 0;
   std::vector<GLYPHPOS> positions;
   std::vector<POINTFIX> exact;
   std::u16string text;
@@ -462,6 +463,17 @@ PXWINAPI STROBJ* PxCreateStrObj(FONTOBJ* pfo, const HGLYPH* phg, const POINTFIX*
 }
 
 PXWINAPI void PxDeleteStrObj(STROBJ* pstro) { delete StringOf(pstro); }
+
+PXWINAPI DWORD STROBJ_dwGetCodePage(STROBJ* pstro) { return pstro == nullptr ? 0 : StringOf(pstro)->codePage; }
+
+PXWINAPI BOOL PxSetStrObjCodePage(STROBJ* pstro, DWORD dwCodePage) {
+  if (pstro == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  StringOf(pstro)->codePage = dwCodePage;
+  return TRUE;
+}
 
 PXWINAPI void STROBJ_vEnumStart(STROBJ*) {}
 
