@@ -6,7 +6,6 @@
 // glyph is written in the one band that holds its origin.
 #include "core/entry_points.h"
 
-#include <cmath>
 #include <vector>
 
 #include "core/device.h"
@@ -19,6 +18,9 @@
 namespace {
 
 constexpr ULONG WHITE = 0xFFFFFF;
+// Opaque white text, and back to the black pattern.
+constexpr char WHITE_PATTERN[] = "\x1B*v1o1T";
+constexpr char BLACK_PATTERN[] = "\x1B*v1oT";
 constexpr BYTE FF_DECORATIVE = 0x50;
 
 BOOL EngineDraws(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
@@ -85,8 +87,8 @@ bool CodesOf(STROBJ* string, const TextRun& run, std::vector<PrinterGlyph>& glyp
   return true;
 }
 
-// The rectangles the glyph origins must lie in: the band, within the clip.
-// False for a clip that leaves nothing.
+// The rectangles the glyph origins must lie in: the band, within the clip;
+// none for a clip that leaves nothing of the band.
 std::vector<RECTL> InsideOf(SURFOBJ* pso, CLIPOBJ* clip) {
   const RECTL band = {0, 0, pso->sizlBitmap.cx, pso->sizlBitmap.cy};
   std::vector<RECTL> rects;
@@ -173,19 +175,22 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   }
   const ULONG colour = pboFore == nullptr ? 0 : BRUSHOBJ_ulGetBrushColor(pboFore);
   run.white = colour == WHITE && (mix & 0xFF) == R2_COPYPEN;
-  if (run.white && device->captureBuffer == nullptr) {
-    // White text must go over the band's raster; without a stream kept for
-    // it, the engine draws it into the band.
-    if (run.substituted) return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
-    run.white = false;
+  // White text must go over the band's raster; without a stream kept for
+  // it, the engine draws TrueType text into the band, and a device font is
+  // printed white where it is drawn.
+  const bool inlineWhite = run.white && device->captureBuffer == nullptr;
+  if (inlineWhite && run.substituted) {
+    return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
   }
+  if (inlineWhite) run.white = false;
 
   if (prclOpaque != nullptr && !FillRectangle(pso, pco, *prclOpaque, pboOpaque, pptlOrg)) return FALSE;
   const std::vector<RECTL> inside = InsideOf(pso, pco);
   {
     const DirectWrite direct(device);
     Divert(device, run.white);
-    const bool written = SelectTextFont(device, pfo, run) && WriteGlyphRun(device, glyphs, run, inside);
+    const bool written = (!inlineWhite || WriteText(device, WHITE_PATTERN)) && SelectTextFont(device, pfo, run) &&
+                         WriteGlyphRun(device, glyphs, run, inside) && (!inlineWhite || WriteText(device, BLACK_PATTERN));
     Divert(device, false);
     if (!written) return FALSE;
   }
