@@ -8,16 +8,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 
-#include "host/device_session.h"
-#include "host/graphics_driver.h"
 #include "host/import.h"
-#include "host/page_loop.h"
-#include "host/printers.h"
 #include "host/temporary_state.h"
 #include "memcpy_baseline.h"
+#include "print_route.h"
 #include "settings/private_settings.h"
 
 namespace {
@@ -39,31 +35,19 @@ std::filesystem::path WriteTextPage(const std::filesystem::path& folder) {
   return file;
 }
 
-struct Route {
+// The page with printer fonts on or off.
+struct Route : PrintRoute {
   Route(const TemporaryState& state, bool printerFonts)
-      : printer((SOURCE / "models" / "BITTERN.PPD").u16string()), opened(printer.Name()),
-        output(state.Directory() / (printerFonts ? "fonts.prn" : "raster.prn")) {
-    // The device's settings from the model's defaults, with printer fonts on or off.
-    device = std::make_unique<EnabledDevice>(driver, opened.Handle(), opened.Name().c_str(), nullptr);
-    SettingsRecord settings = device->Query().settings;
-    if (printerFonts) {
-      settings.priv.privFlags |= PRIV_FLAG_PRINTER_FONTS;
-    } else {
-      settings.priv.privFlags &= ~PRIV_FLAG_PRINTER_FONTS;
-    }
-    device = std::make_unique<EnabledDevice>(driver, opened.Handle(), opened.Name().c_str(), &settings.dm);
-    document = ImportDocument(WriteTextPage(state.Directory()), GeometryOf(device->GdiInfo()), PageSelection::Parse("1"));
+      : PrintRoute(SOURCE / "models" / "BITTERN.PPD", state.Directory() / (printerFonts ? "fonts.prn" : "raster.prn"),
+                   [printerFonts](SettingsRecord& settings) {
+                     if (printerFonts) {
+                       settings.priv.privFlags |= PRIV_FLAG_PRINTER_FONTS;
+                     } else {
+                       settings.priv.privFlags &= ~PRIV_FLAG_PRINTER_FONTS;
+                     }
+                   }) {
+    document = ImportDocument(WriteTextPage(state.Directory()), Geometry(), PageSelection::Parse("1"));
   }
-  std::uintmax_t Print() {
-    PrintDocument(driver, *device, opened.Handle(), document, output.u16string(), {});
-    return std::filesystem::file_size(output);
-  }
-  TemporaryPrinter printer;
-  OpenedPrinter opened;
-  GraphicsDriver driver;
-  std::unique_ptr<EnabledDevice> device;
-  Document document;
-  std::filesystem::path output;
 };
 
 Route& RouteOf(bool printerFonts) {

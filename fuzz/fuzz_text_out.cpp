@@ -15,29 +15,13 @@
 #include "core/device.h"
 #include "core/entry_points.h"
 #include "core/output.h"
+#include "fuzz_input.h"
 #include "fuzz_model.h"
 #include "job/capture.h"
 #include "pxwin/engine_draw.h"
 #include "text/font_resources.h"
 
 namespace {
-
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::int32_t Word() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<std::int32_t>(v);
-  }
-  bool Empty() const { return at_ >= size_; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
 
 const char MODEL_FILE[] = FUZZ_MODEL_HEAD
     "*Font Arial: \"(19U(s1p#H12.00v0s0b16602T\"\n"
@@ -87,7 +71,7 @@ constexpr MIX COPY = R2_COPYPEN | (R2_COPYPEN << 8);
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   static Device* device = new Device;
   DeviceRecord& record = device->record;
   record.stateFlags = 0;
