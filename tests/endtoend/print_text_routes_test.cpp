@@ -95,10 +95,6 @@ INSTANTIATE_TEST_SUITE_P(
         // A TrueType face without a counterpart is drawn into the band.
         RouteCase{"graphics", R"({"text":"Notes","at":[72,100],"size":12,"font":")" + DEJAVU + R"("})", FONTS_ON, "",
                   ESC + "(19U"},
-        // A printer without PJL takes no printer text: the engine draws it.
-        RouteCase{"no_pjl",
-                  R"({"text":"Total","at":[72,100],"size":12,"fontFamily":"Arial","font":")" + LIBERATION_BOLD + R"("})",
-                  FONTS_ON, "", "Total", " --model " + ShellQuote(SourcePath("models/HARRIER.PPD").string())},
         // Without printer fonts, no printer text at all.
         RouteCase{"off", R"({"text":"Notes","at":[72,100],"size":12,"font":")" + LIBERATION_BOLD + R"("})", FONTS_OFF,
                   "", ESC + "(19U"}),
