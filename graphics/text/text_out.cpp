@@ -173,6 +173,8 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  // Left-out controls leave gaps that the printer's own advances would close.
+  if (glyphs.size() != pstro->cGlyphs) run.placementFlags &= ~SO_FLAG_DEFAULT_PLACEMENT;
   const ULONG colour = pboFore == nullptr ? 0 : BRUSHOBJ_ulGetBrushColor(pboFore);
   run.white = colour == WHITE && (mix & 0xFF) == R2_COPYPEN;
   // White text must go over the band's raster; without a stream kept for
