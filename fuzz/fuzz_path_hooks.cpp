@@ -11,7 +11,7 @@
 #include "core/device.h"
 #include "core/entry_points.h"
 #include "core/output.h"
-#include "fuzz_input.h"
+#include "fuzz_device.h"
 #include "pxwin/ddi.h"
 #include "pxwin/engine_draw.h"
 #include "vector/hpgl_state.h"
@@ -40,12 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in(data, size);
   static Device* device = new Device;
   DeviceRecord& record = device->record;
-  // No spooler stands behind the device: a failed write is forgotten, so that
-  // every input gets as far as it can.
-  record.stateFlags = 0;
-  ResetOutput(&record);
-  record.bandOriginX = static_cast<SHORT>(in.Word());
-  record.bandOriginY = static_cast<SHORT>(in.Word());
+  RestartDevice(record, in);
   SURFOBJ surface{};
   surface.dhpdev = HandleOf(&record);
   surface.iBitmapFormat = BMF_1BPP;

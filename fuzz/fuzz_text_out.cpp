@@ -15,7 +15,7 @@
 #include "core/device.h"
 #include "core/entry_points.h"
 #include "core/output.h"
-#include "fuzz_input.h"
+#include "fuzz_device.h"
 #include "fuzz_model.h"
 #include "job/capture.h"
 #include "pxwin/engine_draw.h"
@@ -74,10 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInput in(data, size);
   static Device* device = new Device;
   DeviceRecord& record = device->record;
-  record.stateFlags = 0;
-  ResetOutput(&record);
-  record.bandOriginX = static_cast<SHORT>(in.Word());
-  record.bandOriginY = static_cast<SHORT>(in.Word());
+  RestartDevice(record, in);
   record.captureBuffer = in.Byte() & 1 ? device->capture : nullptr;
   ResetCapture(&record, true);
 
