@@ -8,16 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 
-#include "host/device_session.h"
-#include "host/graphics_driver.h"
 #include "host/import_pdf.h"
-#include "host/page_loop.h"
-#include "host/printers.h"
 #include "host/temporary_state.h"
 #include "memcpy_baseline.h"
+#include "print_route.h"
 
 namespace {
 
@@ -36,25 +32,12 @@ std::filesystem::path ModelIn(const std::filesystem::path& folder, bool vector) 
   return file;
 }
 
-// One route: its printer, device and driver.
-struct Route {
-  explicit Route(const TemporaryState& state, bool vector)
-      : printer(ModelIn(state.Directory(), vector).u16string()), opened(printer.Name()),
-        output(state.Directory() / (vector ? "vector.prn" : "raster.prn")) {
-    device = std::make_unique<EnabledDevice>(driver, opened.Handle(), opened.Name().c_str(), nullptr);
-    document = ImportPdf(LINE_ART, GeometryOf(device->GdiInfo()), PageSelection::Parse("1-4"));
+// One route: the model's vector or raster mode, the four pages imported.
+struct Route : PrintRoute {
+  Route(const TemporaryState& state, bool vector)
+      : PrintRoute(ModelIn(state.Directory(), vector), state.Directory() / (vector ? "vector.prn" : "raster.prn")) {
+    document = ImportPdf(LINE_ART, Geometry(), PageSelection::Parse("1-4"));
   }
-  // The four pages printed; answers the stream's size.
-  std::uintmax_t Print() {
-    PrintDocument(driver, *device, opened.Handle(), document, output.u16string(), {});
-    return std::filesystem::file_size(output);
-  }
-  TemporaryPrinter printer;
-  OpenedPrinter opened;
-  GraphicsDriver driver;
-  std::unique_ptr<EnabledDevice> device;
-  Document document;
-  std::filesystem::path output;
 };
 
 Route& RouteOf(bool vector) {

@@ -11,29 +11,12 @@
 #include "core/device.h"
 #include "core/entry_points.h"
 #include "core/output.h"
+#include "fuzz_device.h"
 #include "pxwin/ddi.h"
 #include "pxwin/engine_draw.h"
 #include "vector/hpgl_state.h"
 
 namespace {
-
-// Takes bytes from the front of the input; zeros once it is used up.
-class Input {
- public:
-  Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-  std::uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-  std::int32_t Word() {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v = v << 8 | Byte();
-    return static_cast<std::int32_t>(v);
-  }
-  bool Empty() const { return at_ >= size_; }
-
- private:
-  const std::uint8_t* data_;
-  std::size_t size_;
-  std::size_t at_ = 0;
-};
 
 struct Device {
   Device() {
@@ -54,15 +37,10 @@ constexpr MIX COPY = R2_COPYPEN | (R2_COPYPEN << 8);
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  Input in(data, size);
+  FuzzInput in(data, size);
   static Device* device = new Device;
   DeviceRecord& record = device->record;
-  // No spooler stands behind the device: a failed write is forgotten, so that
-  // every input gets as far as it can.
-  record.stateFlags = 0;
-  ResetOutput(&record);
-  record.bandOriginX = static_cast<SHORT>(in.Word());
-  record.bandOriginY = static_cast<SHORT>(in.Word());
+  RestartDevice(record, in);
   SURFOBJ surface{};
   surface.dhpdev = HandleOf(&record);
   surface.iBitmapFormat = BMF_1BPP;

@@ -254,6 +254,8 @@ PageReplay::~PageReplay() { Release(); }
 void PageReplay::Release() {
   for (auto& [key, brush] : brushes_) PxDeleteBrushObj(brush);
   brushes_.clear();
+  for (auto& [key, font] : deviceFonts_) PxDeleteFontObj(font);
+  deviceFonts_.clear();
   for (auto& image : images_) {
     if (image->source != nullptr) EngDeleteSurface(image->source);
     if (image->mask != nullptr && image->mask != image->source) EngDeleteSurface(image->mask);
@@ -493,7 +495,100 @@ void PageReplay::DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect)
                                 clip, nullptr, &r, nullptr, nullptr, brush, &brushOrigin, ROP4_PATCOPY);
 }
 
+namespace {
+
+bool SameFaceName(const IFIMETRICS* ifi, const std::string& name) {
+  if (ifi->dpwszFaceName <= 0 || static_cast<ULONG>(ifi->dpwszFaceName) >= ifi->cjThis) return false;
+  const auto* face = reinterpret_cast<const char16_t*>(reinterpret_cast<const BYTE*>(ifi) + ifi->dpwszFaceName);
+  const size_t room = (ifi->cjThis - static_cast<ULONG>(ifi->dpwszFaceName)) / 2;
+  size_t i = 0;
+  for (; i < name.size(); ++i) {
+    if (i >= room || face[i] > 0x7F || std::tolower(face[i]) != std::tolower(static_cast<unsigned char>(name[i]))) return false;
+  }
+  return i < room && face[i] == 0;
+}
+
+// The glyph handle of a character in a glyph set; `fallback` when none.
+HGLYPH HandleOf(const FD_GLYPHSET* set, char16_t character, HGLYPH fallback) {
+  for (ULONG r = 0; set != nullptr && r < set->cRuns; ++r) {
+    const WCRUN& run = set->awcrun[r];
+    if (character >= run.wcLow && character < run.wcLow + run.cGlyphs && run.phg != nullptr) {
+      return run.phg[character - run.wcLow];
+    }
+  }
+  return fallback;
+}
+
+}  // namespace
+
+FONTOBJ* PageReplay::DeviceFont(SURFOBJ* so, const TextItem& text) {
+  auto key = std::make_pair(text.printerFace, std::vector<double>(text.matrix, text.matrix + 4));
+  auto found = deviceFonts_.find(key);
+  if (found != deviceFonts_.end()) return found->second;
+  auto query = driver_.Entry<PFN_DrvQueryFont>(INDEX_DrvQueryFont);
+  constexpr ULONG MOST_FACES = 4096;
+  for (ULONG face = 1; query != nullptr && face <= MOST_FACES; ++face) {
+    ULONG_PTR id = 0;
+    const IFIMETRICS* ifi = query(so->dhpdev, 0, face, &id);
+    if (ifi == nullptr) break;
+    if (!SameFaceName(ifi, text.printerFace)) continue;
+    // Em space to device pixels, per notional unit of the face.
+    const double units = ifi->fwdUnitsPerEm;
+    const FD_XFORM xform = {static_cast<FLOATL>(text.matrix[0] / units), static_cast<FLOATL>(text.matrix[1] / units),
+                            static_cast<FLOATL>(text.matrix[2] / units), static_cast<FLOATL>(text.matrix[3] / units)};
+    FONTOBJ* font = PxCreateDeviceFontObj(face, ifi, &xform);
+    if (font == nullptr) throw HostError("cannot use the printer font \"" + text.printerFace + "\"", GetLastError());
+    deviceFonts_.emplace(std::move(key), font);
+    return font;
+  }
+  throw HostError("the printer offers no font \"" + text.printerFace + "\" (printer fonts may be off)",
+                  ERROR_INVALID_PARAMETER);
+}
+
+void PageReplay::DrawDeviceText(const Band& band, CLIPOBJ* clip, const TextItem& text) {
+  FONTOBJ* font = DeviceFont(band.so, text);
+  auto tree = driver_.Entry<PFN_DrvQueryFontTree>(INDEX_DrvQueryFontTree);
+  auto widths = driver_.Entry<PFN_DrvQueryAdvanceWidths>(INDEX_DrvQueryAdvanceWidths);
+  ULONG_PTR id = 0;
+  const auto* set = tree == nullptr ? nullptr
+                                    : static_cast<const FD_GLYPHSET*>(tree(band.so->dhpdev, 0, font->iFace, QFT_GLYPHSET, &id));
+  const IFIMETRICS* ifi = FONTOBJ_pifi(font);
+  std::vector<HGLYPH> glyphs;
+  std::u16string characters;
+  for (const TextItem::Glyph& g : text.glyphs) {
+    glyphs.push_back(HandleOf(set, g.character, ifi->chDefaultChar));
+    characters.push_back(g.character);
+  }
+  // The engine lays the string out with the device's widths (28.4 pixels).
+  std::vector<USHORT> advances(glyphs.size());
+  if (glyphs.empty() || widths == nullptr ||
+      !widths(band.so->dhpdev, font, QAW_GETWIDTHS, glyphs.data(), advances.data(), static_cast<ULONG>(glyphs.size()))) {
+    if (!glyphs.empty()) throw HostError("the printer font gives no widths", GetLastError());
+  }
+  std::vector<POINTFIX> origins;
+  const PointD start = text.glyphs.empty() ? PointD{0, 0} : text.glyphs.front().origin;
+  LONG x = ToFix(start.x - band.origin.x);
+  const LONG y = ToFix(start.y - band.origin.y);
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    origins.push_back({x, y});
+    x += advances[i];
+  }
+  const EngineString string{
+      PxCreateStrObj(font, glyphs.data(), origins.data(), static_cast<ULONG>(glyphs.size()), characters.c_str())};
+  if (string.Get() == nullptr) CannotDraw("a text run");
+  string.Get()->flAccel |= SO_FLAG_DEFAULT_PLACEMENT | SO_HORIZONTAL;
+  BRUSHOBJ* brush = Brush(text.color, band.so);
+  POINTL origin = {0, 0};
+  DriverOrEngine<PFN_DrvTextOut>(
+      band, HOOK_TEXTOUT, INDEX_DrvTextOut, "a text run in a printer font", Restarted<EngTextOut, STROBJ_vEnumStart>(string.Get()),
+      band.so, string.Get(), font, clip, nullptr, nullptr, brush, nullptr, &origin, COPY_MIX);
+}
+
 void PageReplay::DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text) {
+  if (!text.printerFace.empty()) {
+    DrawDeviceText(band, clip, text);
+    return;
+  }
   FONTOBJ* font = fonts_.Font(text);
   std::vector<HGLYPH> glyphs;
   std::vector<POINTFIX> origins;

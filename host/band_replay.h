@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <string>
 #include <tuple>
 #include <memory>
 #include <vector>
@@ -40,6 +41,8 @@ class PageReplay {
   // The brush of `color` (a hatch or pattern of it when `fill` says so), to
   // be drawn on `target`.
   BRUSHOBJ* Brush(Rgb color, SURFOBJ* target, const FillPattern& fill = {});
+  // The device's font the text names, realized at the text's size.
+  FONTOBJ* DeviceFont(SURFOBJ* so, const TextItem& text);
   // The item's image, prepared the first time a band meets it.
   const PreparedImage& ImageOf(const Item& item, const std::shared_ptr<const Image>& image, const Affine& placement,
                                Rgb stencilColor, bool stencil);
@@ -49,6 +52,7 @@ class PageReplay {
   void DrawStroke(const Band& band, CLIPOBJ* clip, const StrokeItem& stroke);
   void DrawRect(const Band& band, CLIPOBJ* clip, const RectItem& rect);
   void DrawText(const Band& band, CLIPOBJ* clip, const TextItem& text);
+  void DrawDeviceText(const Band& band, CLIPOBJ* clip, const TextItem& text);
   void DrawImage(const Band& band, CLIPOBJ* clip, const PreparedImage& image);
   // Passes the escape's printer data to the driver; throws HostError when
   // the driver refuses them.
@@ -73,6 +77,7 @@ class PageReplay {
   std::map<std::tuple<Rgb, int, const Image*>, BRUSHOBJ*> brushes_;
   std::vector<std::unique_ptr<PreparedImage>> images_;
   std::map<const Item*, const PreparedImage*> imageOfItem_;
+  std::map<std::pair<std::string, std::vector<double>>, FONTOBJ*> deviceFonts_;
   std::vector<RectD> bounds_;  // of each item, for skipping bands it does not reach
   bool escapesSent_ = false;   // the page's escapes went with its first band
 };

@@ -82,6 +82,9 @@ struct FontFile {
   std::vector<std::uint8_t> bytes;
   std::uint32_t faceIndex = 0;
   std::string name;
+  // The face as the document names it (empty: the names in the font file).
+  std::string family;
+  std::string style;
 };
 
 // Clip regions form a tree: each item is drawn within its clip and every
@@ -146,6 +149,10 @@ struct TextItem {
     char16_t character;  // 0 when unknown
   };
   std::shared_ptr<const FontFile> font;
+  // A printer font asked for by its face name instead of `font`: the
+  // device's font of that name, laid out with the device's widths from the
+  // first glyph's origin, `matrix` giving its size.
+  std::string printerFace;
   // From em space (1 = one em, y up) to device pixels: a, b, c, d of an Affine.
   double matrix[4] = {1, 0, 0, -1};
   std::vector<Glyph> glyphs;

@@ -1,5 +1,7 @@
 #include "host/import_pdf.h"
 
+#include "host/font_names.h"
+
 #include <mupdf/fitz.h>
 #include <mupdf/pdf.h>
 
@@ -326,6 +328,9 @@ std::shared_ptr<const FontFile> FontOf(fz_context* ctx, DeviceState& state, fz_f
     made->bytes.assign(data, data + size);
     made->faceIndex = static_cast<std::uint32_t>(static_cast<FT_Face>(font->ft_face)->face_index);
     made->name = font->name;
+    const FontNames names = FontNamesOf(made->name);
+    made->family = names.family;
+    made->style = names.style;
     file = state.documentFonts->Shared(made);
   }
   state.fonts.emplace(font, file);

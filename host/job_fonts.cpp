@@ -23,6 +23,11 @@ FONTOBJ* JobFonts::Font(const TextItem& text) {
   FONTOBJ* font = PxCreateFontObj(text.font->bytes.data(), static_cast<ULONG>(text.font->bytes.size()),
                                   text.font->faceIndex, &xform);
   if (font == nullptr) throw HostError("cannot use the font \"" + text.font->name + "\"", GetLastError());
+  if (!text.font->family.empty()) {
+    const std::u16string family(text.font->family.begin(), text.font->family.end());
+    const std::u16string style(text.font->style.begin(), text.font->style.end());
+    PxSetFontNames(font, family.c_str(), style.c_str());
+  }
   PxUseGlyphCache(font, glyphs_);
   if (fonts_.size() >= limit_) {
     const auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {

@@ -216,14 +216,25 @@ class ScriptReader {
     return path;
   }
 
+  static std::string StringField(const json& item, const char* name) {
+    if (!item[name].is_string()) throw ImportError(std::string("\"") + name + "\" must be a string");
+    return item[name].get<std::string>();
+  }
+
   const LoadedFont& Font(const json& item) {
     const std::filesystem::path file =
         item.contains("font") ? folder_ / item["font"].get<std::string>() : std::filesystem::path(DEFAULT_FONT);
-    auto found = fonts_.find(file.string());
+    // The face as the document names it, when it says.
+    const std::string family = item.contains("fontFamily") ? StringField(item, "fontFamily") : "";
+    const std::string style = item.contains("fontStyle") ? StringField(item, "fontStyle") : "";
+    const std::string key = file.string() + '\n' + family + '\n' + style;
+    auto found = fonts_.find(key);
     if (found != fonts_.end()) return found->second;
     auto font = std::make_shared<FontFile>();
     font->bytes = ReadFile(file);
     font->name = file.filename().string();
+    font->family = family;
+    font->style = style;
     FT_Face face = nullptr;
     if (FT_New_Memory_Face(library_, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0, &face) != 0) {
       throw ImportError(file.string() + ": not a font");
@@ -232,7 +243,7 @@ class ScriptReader {
       FT_Done_Face(face);
       throw ImportError(file.string() + ": not a scalable font");
     }
-    return fonts_.emplace(file.string(), LoadedFont{std::move(font), face}).first->second;
+    return fonts_.emplace(key, LoadedFont{std::move(font), face}).first->second;
   }
 
   void Text(const json& item, int clip, Page& page) {
@@ -240,9 +251,7 @@ class ScriptReader {
     const std::vector<double> at = Numbers(item.at("at"), 2, "\"at\"");
     const double size = Number(item, "size", 12);
     if (size <= 0 || size > 10000) throw ImportError("\"size\" must be above 0 and at most 10000");
-    const LoadedFont& font = Font(item);
     TextItem text;
-    text.font = font.file;
     text.color = Color(item);
     text.matrix[0] = X(size);
     text.matrix[3] = -Y(size);
@@ -258,6 +267,22 @@ class ScriptReader {
       i += length;
       characters.push_back(static_cast<char16_t>(code <= 0xFFFF ? code : 0xFFFD));
     }
+    if (item.contains("printerFont")) {
+      if (!item["printerFont"].is_string() || item["printerFont"].get<std::string>().empty()) {
+        throw ImportError("\"printerFont\" must be a face name");
+      }
+      if (item.contains("font")) throw ImportError("a text item names a \"font\" or a \"printerFont\", not both");
+      // The device lays the glyphs out; until then each takes an em, which
+      // covers them wherever they land.
+      text.printerFace = item["printerFont"].get<std::string>();
+      for (size_t i = 0; i < characters.size(); ++i) {
+        text.glyphs.push_back({characters[i], Point(at[0] + static_cast<double>(i) * size, at[1]), characters[i]});
+      }
+      page.items.push_back({std::move(text), clip});
+      return;
+    }
+    const LoadedFont& font = Font(item);
+    text.font = font.file;
     const double unitsPerEm = font.face->units_per_EM != 0 ? font.face->units_per_EM : 1000;
     double pen = at[0];
     for (char16_t ch : characters) {

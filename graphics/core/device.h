@@ -38,8 +38,6 @@ constexpr BYTE LANGUAGE_HPGL = 1;
 constexpr BYTE LANGUAGE_UNKNOWN = 2;
 
 constexpr DWORD OUTPUT_CAPACITY = 4096;
-constexpr SIZE_T TEXT_RECORD_COUNT = 10;
-constexpr SIZE_T TEXT_RECORD_SIZE = 392;
 constexpr SIZE_T HALFTONE_RECORD_SIZE = 48;
 
 // The growable buffer that diverted output (white text) collects in; its data
@@ -119,7 +117,6 @@ struct DeviceRecord {
   BitSet* fontsWorking;  // the text output's working copy
   void** fontItems;      // one per device font
   void* downloadedFonts;  // fonts downloaded in this job; kept outside the pool, as a reset hands them on
-  BYTE textRecords[TEXT_RECORD_COUNT][TEXT_RECORD_SIZE];
   HpglState hpglState;  // what the printer's HP-GL/2 context holds
   // The last raster fill pattern sent, as its pixel text, with room behind it
   // for the next one of the same size; from the pool, none before the first.
@@ -163,6 +160,15 @@ struct DeviceRecord {
   LONG capturePositionY;
   SHORT captureCachedValue;
   DWORD captureCachedCompanion;
+
+  // The text output: the printer font the stream last selected (the font
+  // object's unique number, 0 for none, and whether it stood in for a
+  // TrueType font; the white-text stream keeps its own in the capture
+  // buffer's counters), and the em of the text being written, in hundredths
+  // of a point rounded to quarter points.
+  ULONG textFontUniq;
+  BYTE textFontSubstituted;
+  LONG quarterPointSize;
 
   DWORD tailSignature;
 };

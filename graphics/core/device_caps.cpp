@@ -174,8 +174,10 @@ void FillGdiInfo(DeviceRecord* device, GDIINFO& info) {
 void ChooseDeviceFonts(DeviceRecord* device) {
   PrivateSettings& priv = device->settings.priv;
   const bool at1200 = device->settings.dm.dmPrintQuality == 1200;
-  device->deviceFontCount =
-      (device->printerData->pdFlags & PD_FLAG_NO_DEVICE_FONTS) ? 0 : CountFonts(*device->modelData);
+  // A printer without PJL takes no printer text: its pages are raster only.
+  device->deviceFontCount = (device->printerData->pdFlags & PD_FLAG_NO_DEVICE_FONTS) || !(priv.printerCaps & CAPS_PJL)
+                                ? 0
+                                : CountFonts(*device->modelData);
   constexpr DWORD TEXT_CHOICES = PRIV_FLAG_PRINTER_FONTS | PRIV_FLAG_TT_OUTLINES | PRIV_FLAG_TT_BITMAPS;
   constexpr DWORD OVERLAY_WATERMARK = 1u << 0;
   if (priv.ticket.ticketPagesPerSheet < 0 || (priv.pageFlags & PAGE_FLAG_TURN) ||

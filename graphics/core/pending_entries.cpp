@@ -14,12 +14,5 @@ Result NotSupported(Result failure) {
 
 }  // namespace
 
-BOOL DrvTextOut(SURFOBJ*, STROBJ*, FONTOBJ*, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ*, BRUSHOBJ*, POINTL*, MIX) {
-  return NotSupported(FALSE);
-}
 // Glyphs as the engine has them; no device glyphs are offered yet.
 ULONG DrvGetGlyphMode(DHPDEV, FONTOBJ*) { return NotSupported(FO_GLYPHBITS); }
-PIFIMETRICS DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR*) { return NotSupported<PIFIMETRICS>(nullptr); }
-PVOID DrvQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR*) { return NotSupported<PVOID>(nullptr); }
-LONG DrvQueryFontData(DHPDEV, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) { return NotSupported(FD_ERROR); }
-BOOL DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) { return NotSupported(FALSE); }

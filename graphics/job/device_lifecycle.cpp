@@ -11,6 +11,7 @@
 #include "core/output.h"
 #include "job/device_setup.h"
 #include "modeldesc/load.h"
+#include "text/device_fonts.h"
 #include "pxwin/kernel.h"
 #include "pxwin/spooler.h"
 
@@ -88,7 +89,7 @@ bool MakeFontState(DeviceRecord* device) {
   if (device->fontsSent == nullptr || device->fontsWorking == nullptr) return false;
   if (count == 0) return true;
   device->fontItems = static_cast<void**>(PoolAlloc(device->pool, SIZE_T{count} * sizeof(void*)));
-  return device->fontItems != nullptr;
+  return device->fontItems != nullptr && LoadResidentFonts(device);
 }
 
 // Everything after the record exists; false leaves the release to the caller.

@@ -167,7 +167,10 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   device->pageCount = 0;
   device->stateFlags &= ~STATE_PAGE_BITS;
   ResetHpglState(device);
-  std::memset(device->textRecords, 0, sizeof device->textRecords);
+  // No printer font is selected at the start of a job.
+  device->textFontUniq = 0;
+  device->textFontSubstituted = 0;
+  device->quarterPointSize = 0;
   device->freeMemory = static_cast<LONG>(std::min<DWORD>(device->printerData->freeMemory, 0x7FFFFFFF));
   device->captureCachedValue = -1;
   device->captureCachedCompanion = 0;

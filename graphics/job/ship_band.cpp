@@ -16,6 +16,7 @@
 #include "raster/method1200.h"
 #include "raster/page_offsets.h"
 #include "raster/transfer_standard.h"
+#include "text/text_output.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void ReplayCapturedText(DeviceRecord* device) {
     WriteBytes(device, captured.data(), static_cast<DWORD>(captured.size()));
     WriteText(device, CAPTURE_END);
     device->captureOn = captureOn;
+    ForgetTextState(device);
   }
   ResetCapture(device, true);
 }

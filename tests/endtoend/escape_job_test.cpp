@@ -155,9 +155,12 @@ TEST_F(LetterheadJobs, TheStoredLetterheadShowsUnderEachLaterPage) {
   const std::vector<Pixels> saved = Draw(head_, &held);
   ASSERT_EQ(held.count(7), 1u);
   EXPECT_TRUE(held.at(7).permanent);
-  // The saved page itself prints only its banner, in a printer font.
+  // The saved page itself prints only its banner, in a printer font: none of
+  // the letterhead's rules.
   ASSERT_EQ(saved.size(), 1u);
-  EXPECT_EQ(saved[0].Bounds().right, 0) << "nothing drawn";
+  const Box banner = saved[0].Bounds();
+  EXPECT_GT(banner.right, banner.left) << "the banner is drawn";
+  EXPECT_LE(banner.bottom, TOP_MARGIN + 100) << "above where the letterhead's first rule starts";
   // The macro's bytes in place of the later job's first call, in the page
   // setup that job is in there: the letterhead as the printer draws it.
   const std::string call = "\x1B&f7y3X";

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -221,6 +223,37 @@ GreyPage DecodePclPage(const std::string& stream, const PageGeometry& geometry, 
     return {};
   }
   return GreyOfRows(decoded.pages[index].rows, geometry);
+}
+
+GreyPage RenderWithPclInterpreter(const std::filesystem::path& stream, const PageGeometry& geometry, std::string& error) {
+  const std::filesystem::path pgm = stream.string() + ".pgm";
+  const std::string command = "gpcl6 -q -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r" + std::to_string(geometry.dpiX) +
+                              " -dFirstPage=1 -dLastPage=1 -sOutputFile='" + pgm.string() + "' '" + stream.string() + "'";
+  if (std::system(command.c_str()) != 0) {
+    error = "failed: " + command;
+    return {};
+  }
+  // A binary PGM of the whole sheet: "P5 width height 255" and a byte a pixel.
+  std::ifstream in(pgm, std::ios::binary);
+  std::string magic;
+  std::int64_t width = 0, height = 0, top = 0;
+  in >> magic >> width >> height >> top;
+  in.get();
+  if (magic != "P5" || width <= 0 || height <= 0) {
+    error = "gpcl6 wrote no binary PGM";
+    return {};
+  }
+  std::vector<std::uint8_t> sheet(static_cast<size_t>(width * height));
+  in.read(reinterpret_cast<char*>(sheet.data()), static_cast<std::streamsize>(sheet.size()));
+  GreyPage printed{geometry.printableWidth, geometry.printableHeight,
+                   std::vector<std::uint8_t>(static_cast<size_t>(geometry.printableWidth) * geometry.printableHeight, 255)};
+  for (std::int64_t y = 0; y < printed.height; ++y) {
+    for (std::int64_t x = 0; x < printed.width; ++x) {
+      const std::int64_t sx = x + geometry.printableLeft, sy = y + geometry.printableTop;
+      if (sx < width && sy < height) printed.pixels[static_cast<size_t>(y * printed.width + x)] = sheet[static_cast<size_t>(sy * width + sx)];
+    }
+  }
+  return printed;
 }
 
 GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error) {

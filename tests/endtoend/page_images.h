@@ -54,6 +54,10 @@ GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry,
 // device pixels of the geometry's printable area (a portrait page).
 GreyPage DecodePclPage(const std::string& stream, const PageGeometry& geometry, std::size_t index, std::string& error);
 
+// The printable area of the first sheet of a printer stream file as GhostPCL's
+// interpreter (gpcl6, which must be on PATH) prints it. `error` says what failed.
+GreyPage RenderWithPclInterpreter(const std::filesystem::path& stream, const PageGeometry& geometry, std::string& error);
+
 // Writes the page as an 8-bit PNG, for looking at a failure.
 void WritePng(const GreyPage& page, const std::filesystem::path& file);
 

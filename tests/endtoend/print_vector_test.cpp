@@ -108,28 +108,9 @@ TEST_P(PrintLineArt, PclInterpreterMatchesMuPdf) {
   const std::filesystem::path out = Print(c);
   ASSERT_FALSE(out.empty());
   const PageGeometry geometry = DeviceGeometry(Model(c), Settings(c));
-  const std::filesystem::path pgm = out.string() + ".pgm";
-  const std::string command = "gpcl6 -q -dNOPAUSE -dBATCH -sDEVICE=pgmraw -r" + std::to_string(geometry.dpiX) +
-                              " -dFirstPage=1 -dLastPage=1 -sOutputFile=" + ShellQuote(pgm.string()) + " " +
-                              ShellQuote(out.string());
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  // A binary PGM of the whole sheet: "P5 width height 255" and a byte a pixel.
-  std::ifstream in(pgm, std::ios::binary);
-  std::string magic;
-  std::int64_t width = 0, height = 0, top = 0;
-  in >> magic >> width >> height >> top;
-  in.get();
-  ASSERT_EQ(magic, "P5");
-  std::vector<std::uint8_t> sheet(static_cast<size_t>(width * height));
-  in.read(reinterpret_cast<char*>(sheet.data()), static_cast<std::streamsize>(sheet.size()));
-  GreyPage printed{geometry.printableWidth, geometry.printableHeight,
-                   std::vector<std::uint8_t>(static_cast<size_t>(geometry.printableWidth) * geometry.printableHeight, 255)};
-  for (std::int64_t y = 0; y < printed.height; ++y) {
-    for (std::int64_t x = 0; x < printed.width; ++x) {
-      const std::int64_t sx = x + geometry.printableLeft, sy = y + geometry.printableTop;
-      if (sx < width && sy < height) printed.pixels[static_cast<size_t>(y * printed.width + x)] = sheet[static_cast<size_t>(sy * width + sx)];
-    }
-  }
+  std::string error;
+  const GreyPage printed = RenderWithPclInterpreter(out, geometry, error);
+  ASSERT_EQ(error, "");
   ExpectLikeReference(c, printed, geometry);
 }
 

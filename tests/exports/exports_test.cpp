@@ -66,7 +66,8 @@ std::set<std::string> DefinedDynamicSymbols(const std::string& file) {
 }
 
 TEST(Exports, TheGraphicsLibraryDefinesOnlyTheDriverExports) {
-  const std::set<std::string> expected = {"DllMain", "DrvDisableDriver", "DrvEnableDriver", "DrvQueryDriverInfo"};
+  const std::set<std::string> expected = {"DllMain", "DrvDisableDriver", "DrvEnableDriver", "DrvQueryDriverInfo",
+                                          "PxModuleResources"};
   EXPECT_EQ(DefinedDynamicSymbols(GRAPHICS_LIBRARY_FILE), expected);
 }
 

@@ -10,6 +10,7 @@
 #include "stream/hpgl.h"
 #include "stream/placement.h"
 #include "stream/print_model.h"
+#include "stream/resident_text.h"
 #include "stream/row_codes.h"
 
 namespace {
@@ -492,6 +493,7 @@ class JobReader {
       rasterOn_ = false;
       seed_.clear();
       model_.Reset();
+      resident_ = {};
       hpglSyntax_ = {};
       presentation_ = 3;
       rasterWidth_ = rasterHeight_ = 0;
@@ -566,8 +568,9 @@ class JobReader {
       selectedFont_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(command.value, 0, 0xFFFF));
     } else if (key == "(sV") {
       pointSize_ = command.number;
-    } else if (key == "(sT" || key == "(sP" || key == "(U" || key == "(sH") {
-      selectedFont_.reset();  // a resident font is being selected
+      if (command.number > 0 && command.number <= 999.75) resident_.points = command.number;
+    } else if (command.parameter == '(' && (command.group == 's' || command.group == 0) && key != "(X") {
+      SelectResident(command);
     } else if (key == "*cX") {
       frameWidth_ = command.number;
     } else if (key == "*cY") {
@@ -956,10 +959,53 @@ class JobReader {
     }
   }
 
-  // A character of the selected soft font at the cursor; resident fonts are
-  // not drawn.
+  // A part of a resident font's selection: the soft font selected by number
+  // gives way to it.
+  void SelectResident(const PclCommand& command) {
+    selectedFont_.reset();
+    const auto small = [&](std::int64_t most) { return static_cast<int>(std::clamp<std::int64_t>(command.value, 0, most)); };
+    switch (command.group == 0 ? '0' : command.letter) {
+      case 'T': resident_.typeface = static_cast<std::uint16_t>(small(0xFFFF)); break;
+      case 'S': resident_.style = small(32767); break;
+      case 'B': resident_.weight = static_cast<int>(std::clamp<std::int64_t>(command.value, -7, 7)); break;
+      case 'P': resident_.spacing = small(1); break;
+      case 'H':
+        if (command.number > 0 && command.number <= 576) resident_.pitch = command.number;
+        break;
+      default:
+        break;
+    }
+    if (command.group == 0) resident_.symbolSet = command.letter;  // Esc(19U, Esc(19M ...
+  }
+
+  // A character of a resident font at the cursor.
+  void PrintResident(std::uint8_t code) {
+    const int dpi = Dpi();
+    const std::int64_t unit = UnitsPerRow();
+    std::string error;
+    std::optional<double> advance;
+    if (drawing_) {
+      const SheetPoint origin = LogicalToSheet(placement_, static_cast<double>(cursorX_) / static_cast<double>(unit),
+                                               static_cast<double>(cursorY_) / static_cast<double>(unit));
+      advance = residentText_.Draw(sheet_, resident_, code, origin, dpi, model_.PaintsWhite(), error);
+    } else {
+      Sheet scratch = *MakeSheet(1, 1);
+      advance = residentText_.Draw(scratch, resident_, code, {0, 0}, dpi, false, error);
+    }
+    if (!advance) {
+      if (!residentFaultSaid_) Diagnose(at_, error);
+      residentFaultSaid_ = true;
+      return;
+    }
+    cursorX_ += static_cast<std::int64_t>(std::llround(*advance * static_cast<double>(unit)));
+  }
+
+  // A character of the selected soft font, or of the resident font, at the cursor.
   void PrintCharacter(std::uint8_t code) {
-    if (!selectedFont_) return;
+    if (!selectedFont_) {
+      PrintResident(code);
+      return;
+    }
     const int dpi = Dpi();
     const std::int64_t unit = UnitsPerRow();
     const double heightDots = (pointSize_ > 0 ? pointSize_ : 12.0) * dpi / 72.0;
@@ -1149,6 +1195,9 @@ class JobReader {
   std::uint32_t characterCode_ = 0;
   std::optional<std::uint32_t> selectedFont_;
   double pointSize_ = 0;
+  ResidentSelection resident_;
+  ResidentText residentText_;
+  bool residentFaultSaid_ = false;
 
   // HP-GL/2 picture frame (PCL units, decipoints) and drawing.
   double frameAnchorX_ = 0;

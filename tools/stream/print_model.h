@@ -73,6 +73,8 @@ class PrintModel {
   // when the fill type or its pattern is unknown.
   bool FillRectangle(Sheet& sheet, const PagePlacement& placement, const LogicalRect& rect, std::int64_t fill,
                      std::size_t offset, StreamDiagnostics& diagnostics) const;
+  // Whether text is printed white (Esc*v1T).
+  bool PaintsWhite() const { return currentKind_ == PatternKind::SOLID_WHITE; }
   // Draws a raster row through the current pattern, transparency and logical operation.
   void DrawRaster(Sheet& sheet, const PagePlacement& placement, const RasterRow& row) const;
 

@@ -146,6 +146,20 @@ PXWINAPI void PxSetBrushTarget(BRUSHOBJ* pbo, SURFOBJ* target);
 // ERROR_INVALID_DATA for bytes that are not a scalable font,
 // ERROR_INVALID_PARAMETER for a transform beyond 100000 pixels an em.
 PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace, const FD_XFORM* pxform);
+// A device font as the engine realizes it for a driver: face iFace of the
+// driver's fonts, whose metrics pifi (cjThis bytes, copied) the driver's
+// DrvQueryFont answered, drawn with the transform pxform from the font's
+// notional units to device pixels (y down), as for PxCreateFontObj. The
+// engine cannot draw such a font: EngTextOut refuses it (ERROR_NOT_SUPPORTED).
+PXWINAPI FONTOBJ* PxCreateDeviceFontObj(ULONG iFace, const IFIMETRICS* pifi, const FD_XFORM* pxform);
+// Host side: the family and style names a document gives the font (none: the
+// names in the font file), as FONTOBJ_pifi reports them. The face name is the
+// family followed by the style, or the family alone for a regular style.
+PXWINAPI BOOL PxSetFontNames(FONTOBJ* pfo, LPCWSTR pwszFamily, LPCWSTR pwszStyle);
+// The font's metrics in its design units with its names: a TrueType font's as
+// the engine measures them, a device font's as its driver gave them. The
+// record lives as long as the font.
+PXWINAPI IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo);
 PXWINAPI void PxDeleteFontObj(FONTOBJ* pfo);
 // A cache of the glyphs one document's text draws, for the fonts it is given
 // to: each glyph is drawn once per face, transform and position within the
@@ -169,12 +183,19 @@ PXWINAPI BOOL PxQueryGlyphCache(HANDLE hCache, PX_GLYPH_CACHE_INFO* pInfo);
 PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile);
 // The transform from the font's design units to device pixels.
 PXWINAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
+// A font object's iUniq is the same for equal font bytes, face, names and
+// transform, and its iTTUniq for equal bytes and face, in every page of a
+// document; different fonts get different numbers.
 // A string of cGlyphs glyphs (font glyph indices) at origins in 28.4 device
 // coordinates; GLYPHPOS.ptl holds them rounded. rclBkGround is the ink's
 // bounds in the font. pwsz, when given, is the text (cGlyphs characters).
 PXWINAPI STROBJ* PxCreateStrObj(FONTOBJ* pfo, const HGLYPH* phg, const POINTFIX* pptfx, ULONG cGlyphs,
                                 LPCWSTR pwsz);
 PXWINAPI void PxDeleteStrObj(STROBJ* pstro);
+// The code page the string's characters came in, 0 when it came as Unicode
+// (the default); the host sets it for text an application gave in a code page.
+PXWINAPI DWORD STROBJ_dwGetCodePage(STROBJ* pstro);
+PXWINAPI BOOL PxSetStrObjCodePage(STROBJ* pstro, DWORD dwCodePage);
 // Enumerates the string's glyph positions: all of them in one batch.
 PXWINAPI void STROBJ_vEnumStart(STROBJ* pstro);
 PXWINAPI BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <new>
@@ -47,6 +48,11 @@ struct FontObject : FONTOBJ {
   FigurePoint reachHigh{};
   GlyphCache* cache = nullptr;  // the document's, when it has one
   std::uint32_t cacheFace = 0;
+  // The names the document gives the font; empty: the file's own.
+  std::u16string family;
+  std::u16string style;
+  // FONTOBJ_pifi's record with its names; a device font's from its driver.
+  std::vector<BYTE> metrics;
 
   ~FontObject() {
     if (face != nullptr) FT_Done_Face(face);
@@ -55,6 +61,7 @@ struct FontObject : FONTOBJ {
 };
 
 struct StringObject : STROBJ {
+  DWORD codePage = 0;
   std::vector<GLYPHPOS> positions;
   std::vector<POINTFIX> exact;
   std::u16string text;
@@ -88,14 +95,14 @@ FigurePoint Place(const FD_XFORM& m, double x, double y) {
   return {x * m.eXX + y * m.eYX, x * m.eXY + y * m.eYY};
 }
 
-// Where the corners of the font's box land relative to a glyph's origin.
-void FindReach(FontObject& font) {
-  const FT_BBox& box = font.face->bbox;
+// Where the corners of the font's box (in font units) land relative to a
+// glyph's origin.
+void FindReach(FontObject& font, double xMin, double yMin, double xMax, double yMax) {
   const double u = font.unitsPerEm;
   font.reachLow = {1e18, 1e18};
   font.reachHigh = {-1e18, -1e18};
-  for (double x : {box.xMin / u, box.xMax / u}) {
-    for (double y : {box.yMin / u, box.yMax / u}) {
+  for (double x : {xMin / u, xMax / u}) {
+    for (double y : {yMin / u, yMax / u}) {
       const FigurePoint p = Place(font.em, x, y);
       font.reachLow = {std::min(font.reachLow.x, p.x), std::min(font.reachLow.y, p.y)};
       font.reachHigh = {std::max(font.reachHigh.x, p.x), std::max(font.reachHigh.y, p.y)};
@@ -195,22 +202,105 @@ void FillRect(const Region& area, const RECTL& rect, const Painter& painter) {
   }
 }
 
+
+// FNV-1a, 32 bits.
+std::uint32_t Hash(std::uint32_t hash, const void* bytes, size_t size) {
+  const auto* p = static_cast<const BYTE*>(bytes);
+  for (size_t i = 0; i < size; ++i) hash = (hash ^ p[i]) * 16777619u;
+  return hash;
+}
+
+// The font's numbers, from what makes it what it is, so that the same font
+// has the same numbers on every page; never 0.
+void Identify(FontObject& font) {
+  std::uint32_t face = 2166136261u;
+  if (font.file != nullptr) face = Hash(face, font.file->data(), font.file->size());
+  if (!font.metrics.empty()) face = Hash(face, font.metrics.data(), font.metrics.size());
+  face = Hash(face, &font.iFace, sizeof font.iFace);
+  std::uint32_t unique = Hash(face, font.family.data(), font.family.size() * sizeof(char16_t));
+  unique = Hash(unique, font.style.data(), font.style.size() * sizeof(char16_t));
+  unique = Hash(unique, &font.em, sizeof font.em);
+  font.iTTUniq = face != 0 ? face : 1;
+  font.iUniq = unique != 0 ? unique : 1;
+}
+
+std::u16string Widen(const char* text) {
+  std::u16string wide;
+  for (; text != nullptr && *text != '\0'; ++text) wide.push_back(static_cast<unsigned char>(*text));
+  return wide;
+}
+
+bool RegularStyle(const std::u16string& style) {
+  return style.empty() || style == u"Regular" || style == u"Normal" || style == u"Roman" || style == u"Book" ||
+         style == u"Medium";
+}
+
+// The TrueType font's metrics record, with its names after it.
+void MeasureFont(FontObject& font) {
+  const FT_Face face = font.face;
+  const std::u16string family = !font.family.empty() ? font.family : Widen(face->family_name);
+  const std::u16string style = !font.style.empty() || !font.family.empty() ? font.style : Widen(face->style_name);
+  const std::u16string faceName = RegularStyle(style) ? family : family + u" " + style;
+  IFIMETRICS ifi{};
+  std::vector<BYTE> names;
+  auto add = [&](const std::u16string& text) {
+    const PTRDIFF at = static_cast<PTRDIFF>(sizeof(IFIMETRICS) + names.size());
+    for (char16_t c : text) names.insert(names.end(), {static_cast<BYTE>(c & 0xFF), static_cast<BYTE>(c >> 8)});
+    names.insert(names.end(), {0, 0});
+    return at;
+  };
+  ifi.dpwszFamilyName = add(family);
+  ifi.dpwszStyleName = add(style);
+  ifi.dpwszFaceName = add(faceName);
+  ifi.dpwszUniqueName = ifi.dpwszFaceName;
+  while (names.size() % 4 != 0) names.push_back(0);
+  ifi.cjThis = static_cast<ULONG>(sizeof(IFIMETRICS) + names.size());
+  ifi.flInfo = (FT_IS_SFNT(face) ? FM_INFO_TECH_TRUETYPE : FM_INFO_TECH_OUTLINE_NOT_TRUETYPE) | FM_INFO_ARB_XFORMS |
+               (FT_IS_FIXED_WIDTH(face) ? FM_INFO_CONSTANT_WIDTH : 0);
+  const bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
+  const bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  ifi.fsSelection = static_cast<USHORT>((bold ? FM_SEL_BOLD : 0) | (italic ? FM_SEL_ITALIC : 0) |
+                                        (!bold && !italic ? FM_SEL_REGULAR : 0));
+  ifi.usWinWeight = static_cast<USHORT>(bold ? 700 : 400);
+  ifi.jWinPitchAndFamily = static_cast<BYTE>(FT_IS_FIXED_WIDTH(face) ? 1 : 2);
+  auto clamp16 = [](long v) { return static_cast<FWORD>(std::clamp<long>(v, -32768, 32767)); };
+  ifi.fwdUnitsPerEm = clamp16(static_cast<long>(font.unitsPerEm));
+  ifi.fwdWinAscender = ifi.fwdMacAscender = ifi.fwdTypoAscender = clamp16(face->ascender);
+  ifi.fwdWinDescender = clamp16(-face->descender);
+  ifi.fwdMacDescender = ifi.fwdTypoDescender = clamp16(face->descender);
+  ifi.fwdMaxCharInc = clamp16(face->max_advance_width);
+  ifi.fwdUnderscoreSize = clamp16(face->underline_thickness);
+  ifi.fwdUnderscorePosition = clamp16(face->underline_position);
+  ifi.ptlBaseline = {1, 0};
+  ifi.ptlCaret = {0, 1};
+  ifi.rclFontBox = {clamp16(face->bbox.xMin), clamp16(face->bbox.yMax), clamp16(face->bbox.xMax), clamp16(face->bbox.yMin)};
+  font.metrics.resize(sizeof ifi);
+  std::memcpy(font.metrics.data(), &ifi, sizeof ifi);
+  font.metrics.insert(font.metrics.end(), names.begin(), names.end());
+}
+
+// Glyphs larger than any page would be are no use and overflow on the way.
+bool SaneTransform(const FD_XFORM* xform) {
+  constexpr FLOATL LARGEST = 1e5f;
+  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= LARGEST; };
+  return xform != nullptr && sane(xform->eXX) && sane(xform->eXY) && sane(xform->eYX) && sane(xform->eYY);
+}
+
+std::unique_ptr<FontObject> NewFontObject() {
+  auto font = std::unique_ptr<FontObject>(new (std::nothrow) FontObject{});
+  if (font == nullptr) SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+  return font;
+}
+
 }  // namespace
 
 PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace, const FD_XFORM* pxform) {
-  // Glyphs larger than any page would be are no use and overflow on the way.
-  constexpr FLOATL LARGEST_EM = 1e5f;
-  auto sane = [&](FLOATL v) { return std::isfinite(v) && std::fabs(v) <= LARGEST_EM; };
-  if (pjFile == nullptr || cjFile == 0 || pxform == nullptr || !sane(pxform->eXX) || !sane(pxform->eXY) ||
-      !sane(pxform->eYX) || !sane(pxform->eYY)) {
+  if (pjFile == nullptr || cjFile == 0 || !SaneTransform(pxform)) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  auto font = std::unique_ptr<FontObject>(new (std::nothrow) FontObject{});
-  if (font == nullptr) {
-    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-    return nullptr;
-  }
+  auto font = NewFontObject();
+  if (font == nullptr) return nullptr;
   font->file = std::make_shared<std::vector<BYTE>>(pjFile, pjFile + cjFile);
   if (FT_Init_FreeType(&font->library) != 0) {
     font->library = nullptr;
@@ -236,7 +326,8 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
     return nullptr;
   }
   font->em = *pxform;
-  FindReach(*font);
+  const FT_BBox& box = font->face->bbox;
+  FindReach(*font, box.xMin, box.yMin, box.xMax, box.yMax);
   const double u = font->unitsPerEm;
   font->design.m = {static_cast<FLOATL>(pxform->eXX / u), static_cast<FLOATL>(pxform->eXY / u),
                     static_cast<FLOATL>(pxform->eYX / u), static_cast<FLOATL>(pxform->eYY / u), 0, 0};
@@ -244,7 +335,7 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
   fo.iFace = iFace;
   fo.flFontType = FT_IS_SFNT(font->face) ? FO_TYPE_TRUETYPE : FO_TYPE_OPENTYPE;
   fo.iFile = reinterpret_cast<ULONG_PTR>(font->file->data());
-  fo.iTTUniq = fo.iFile;
+  Identify(*font);
   const double emHeight = std::hypot(double(pxform->eYX), double(pxform->eYY));
   fo.ulStyleSize = static_cast<ULONG>(std::lround(emHeight));
   const double emWidth = std::hypot(double(pxform->eXX), double(pxform->eXY));
@@ -252,10 +343,56 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
   return font.release();
 }
 
+PXWINAPI FONTOBJ* PxCreateDeviceFontObj(ULONG iFace, const IFIMETRICS* pifi, const FD_XFORM* pxform) {
+  if (pifi == nullptr || pifi->cjThis < sizeof(IFIMETRICS) || pifi->cjThis > 0x10000 || pifi->fwdUnitsPerEm <= 0 ||
+      !SaneTransform(pxform)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  auto font = NewFontObject();
+  if (font == nullptr) return nullptr;
+  const auto* bytes = reinterpret_cast<const BYTE*>(pifi);
+  font->metrics.assign(bytes, bytes + pifi->cjThis);
+  font->unitsPerEm = pifi->fwdUnitsPerEm;
+  const double u = font->unitsPerEm;
+  font->em = {static_cast<FLOATL>(pxform->eXX * u), static_cast<FLOATL>(pxform->eXY * u),
+              static_cast<FLOATL>(pxform->eYX * u), static_cast<FLOATL>(pxform->eYY * u)};
+  const RECTL& box = pifi->rclFontBox;
+  FindReach(*font, box.left, box.bottom, box.right, box.top);
+  font->design.m = {pxform->eXX, pxform->eXY, pxform->eYX, pxform->eYY, 0, 0};
+  FONTOBJ& fo = *font;
+  fo.iFace = iFace;
+  fo.flFontType = FO_TYPE_DEVICE;
+  fo.ulStyleSize = static_cast<ULONG>(std::lround(std::hypot(double(font->em.eYX), double(font->em.eYY))));
+  fo.cxMax = static_cast<ULONG>(std::lround(std::hypot(double(pxform->eXX), double(pxform->eXY)) * pifi->fwdMaxCharInc));
+  Identify(*font);
+  return font.release();
+}
+
+PXWINAPI BOOL PxSetFontNames(FONTOBJ* pfo, LPCWSTR pwszFamily, LPCWSTR pwszStyle) {
+  if (pfo == nullptr || FontOf(pfo)->face == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  FontObject& font = *FontOf(pfo);
+  font.family = pwszFamily != nullptr ? std::u16string(pwszFamily) : std::u16string();
+  font.style = pwszStyle != nullptr ? std::u16string(pwszStyle) : std::u16string();
+  font.metrics.clear();
+  Identify(font);
+  return TRUE;
+}
+
+PXWINAPI IFIMETRICS* FONTOBJ_pifi(FONTOBJ* pfo) {
+  if (pfo == nullptr) return nullptr;
+  FontObject& font = *FontOf(pfo);
+  if (font.metrics.empty() && font.face != nullptr) MeasureFont(font);
+  return reinterpret_cast<IFIMETRICS*>(font.metrics.data());
+}
+
 PXWINAPI void PxDeleteFontObj(FONTOBJ* pfo) { delete FontOf(pfo); }
 
 PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
-  if (pfo == nullptr) {
+  if (pfo == nullptr || FontOf(pfo)->file == nullptr) {
     if (pcjFile != nullptr) *pcjFile = 0;
     return nullptr;
   }
@@ -278,6 +415,7 @@ PXWINAPI BOOL PxUseGlyphCache(FONTOBJ* pfo, HANDLE hCache) {
     return FALSE;
   }
   FontObject& font = *FontOf(pfo);
+  if (font.file == nullptr) return TRUE;  // a device font has no glyphs of its own
   font.cache = static_cast<GlyphCache*>(hCache);
   if (font.cache != nullptr) font.cacheFace = font.cache->FaceOf(font.file, pfo->iFace);
   return TRUE;
@@ -326,6 +464,17 @@ PXWINAPI STROBJ* PxCreateStrObj(FONTOBJ* pfo, const HGLYPH* phg, const POINTFIX*
 
 PXWINAPI void PxDeleteStrObj(STROBJ* pstro) { delete StringOf(pstro); }
 
+PXWINAPI DWORD STROBJ_dwGetCodePage(STROBJ* pstro) { return pstro == nullptr ? 0 : StringOf(pstro)->codePage; }
+
+PXWINAPI BOOL PxSetStrObjCodePage(STROBJ* pstro, DWORD dwCodePage) {
+  if (pstro == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  StringOf(pstro)->codePage = dwCodePage;
+  return TRUE;
+}
+
 PXWINAPI void STROBJ_vEnumStart(STROBJ*) {}
 
 PXWINAPI BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, PGLYPHPOS* ppgpos) {
@@ -344,6 +493,10 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
   SURFOBJ so{};
   if (pstro == nullptr || pfo == nullptr || !TakeSurface(pso, true, so)) {
     SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  if (FontOf(pfo)->face == nullptr) {
+    SetLastError(ERROR_NOT_SUPPORTED);  // the device's own font: only its driver prints it
     return FALSE;
   }
   const Region everywhere = DrawingArea(pco, so.sizlBitmap, {0, 0, so.sizlBitmap.cx, so.sizlBitmap.cy});
