@@ -20,10 +20,7 @@ namespace {
 
 struct Device {
   Device() {
-    record.headSignature = record.tailSignature = DEVICE_SIGNATURE;
-    record.pool = PoolCreate();
-    record.plotScale = 1.0f;
-    record.settings.dm.dmPrintQuality = 600;
+    OpenFuzzDevice(record);
     record.paperGeometry.imageableArea = {4608, 3072, 152064, 198144};
     ResetOutput(&record);
     ResetHpglState(&record);

@@ -37,10 +37,7 @@ std::vector<BYTE> ReadFont(const char* path) {
 
 struct Device {
   Device() : model(LoadFuzzModel("TEXT.PPD", MODEL_FILE)) {
-    record.headSignature = record.tailSignature = DEVICE_SIGNATURE;
-    record.pool = PoolCreate();
-    record.plotScale = 1.0f;
-    record.settings.dm.dmPrintQuality = 600;
+    OpenFuzzDevice(record);
     record.settings.priv.privFlags = PRIV_FLAG_PRINTER_FONTS;
     record.settings.priv.printerCaps = CAPS_PJL;
     record.modelData = const_cast<ModelData*>(&model);

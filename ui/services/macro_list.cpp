@@ -7,6 +7,7 @@
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
 #include "services/companions.h"
+#include "services/decimal_text.h"
 #include "services/process_account.h"
 #include "services/spooler_info.h"
 
@@ -16,17 +17,6 @@ constexpr DWORD VALUE_ROOM = 256;
 constexpr UINT PATH_ROOM = 260;
 // Keys beyond this many could not all hold ids below 2^32; a longer list is damaged.
 constexpr DWORD MAX_ID_KEYS = 4096;
-
-// Formatted by hand: the standard library's digit table would leave the
-// library as an export of its own.
-std::u16string Decimal(DWORD value) {
-  std::u16string text;
-  do {
-    text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return text;
-}
 
 std::u16string KeyName(std::u16string_view prefix, DWORD number) { return std::u16string(prefix) + Decimal(number); }
 

@@ -8,6 +8,7 @@
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
 #include "pxwin/spooler.h"
+#include "services/decimal_text.h"
 #include "services/printer_events.h"
 #include "services/process_account.h"
 
@@ -21,15 +22,6 @@ constexpr DWORD NAME_ROOM = 256;
 constexpr DWORD SECTION_ROOM = 1024;
 // The list ends at its first missing key; no list of watermarks is longer.
 constexpr DWORD MAX_WATERMARKS = 1000;
-
-std::u16string Decimal(DWORD value) {
-  std::u16string text;
-  do {
-    text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return text;
-}
 
 // The names of a file's watermark list, in order.
 std::vector<std::u16string> WatermarkNames(const std::u16string& file) {
