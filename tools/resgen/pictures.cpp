@@ -263,7 +263,6 @@ constexpr Quad TRAY2{14, 60, 96, 70};
 constexpr Quad TRAY3{14, 74, 96, 84};
 constexpr Quad TRAY4{14, 86, 96, 96};
 constexpr Quad TRAY3B{14, 72, 96, 78};
-constexpr Quad MPTRAY{96, 30, 118, 46};
 
 void Tray(Canvas& c, const Quad& q, std::uint32_t face) {
   c.Fill(q.x0, q.y0, q.x1, q.y1, face);
