@@ -60,6 +60,9 @@ struct StringObject : STROBJ {
   std::vector<GLYPHPOS> positions;
   std::vector<POINTFIX> exact;
   std::u16string text;
+  // What every glyph can reach with the font the string was made for.
+  RECTL reach;
+  const FONTOBJ* reachFont;
 };
 
 FontObject* FontOf(FONTOBJ* pfo) { return static_cast<FontObject*>(pfo); }
@@ -336,6 +339,8 @@ PXWINAPI STROBJ* PxCreateStrObj(FONTOBJ* pfo, const HGLYPH* phg, const POINTFIX*
   STROBJ& so = *string;
   so.cGlyphs = cGlyphs;
   so.rclBkGround = bounds;
+  string->reach = bounds;
+  string->reachFont = pfo;
   so.pgp = string->positions.data();
   so.pwszOrg = pwsz != nullptr ? string->text.data() : nullptr;
   return string;
@@ -387,9 +392,13 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
   };
   const ULONG depth = MaskDepthFor(so, *fore);
   GlyphMask unkept;
+  // A string wholly within the drawing area's bounds needs no test of each glyph's reach.
+  const RECTL& all = string.reach;
+  const bool inside = string.reachFont == pfo && !everywhere.Empty() && all.left >= reach.left && all.top >= reach.top &&
+                      all.right <= reach.right && all.bottom <= reach.bottom;
   for (size_t i = 0; i < string.exact.size(); ++i) {
     const POINTFIX& origin = string.exact[i];
-    if (everywhere.Empty() || !Meets(GlyphReach(font, origin), reach)) continue;
+    if (!inside && (everywhere.Empty() || !Meets(GlyphReach(font, origin), reach))) continue;
     if (font.cache != nullptr) {
       const POINTFIX at = CachedOrigin(origin);
       if (const GlyphMask* mask = CachedMask(font, string.positions[i].hg, at, depth, unkept)) {
