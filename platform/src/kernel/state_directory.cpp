@@ -81,11 +81,11 @@ bool StateIsDurable() {
 bool DurableAt(const std::string& hostPath) {
   std::lock_guard lock(g_mutex);
   if (!g_temporary) return true;
-  std::error_code error;
-  std::filesystem::path state = std::filesystem::absolute(g_directory, error).lexically_normal();
+  std::error_code stateError, pathError;
+  std::filesystem::path state = std::filesystem::absolute(g_directory, stateError).lexically_normal();
   if (!state.has_filename()) state = state.parent_path();  // a trailing separator
-  const std::filesystem::path path = std::filesystem::absolute(hostPath, error).lexically_normal();
-  if (error) return true;
+  const std::filesystem::path path = std::filesystem::absolute(hostPath, pathError).lexically_normal();
+  if (stateError || pathError) return true;
   const std::filesystem::path inside = path.lexically_relative(state);
   return inside.empty() || *inside.begin() == "..";
 }
