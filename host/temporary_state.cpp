@@ -24,7 +24,7 @@ TemporaryState::TemporaryState() {
         base / (PREFIX + std::to_string(::getpid()) + "-" + std::to_string(random()) + std::to_string(random()));
     if (std::filesystem::create_directory(directory_)) break;
   }
-  PxSetStateDirectory(directory_.string().c_str());
+  PxSetTemporaryStateDirectory(directory_.string().c_str());
 }
 
 TemporaryState::~TemporaryState() {

@@ -96,6 +96,10 @@ DWORD TrimmedLength(const BYTE* row, DWORD length, BYTE blank) {
   return end;
 }
 
+bool RowIsBlank(const BYTE* row, DWORD length) {
+  return length == 0 || (row[0] == 0 && std::memcmp(row, row + 1, length - 1) == 0);
+}
+
 bool TransposeColumnGroup(const BandRows& rows, DWORD column, DWORD rowBytes, BYTE* output, DWORD pitch) {
   Word any = 0;
   const BYTE* cell = rows.first + column;

@@ -34,6 +34,9 @@ void ResetBand(const SURFOBJ& band);
 // `blank` (0x00 or 0xFF); 0 for a row of nothing but `blank` bytes. Scans
 // words from the end.
 DWORD TrimmedLength(const BYTE* row, DWORD length, BYTE blank);
+// Whether the row's `length` bytes are all 0x00: the library's compare of the
+// row against itself one byte on, which is much faster than a scan of words.
+bool RowIsBlank(const BYTE* row, DWORD length);
 
 // The eight printer rows of byte column `column` of an inverted vertical
 // band: output row j, byte k holds bit j of the band rows 8k ... 8k+7 of that

@@ -68,7 +68,7 @@ template <typename Printed, typename Blank>
 void ForEachPrintedRun(const BandRows& rows, DWORD width, Printed printed, Blank blank) {
   for (DWORD r = 0; r < rows.count;) {
     BYTE* row = rows.first + std::size_t{r} * rows.step;
-    if (TrimmedLength(row, width, 0) == 0) {
+    if (RowIsBlank(row, width)) {
       blank();
       ++r;
     } else {

@@ -51,6 +51,14 @@ Line LineOf(const FD_XFORM& em, POINTFIX start, int count) {
   return line;
 }
 
+// The line as the cache places it: origins to the nearest quarter of a pixel
+// across and the nearest pixel down.
+Line CachePlaced(Line line) {
+  auto nearest = [](FIX v, FIX step) { return static_cast<FIX>(std::floor((v + step / 2.0) / step) * step); };
+  for (POINTFIX& origin : line.origins) origin = {nearest(origin.x, 4), nearest(origin.y, 16)};
+  return line;
+}
+
 class GlyphCacheTest : public testing::Test {
  protected:
   Palette rgb = RgbPalette(), mono = MonoPalette(), grey = GreyPalette();
@@ -92,7 +100,7 @@ struct Case {
   ULONG color;
 };
 
-// The cache against the outline route: the same glyphs at the same origins,
+// The cache against the outline route: the same glyphs at the cache's origins,
 // upright, turned, slanted and mirrored, small and large (beyond the cache's
 // largest glyph), solid and halftoned, on 1- and 8-bit surfaces.
 TEST_F(GlyphCacheTest, DrawsWhatTheOutlinesCover) {
@@ -126,7 +134,7 @@ TEST_F(GlyphCacheTest, DrawsWhatTheOutlinesCover) {
     ASSERT_TRUE(PxUseGlyphCache(cached.get(), cache.get()));
     const ULONG white = grey8 ? 0xFF : 1;
     DrawTarget expected(size, test.format, 0xFF), drawn(size, test.format, 0xFF);
-    Draw(expected, outlines.get(), line, brush.get());
+    Draw(expected, outlines.get(), CachePlaced(line), brush.get());
     Draw(drawn, cached.get(), line, brush.get());
     // Twice: the second time every glyph comes from the cache.
     Draw(drawn, cached.get(), line, brush.get());
@@ -155,7 +163,7 @@ TEST_F(GlyphCacheTest, StaysWithinTheClip) {
   Clip clip(EngCreateClip());
   ASSERT_TRUE(PxSetClipRectangles(clip.get(), rects, 3));
   DrawTarget expected({693, 60}, BMF_1BPP, 0xFF), drawn({693, 60}, BMF_1BPP, 0xFF);
-  Draw(expected, outlines.get(), line, black.get(), clip.get());
+  Draw(expected, outlines.get(), CachePlaced(line), black.get(), clip.get());
   Draw(drawn, cached.get(), line, black.get(), clip.get());
   const auto [differing, ink] = Compare(expected, drawn, 1);
   EXPECT_GT(ink, 1000);
@@ -211,7 +219,7 @@ TEST_F(GlyphCacheTest, KeepsWithinItsLimit) {
       Font outlines = MakeFont(file, em), cached = MakeFont(file, em);
       PxUseGlyphCache(cached.get(), cache.get());
       const Line line = LineOf(em, {20 * 16, (size * 9) * 16}, 30);
-      Draw(expected, outlines.get(), line, black.get());
+      Draw(expected, outlines.get(), CachePlaced(line), black.get());
       Draw(drawn, cached.get(), line, black.get());
       PX_GLYPH_CACHE_INFO info{};
       ASSERT_TRUE(PxQueryGlyphCache(cache.get(), &info));

@@ -71,6 +71,28 @@ TEST_F(JobTest, BytesReachTheOutputFileWhenTheJobEnds) {
   EXPECT_FALSE(GetJobW(printer_, job, 1, buffer.data(), needed, &needed)) << "a finished job leaves the queue";
 }
 
+// Small writes are gathered into large ones and a write larger than the
+// gathering goes on its own: the file holds every byte in order.
+TEST_F(JobTest, ManySmallAndSomeLargeWritesKeepTheirOrder) {
+  ASSERT_NE(Start(), 0u) << GetLastError();
+  std::string expected;
+  DWORD written = 0;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string piece = std::string(700 + i % 13, static_cast<char>('a' + i % 26));
+    ASSERT_TRUE(Write(piece, &written));
+    EXPECT_EQ(written, piece.size());
+    expected += piece;
+    if (i == 1000 || i == 2999) {
+      const std::string large(3 << 20, static_cast<char>('0' + i % 10));
+      ASSERT_TRUE(Write(large, &written));
+      expected += large;
+    }
+  }
+  ASSERT_TRUE(EndDocPrinter(printer_)) << GetLastError();
+  EXPECT_TRUE(ReadWholeFile(output_) == expected);
+  ExpectNoTemporaryFiles();
+}
+
 TEST_F(JobTest, WithoutAnOutputFileTheJobGoesToTheSpoolFolder) {
   DOC_INFO_1W info{const_cast<LPWSTR>(u"doc"), nullptr, nullptr};
   DWORD job = StartDocPrinterW(printer_, 1, reinterpret_cast<LPBYTE>(&info));

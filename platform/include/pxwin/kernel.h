@@ -153,6 +153,11 @@ PXWINAPI BOOL UnmapViewOfFile(LPCVOID view);
 // The state directory is the one given to PxSetStateDirectory (NULL returns to
 // the default), else $PXDRV_STATE, else ~/.local/share/pxdrv.
 PXWINAPI void PxSetStateDirectory(const char* directory);
+// Makes `directory` the state directory for work that removes it when done
+// (a temporary printer): the database and the files in it are written without
+// waiting for the disk, as nothing there has to outlive the process. Other
+// files keep their durability; PxSetStateDirectory returns to durable state.
+PXWINAPI void PxSetTemporaryStateDirectory(const char* directory);
 // UTF-8 path of the state directory (created on first use); valid until the
 // next PxSetStateDirectory.
 PXWINAPI const char* PxStateDirectory();

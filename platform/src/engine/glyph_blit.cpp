@@ -77,6 +77,19 @@ void BlitBits(const SURFOBJ& so, const GlyphMask& mask, const Piece& piece, bool
     if (piece.x1 < first + 64) clip &= ~(ALL >> (piece.x1 - first));
     chunks[chunkCount++] = {byte, std::min<LONG>(8, rowBytes - byte), first - piece.left, clip};
   }
+  if (chunkCount == 1 && chunks[0].count == 8 && mask.wordsPerRow == 1) {
+    // Body text: each row of the glyph one word, shifted alike, into one word of the surface.
+    const Chunk chunk = chunks[0];
+    const int left = chunk.from > 0 ? chunk.from : 0, right = chunk.from < 0 ? -chunk.from : 0;
+    const std::uint64_t* bits = mask.Row(piece.y0 - piece.top);
+    for (LONG y = piece.y0; y < piece.y1; ++y) {
+      BYTE* row = RowOf(so, y) + chunk.byte;
+      const std::uint64_t m = (bits[y - piece.y0] << left >> right) & chunk.clip;
+      const std::uint64_t old = LoadBits(row, 8);
+      StoreBits(row, 8, set ? old | m : old & ~m);
+    }
+    return;
+  }
   for (LONG y = piece.y0; y < piece.y1; ++y) {
     const std::uint64_t* bits = mask.Row(y - piece.top);
     BYTE* row = RowOf(so, y);

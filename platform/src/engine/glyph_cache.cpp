@@ -103,7 +103,7 @@ std::uint32_t GlyphCache::FaceOf(const std::shared_ptr<const std::vector<BYTE>>&
 const GlyphMask* GlyphCache::Find(const GlyphKey& key) {
   auto found = index_.find(key);
   if (found == index_.end()) return nullptr;
-  entries_.splice(entries_.begin(), entries_, found->second);
+  if (found->second != entries_.begin()) entries_.splice(entries_.begin(), entries_, found->second);
   return &found->second->mask;
 }
 

@@ -16,10 +16,14 @@
 
 #include "pxwin/winddi_fonts.h"
 
-// Glyph positions are kept to the sixteenth of a pixel, the 28.4 origins'
-// own precision, so a cached glyph is exactly the pixels its outline covers
-// at that origin.
-constexpr int GLYPH_PHASES = 16;
+// A cached glyph's origin is rounded to the quarter of a pixel across and
+// to the whole pixel down, in sixteenths of a pixel (the 28.4 origins' unit),
+// as text rasterisers commonly place glyphs: the spacing along a line keeps
+// its fractions, and each glyph is drawn at most four times per size instead
+// of up to 256 times. A glyph moves by at most an eighth of a pixel across
+// and half a pixel down, which leaves body text on a line identical in shape.
+constexpr int GLYPH_STEP_X = 4;
+constexpr int GLYPH_STEP_Y = 16;
 
 // What one cached glyph looks like: rows of 64-bit words, the first pixel in
 // the most significant bit (depth 1) or a byte per pixel, 0xFF where covered,
@@ -53,7 +57,7 @@ struct GlyphKey {
   std::uint32_t face;  // of the cache's faces
   FLOATL xform[4];     // em space to device, as the font has it
   HGLYPH glyph;
-  std::uint8_t phaseX;  // sixteenths of a pixel
+  std::uint8_t phaseX;  // sixteenths of a pixel, a multiple of the step
   std::uint8_t phaseY;
   std::uint8_t depth;
   bool operator==(const GlyphKey& other) const;
@@ -78,7 +82,8 @@ class GlyphCache {
   // The glyph's mask, when kept; valid until the next Keep.
   const GlyphMask* Find(const GlyphKey& key);
   // Keeps the mask, dropping the glyphs used longest ago to stay within the
-  // limit; a mask larger than the whole limit is not kept. The mask kept.
+  // limit; a mask larger than the whole limit is not kept and stays with
+  // the caller untouched. The mask kept.
   const GlyphMask* Keep(const GlyphKey& key, GlyphMask&& mask);
 
   size_t Bytes() const { return bytes_; }

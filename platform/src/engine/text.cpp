@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <new>
@@ -65,6 +67,9 @@ struct StringObject : STROBJ {
   std::vector<GLYPHPOS> positions;
   std::vector<POINTFIX> exact;
   std::u16string text;
+  // What every glyph can reach with the font the string was made for.
+  RECTL reach;
+  const FONTOBJ* reachFont;
 };
 
 FontObject* FontOf(FONTOBJ* pfo) { return static_cast<FontObject*>(pfo); }
@@ -159,7 +164,7 @@ GlyphMask MaskOf(FontObject& font, HGLYPH glyph, int phaseX, int phaseY, ULONG d
   std::vector<short> ends;
   points.reserve(shape->points.size());
   PlaceGlyph(
-      font, *shape, phaseX / double(GLYPH_PHASES), phaseY / double(GLYPH_PHASES),
+      font, *shape, phaseX / 16.0, phaseY / 16.0,
       [&](long x, long y, char) { points.push_back({x, y}); },
       [&] { ends.push_back(static_cast<short>(points.size() - 1)); });
   std::vector<char> tags(shape->tags.begin(), shape->tags.begin() + static_cast<std::ptrdiff_t>(points.size()));
@@ -178,18 +183,33 @@ GlyphMask MaskOf(FontObject& font, HGLYPH glyph, int phaseX, int phaseY, ULONG d
   return mask;
 }
 
-// The glyph's mask at `origin` from the document's cache, drawn and kept the
-// first time; none for a glyph drawn from its outline.
-const GlyphMask* CachedMask(FontObject& font, HGLYPH glyph, const POINTFIX& origin, ULONG depth) {
+// Where the cache puts a glyph drawn at `origin` (28.4): rounded to its steps.
+POINTFIX CachedOrigin(const POINTFIX& origin) {
+  auto round = [](FIX v, std::int64_t step) {
+    const std::int64_t nearest = (std::int64_t{v} + step / 2) & -step;
+    return static_cast<FIX>(std::min<std::int64_t>(nearest, std::numeric_limits<FIX>::max() & -step));
+  };
+  return {round(origin.x, GLYPH_STEP_X), round(origin.y, GLYPH_STEP_Y)};
+}
+
+// The glyph's mask at the rounded origin `at` from the document's cache,
+// drawn and kept the first time, or drawn into `unkept` when the cache's
+// limit cannot take it, so that a page looks the same whatever the cache
+// holds; none for a glyph drawn from its outline.
+const GlyphMask* CachedMask(FontObject& font, HGLYPH glyph, const POINTFIX& at, ULONG depth, GlyphMask& unkept) {
   const GlyphKey key = {font.cacheFace,
                         {font.em.eXX, font.em.eXY, font.em.eYX, font.em.eYY},
                         glyph,
-                        static_cast<std::uint8_t>(origin.x & (GLYPH_PHASES - 1)),
-                        static_cast<std::uint8_t>(origin.y & (GLYPH_PHASES - 1)),
+                        static_cast<std::uint8_t>(at.x & 15),
+                        static_cast<std::uint8_t>(at.y & 15),
                         static_cast<std::uint8_t>(depth)};
   const GlyphMask* mask = font.cache->Find(key);
-  if (mask == nullptr) mask = font.cache->Keep(key, MaskOf(font, glyph, key.phaseX, key.phaseY, depth));
-  return mask == nullptr || mask->tooLarge ? nullptr : mask;
+  if (mask == nullptr) {
+    unkept = MaskOf(font, glyph, key.phaseX, key.phaseY, depth);
+    mask = font.cache->Keep(key, std::move(unkept));
+    if (mask == nullptr) mask = &unkept;
+  }
+  return mask->tooLarge ? nullptr : mask;
 }
 
 // Fills rectangles of `area` with the painter.
@@ -457,6 +477,8 @@ PXWINAPI STROBJ* PxCreateStrObj(FONTOBJ* pfo, const HGLYPH* phg, const POINTFIX*
   STROBJ& so = *string;
   so.cGlyphs = cGlyphs;
   so.rclBkGround = bounds;
+  string->reach = bounds;
+  string->reachFont = pfo;
   so.pgp = string->positions.data();
   so.pwszOrg = pwsz != nullptr ? string->text.data() : nullptr;
   return string;
@@ -522,12 +544,18 @@ PXWINAPI BOOL EngTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco
     return error == ERROR_SUCCESS;
   };
   const ULONG depth = MaskDepthFor(so, *fore);
+  GlyphMask unkept;
+  // A string wholly within the drawing area's bounds needs no test of each glyph's reach.
+  const RECTL& all = string.reach;
+  const bool inside = string.reachFont == pfo && !everywhere.Empty() && all.left >= reach.left && all.top >= reach.top &&
+                      all.right <= reach.right && all.bottom <= reach.bottom;
   for (size_t i = 0; i < string.exact.size(); ++i) {
     const POINTFIX& origin = string.exact[i];
-    if (everywhere.Empty() || !Meets(GlyphReach(font, origin), reach)) continue;
+    if (!inside && (everywhere.Empty() || !Meets(GlyphReach(font, origin), reach))) continue;
     if (font.cache != nullptr) {
-      if (const GlyphMask* mask = CachedMask(font, string.positions[i].hg, origin, depth)) {
-        DrawGlyph(so, *mask, {origin.x >> 4, origin.y >> 4}, everywhere, *fore);
+      const POINTFIX at = CachedOrigin(origin);
+      if (const GlyphMask* mask = CachedMask(font, string.positions[i].hg, at, depth, unkept)) {
+        DrawGlyph(so, *mask, {at.x >> 4, at.y >> 4}, everywhere, *fore);
         continue;
       }
     }

@@ -21,6 +21,27 @@ constexpr int MAX_LINKS = 40;  // as the kernel's own limit on a path's links
 
 std::atomic<unsigned> g_serial{0};
 
+// How many bytes for a temporary are gathered before they are written.
+constexpr size_t GATHERED_WRITE = size_t{1} << 20;
+
+// Writes all of the bytes to the file descriptor.
+DWORD WriteAll(const OutputFile& file, const BYTE* bytes, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(file.fd, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n < 0 ? ErrorFromErrno(errno, file.path) : ERROR_WRITE_FAULT;
+    bytes += n;
+    size -= static_cast<size_t>(n);
+  }
+  return ERROR_SUCCESS;
+}
+
+DWORD WritePending(OutputFile& file) {
+  const DWORD error = WriteAll(file, file.pending.data(), file.pending.size());
+  file.pending.clear();
+  return error;
+}
+
 // `path` with its symbolic links followed, also a last one that names no file
 // yet (writing creates its target); ELOOP past MAX_LINKS.
 int ResolveLinks(std::filesystem::path path, std::string& resolved) {
@@ -63,7 +84,22 @@ DWORD OpenOutputFile(const std::string& path, OutputFile& file) {
   return error;
 }
 
+DWORD WriteOutputFile(OutputFile& file, const BYTE* bytes, size_t size) {
+  if (file.temporary.empty()) return WriteAll(file, bytes, size);
+  if (file.pending.size() + size > GATHERED_WRITE) {
+    if (const DWORD error = WritePending(file); error != ERROR_SUCCESS) return error;
+    if (size >= GATHERED_WRITE) return WriteAll(file, bytes, size);
+  }
+  if (file.pending.capacity() == 0) file.pending.reserve(GATHERED_WRITE);
+  file.pending.insert(file.pending.end(), bytes, bytes + size);
+  return ERROR_SUCCESS;
+}
+
 DWORD CommitOutputFile(OutputFile& file) {
+  if (const DWORD error = WritePending(file); error != ERROR_SUCCESS) {
+    DiscardOutputFile(file);
+    return error;
+  }
   // A pipe or terminal cannot be synchronised; its bytes are the reader's once written.
   bool done = file.temporary.empty() || ::fsync(file.fd) == 0;
   done = ::close(file.fd) == 0 && done;
@@ -82,6 +118,7 @@ void DiscardOutputFile(OutputFile& file) noexcept {
   file.fd = -1;
   if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
   file.temporary.clear();
+  file.pending = std::vector<BYTE>();
 }
 
 void RemoveLeftovers(const std::string& folder, const std::string& prefix) noexcept {
@@ -103,16 +140,7 @@ PXWINAPI BOOL PxWriteOutputFile(const char* path, const void* bytes, SIZE_T size
   OutputFile file;
   const bool valid = path != nullptr && (bytes != nullptr || size == 0);
   DWORD error = valid ? OpenOutputFile(path, file) : ERROR_INVALID_PARAMETER;
-  const char* data = static_cast<const char*>(bytes);
-  while (error == ERROR_SUCCESS && size > 0) {
-    const ssize_t n = ::write(file.fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error = n < 0 ? ErrorFromErrno(errno, file.path) : ERROR_WRITE_FAULT;
-    if (n > 0) {
-      data += n;
-      size -= static_cast<SIZE_T>(n);
-    }
-  }
+  if (error == ERROR_SUCCESS) error = WriteAll(file, static_cast<const BYTE*>(bytes), size);
   if (error == ERROR_SUCCESS) error = CommitOutputFile(file);
   DiscardOutputFile(file);
   if (error == ERROR_SUCCESS) return TRUE;

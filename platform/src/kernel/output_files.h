@@ -7,7 +7,9 @@
 // left.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "pxwin/types.h"
 
@@ -15,11 +17,16 @@ struct OutputFile {
   int fd = -1;
   std::string path;       // the file written, symbolic links resolved
   std::string temporary;  // empty when written straight through
+  std::vector<BYTE> pending;  // bytes for the temporary not written yet
 };
 
 // Opens `path` for writing; ERROR_DIRECTORY for a folder, else the code of the
 // failing host call.
 DWORD OpenOutputFile(const std::string& path, OutputFile& file);
+// Writes the bytes; ERROR_SUCCESS, else the code of the failing host call.
+// Bytes for a temporary are gathered into large writes, as nobody reads it
+// before the commit; a device, FIFO or terminal gets them at once.
+DWORD WriteOutputFile(OutputFile& file, const BYTE* bytes, size_t size);
 // Flushes and closes the file and puts a temporary in place; on failure the
 // temporary is gone and the target is as it was.
 DWORD CommitOutputFile(OutputFile& file);

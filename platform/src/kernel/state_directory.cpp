@@ -19,6 +19,7 @@ namespace {
 std::mutex g_mutex;
 std::string g_directory;  // empty: not chosen yet
 bool g_prepared = false;
+bool g_temporary = false;  // the directory is removed when the work ends
 
 // The user's home folder.
 std::string HomeDirectory() {
@@ -72,11 +73,37 @@ std::string StateDirectory() {
   return ChosenDirectory();
 }
 
-PXWINAPI void PxSetStateDirectory(const char* directory) {
+bool StateIsDurable() {
+  std::lock_guard lock(g_mutex);
+  return !g_temporary;
+}
+
+bool DurableAt(const std::string& hostPath) {
+  std::lock_guard lock(g_mutex);
+  if (!g_temporary) return true;
+  std::error_code stateError, pathError;
+  std::filesystem::path state = std::filesystem::absolute(g_directory, stateError).lexically_normal();
+  if (!state.has_filename()) state = state.parent_path();  // a trailing separator
+  const std::filesystem::path path = std::filesystem::absolute(hostPath, pathError).lexically_normal();
+  if (stateError || pathError) return true;
+  const std::filesystem::path inside = path.lexically_relative(state);
+  return inside.empty() || *inside.begin() == "..";
+}
+
+namespace {
+
+void ChooseDirectory(const char* directory, bool temporary) {
   std::lock_guard lock(g_mutex);
   g_directory = directory == nullptr ? std::string() : std::string(directory);
   g_prepared = false;
+  g_temporary = directory != nullptr && temporary;
 }
+
+}  // namespace
+
+PXWINAPI void PxSetStateDirectory(const char* directory) { ChooseDirectory(directory, false); }
+
+PXWINAPI void PxSetTemporaryStateDirectory(const char* directory) { ChooseDirectory(directory, true); }
 
 PXWINAPI const char* PxStateDirectory() {
   std::lock_guard lock(g_mutex);

@@ -110,7 +110,7 @@ void ReplaceFile(const std::string& path, const std::vector<BYTE>& bytes) {
     if (ok) done += static_cast<std::size_t>(n);
   }
   int error = errno;
-  ok = ok && ::fsync(fd) == 0;
+  ok = ok && (!DurableAt(path) || ::fsync(fd) == 0);
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::rename(temporary.c_str(), path.c_str()) == 0;
   if (!ok) {

@@ -254,8 +254,15 @@ void Open(Connection& connection, const std::string& path) {
   try {
     sqlite3_busy_timeout(handle, BUSY_TIMEOUT_MS);
     sqlite3_extended_result_codes(handle, 1);
-    Execute(handle, "PRAGMA journal_mode = WAL");
-    Execute(handle, "PRAGMA synchronous = FULL");
+    if (StateIsDurable()) {
+      Execute(handle, "PRAGMA journal_mode = WAL");
+      Execute(handle, "PRAGMA synchronous = FULL");
+    } else {
+      // The state of a temporary printer goes with the process: transactions
+      // still roll back, but nothing waits for the disk.
+      Execute(handle, "PRAGMA journal_mode = MEMORY");
+      Execute(handle, "PRAGMA synchronous = OFF");
+    }
     Execute(handle, "PRAGMA foreign_keys = ON");
     PrepareSchema(handle);
     CloseStaleJobs(handle);

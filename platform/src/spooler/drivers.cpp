@@ -47,7 +47,7 @@ void CopyWhole(const std::string& source, const std::string& target) {
   std::error_code error;
   std::filesystem::copy_file(source, temporary, std::filesystem::copy_options::overwrite_existing, error);
   bool copied = !error;
-  if (copied) {
+  if (copied && DurableAt(target)) {
     int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
     copied = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0) ::close(fd);

@@ -205,15 +205,9 @@ PXWINAPI BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pc
     DWORD allowed = AllowedBytes(cbBuf, fail);
     Require(!fail, ERROR_WRITE_FAULT);
     const BYTE* data = static_cast<const BYTE*>(pBuf);
-    DWORD written = 0;
-    while (written < allowed) {
-      ssize_t n = ::write(job.output.fd, data + written, allowed - written);
-      if (n < 0 && errno == EINTR) continue;
-      Require(n > 0, n < 0 ? ErrorFromErrno(errno, job.output.path) : ERROR_WRITE_FAULT);
-      written += static_cast<DWORD>(n);
-    }
-    *pcWritten = written;
-    ReportWrite(hPrinter, data, written);
+    if (const DWORD error = WriteOutputFile(job.output, data, allowed); error != ERROR_SUCCESS) throw ApiError{error};
+    *pcWritten = allowed;
+    ReportWrite(hPrinter, data, allowed);
     return TRUE;
   });
 }
