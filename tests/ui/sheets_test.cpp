@@ -11,6 +11,7 @@
 #include "pxwin/htmlhelp.h"
 #include "pxwin/spooler.h"
 #include "pxwin/user_driven.h"
+#include "picture/stored_picture.h"
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "ui_library.h"
@@ -96,6 +97,26 @@ TEST_F(Sheets, DocumentSheetOkCopiesTheWorkingRecordAndCancelWritesNothing) {
       EXPECT_EQ(output, std::vector<BYTE>(RECORD_SIZE, 0xEE));
     }
   }
+}
+
+// The page of the document sheet as the user sees it matches the picture we
+// keep of it: the template's own buttons are gone.
+TEST_F(Sheets, PageMatchesItsPicture) {
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  const auto properties = library_.Export<DocumentProperties>("DrvDocumentProperties");
+  std::u16string name = printer.Name();
+  std::vector<BYTE> output(RECORD_SIZE);
+  g_steps = {[] {
+               SetFocus(nullptr);
+               const PictureComparison picture = CompareWithStoredPicture(CurrentPage(), "ui/support_page.png");
+               EXPECT_TRUE(picture.read);
+               EXPECT_TRUE(picture.sameSize);
+               EXPECT_EQ(picture.differing, 0u);
+               PxPostKeyPress(VK_ESCAPE);
+             }};
+  EXPECT_EQ(properties(nullptr, printer.Handle(), name.data(), reinterpret_cast<DEVMODEW*>(output.data()), nullptr,
+                       PROMPT_AND_COPY),
+            2);
 }
 
 TEST_F(Sheets, DocumentPathWithoutPromptOrOutput) {

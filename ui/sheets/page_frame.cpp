@@ -10,6 +10,7 @@
 #include "pxwin/ole.h"
 #include "pxwin/prsht.h"
 #include "services/library.h"
+#include "sheets/control_helpers.h"
 #include "sheets/custom_controls.h"
 
 namespace {
@@ -99,23 +100,14 @@ PFN_HtmlHelpW HelpEngine() {
   return engine;
 }
 
-std::u16string ClassOf(HWND window) {
-  WCHAR name[32] = {};
-  const INT length = GetClassNameW(window, name, 32);
-  std::u16string text(name, static_cast<size_t>(std::max(length, 0)));
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; });
-  return text;
-}
-
 bool IsGroupBox(HWND window) {
-  return ClassOf(window) == u"button" && (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
+  return LowerClassName(window) == u"button" && (GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX;
 }
 
 // A control the user changes settings with. The Support page's buttons
 // only start programs and show pages, so a page there keeps its push buttons.
 bool IsEditingControl(HWND control, PageKind kind) {
-  const std::u16string name = ClassOf(control);
+  const std::u16string name = LowerClassName(control);
   if (name == u"edit" || name == u"combobox" || name == u"listbox" || name == u"scrollbar") return true;
   if (name == SPIN_CLASS_LOWER) return true;
   if (name != u"button") return false;
