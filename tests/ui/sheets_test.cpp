@@ -2,6 +2,7 @@
 // platform's sheet, and the library's own window classes through their messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -198,7 +199,7 @@ class Spin : public testing::Test {
     parentClass.lpfnWndProc = ParentProc;
     parentClass.lpszClassName = u"SpinTestParent";
     RegisterClassW(&parentClass);
-    parent_ = CreateWindowExW(0, u"SpinTestParent", u"", WS_OVERLAPPED, 0, 0, 200, 200, nullptr, nullptr, nullptr,
+    parent_ = CreateWindowExW(0, u"SpinTestParent", u"", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr,
                               nullptr);
   }
   void TearDown() override {
@@ -310,6 +311,21 @@ TEST_F(Spin, AtTheLimitTellsTheUnchangedPositionUnlessQuiet) {
     SendMessageW(spin, WM_LBUTTONUP, 0, MAKELPARAM(5, 2));
     EXPECT_EQ(SendMessageW(spin, WM_USER + 6, 0, 0), 10);
     EXPECT_EQ(g_notices.size(), quiet ? 0u : 1u);
+  }
+}
+
+// Enabled arrows are filled with the arrow colour; disabled ones are hollow.
+TEST_F(Spin, DisabledArrowsAreDrawnHollow) {
+  const HWND spin = Make(u"0,10,5");
+  SendMessageW(spin, WM_USER + 11, 1, 0x0000FF);
+  for (const bool enabled : {true, false}) {
+    EnableWindow(spin, enabled);
+    SIZE size{};
+    PxPaintWindow(spin, nullptr, 0, &size);
+    std::vector<DWORD> bits(static_cast<size_t>(size.cx * size.cy));
+    ASSERT_TRUE(PxPaintWindow(spin, bits.data(), bits.size() * sizeof(DWORD), &size));
+    const bool arrowColour = std::find(bits.begin(), bits.end(), 0xFF0000u) != bits.end();  // 0x00RRGGBB
+    EXPECT_EQ(arrowColour, enabled);
   }
 }
 

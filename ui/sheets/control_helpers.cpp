@@ -78,24 +78,6 @@ LRESULT NameEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return Original(window, message, wParam, lParam);
 }
 
-void Line(HDC dc, COLORREF colour, LONG x1, LONG y1, LONG x2, LONG y2) {
-  const HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  const HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
-// A one-pixel rectangle: `topLeft` along the top and left edges, `bottomRight`
-// along the others.
-void Box(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
-  Line(dc, topLeft, r.left, r.bottom - 1, r.left, r.top);
-  Line(dc, topLeft, r.left, r.top, r.right, r.top);
-  Line(dc, bottomRight, r.right - 1, r.top + 1, r.right - 1, r.bottom);
-  Line(dc, bottomRight, r.left, r.bottom - 1, r.right - 1, r.bottom - 1);
-}
-
 RECT Shrunk(RECT r, LONG by) {
   r.left += by;
   r.top += by;
@@ -111,6 +93,22 @@ LONG PictureSquare(WORD bitmapId) {
 }
 
 }  // namespace
+
+void DrawLine(HDC dc, COLORREF colour, LONG x1, LONG y1, LONG x2, LONG y2) {
+  const HPEN pen = CreatePen(PS_SOLID, 1, colour);
+  const HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x1, y1, nullptr);
+  LineTo(dc, x2, y2);
+  SelectObject(dc, old);
+  DeleteObject(pen);
+}
+
+void DrawBox(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
+  DrawLine(dc, topLeft, r.left, r.bottom - 1, r.left, r.top);
+  DrawLine(dc, topLeft, r.left, r.top, r.right, r.top);
+  DrawLine(dc, bottomRight, r.right - 1, r.top + 1, r.right - 1, r.bottom);
+  DrawLine(dc, bottomRight, r.left, r.bottom - 1, r.right - 1, r.bottom - 1);
+}
 
 std::u16string LowerClassName(HWND window) {
   WCHAR name[64] = {};
@@ -224,37 +222,37 @@ void DrawFrame(HDC dc, const RECT& rect, FrameKind kind) {
   const COLORREF highlight = GetSysColor(COLOR_BTNHIGHLIGHT);
   switch (kind) {
     case FRAME_TOP_LINE:
-      Line(dc, shadow, rect.left, rect.top, rect.right, rect.top);
+      DrawLine(dc, shadow, rect.left, rect.top, rect.right, rect.top);
       return;
     case FRAME_ETCHED_LINE:
-      Line(dc, shadow, rect.left, rect.top, rect.right, rect.top);
-      Line(dc, highlight, rect.left, rect.top + 1, rect.right, rect.top + 1);
+      DrawLine(dc, shadow, rect.left, rect.top, rect.right, rect.top);
+      DrawLine(dc, highlight, rect.left, rect.top + 1, rect.right, rect.top + 1);
       return;
     case FRAME_TRIPLE_LINE:
-      Line(dc, shadow, rect.left, rect.top, rect.right, rect.top);
-      Line(dc, dark, rect.left, rect.top + 1, rect.right, rect.top + 1);
-      Line(dc, highlight, rect.left, rect.top + 2, rect.right, rect.top + 2);
+      DrawLine(dc, shadow, rect.left, rect.top, rect.right, rect.top);
+      DrawLine(dc, dark, rect.left, rect.top + 1, rect.right, rect.top + 1);
+      DrawLine(dc, highlight, rect.left, rect.top + 2, rect.right, rect.top + 2);
       return;
     case FRAME_GROUP:
     case FRAME_GROUP_SUNKEN: {
       const COLORREF outer = kind == FRAME_GROUP ? light : shadow;
       const COLORREF inner = kind == FRAME_GROUP ? shadow : light;
-      Box(dc, rect, outer, highlight);
-      Box(dc, Shrunk(rect, 1), inner, shadow);
+      DrawBox(dc, rect, outer, highlight);
+      DrawBox(dc, Shrunk(rect, 1), inner, shadow);
       return;
     }
     case FRAME_RAISED:
-      Box(dc, rect, highlight, dark);
-      Box(dc, Shrunk(rect, 1), light, shadow);
+      DrawBox(dc, rect, highlight, dark);
+      DrawBox(dc, Shrunk(rect, 1), light, shadow);
       return;
     case FRAME_FOCUSED:
-      Box(dc, rect, dark, dark);
-      Box(dc, Shrunk(rect, 1), highlight, dark);
-      Box(dc, Shrunk(rect, 2), light, shadow);
+      DrawBox(dc, rect, dark, dark);
+      DrawBox(dc, Shrunk(rect, 1), highlight, dark);
+      DrawBox(dc, Shrunk(rect, 2), light, shadow);
       return;
     case FRAME_PRESSED:
-      Box(dc, rect, dark, highlight);
-      Box(dc, Shrunk(rect, 1), shadow, light);
+      DrawBox(dc, rect, dark, highlight);
+      DrawBox(dc, Shrunk(rect, 1), shadow, light);
       return;
   }
 }

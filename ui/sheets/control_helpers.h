@@ -61,5 +61,11 @@ void DrawFrame(HDC dc, const RECT& rect, FrameKind kind);
 // coordinates of its parent).
 void CentrePicture(HWND picture, INT width, INT height, const RECT& within);
 
+// A one-pixel line from (x1, y1) up to (x2, y2) in `colour`.
+void DrawLine(HDC dc, COLORREF colour, LONG x1, LONG y1, LONG x2, LONG y2);
+// A one-pixel rectangle: `topLeft` along the top and left edges, `bottomRight`
+// along the others.
+void DrawBox(HDC dc, const RECT& rect, COLORREF topLeft, COLORREF bottomRight);
+
 // The class name of `window` in lower case, as class names compare.
 std::u16string LowerClassName(HWND window);

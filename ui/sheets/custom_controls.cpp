@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pxwin/gdi.h"
+#include "sheets/control_helpers.h"
 
 namespace {
 
@@ -188,24 +189,6 @@ void FillWith(HDC dc, const RECT& rect, COLORREF colour) {
   DeleteObject(brush);
 }
 
-void Line(HDC dc, COLORREF colour, LONG x1, LONG y1, LONG x2, LONG y2) {
-  const HPEN pen = CreatePen(PS_SOLID, 1, colour);
-  const HGDIOBJ old = SelectObject(dc, pen);
-  MoveToEx(dc, x1, y1, nullptr);
-  LineTo(dc, x2, y2);
-  SelectObject(dc, old);
-  DeleteObject(pen);
-}
-
-// A one-pixel 3D edge: `light` along the top and left, `dark` along the
-// bottom and right.
-void Edge(HDC dc, const RECT& r, COLORREF light, COLORREF dark) {
-  Line(dc, light, r.left, r.bottom - 1, r.left, r.top);
-  Line(dc, light, r.left, r.top, r.right - 1, r.top);
-  Line(dc, dark, r.right - 1, r.top, r.right - 1, r.bottom - 1);
-  Line(dc, dark, r.right - 1, r.bottom - 1, r.left - 1, r.bottom - 1);
-}
-
 void Arrow(HDC dc, const RECT& r, bool vertical, bool topLeft, COLORREF fill, COLORREF outline, bool hollow) {
   const LONG cx = (r.left + r.right) / 2;
   const LONG cy = (r.top + r.bottom) / 2;
@@ -240,7 +223,7 @@ void PaintSpin(HWND window, const Spin& spin, HDC dc) {
   GetClientRect(window, &client);
   FillWith(dc, client, SlotColour(spin.colours, 0));
   const COLORREF outline = SlotColour(spin.colours, 4);
-  Edge(dc, client, outline, outline);
+  DrawBox(dc, client, outline, outline);
   const COLORREF light = SlotColour(spin.colours, 2);
   const COLORREF dark = SlotColour(spin.colours, 3);
   const bool vertical = (spin.style & SPIN_VERTICAL) != 0;
@@ -250,7 +233,7 @@ void PaintSpin(HWND window, const Spin& spin, HDC dc) {
     Inflate(&half, -1, -1);
     const BYTE bit = topLeft ? SPIN_PRESSED_TOP_LEFT : SPIN_PRESSED_BOTTOM_RIGHT;
     const bool pressed = (spin.state & bit) != 0 && !(spin.state & SPIN_OUTSIDE);
-    if (pressed) Edge(dc, half, dark, light); else Edge(dc, half, light, dark);
+    if (pressed) DrawBox(dc, half, dark, light); else DrawBox(dc, half, light, dark);
     if (pressed) Offset(&half, 1, 1);
     if (disabled) {
       RECT emboss = half;
@@ -431,12 +414,12 @@ void PaintPanel(HWND window, const Panel& panel, HDC dc) {
   const COLORREF light = SlotColour(panel.colours, 2);
   const COLORREF dark = SlotColour(panel.colours, 3);
   for (LONG i = 0; i < margin && rect.right - rect.left > 1 && rect.bottom - rect.top > 1; ++i) {
-    if (raised) Edge(dc, rect, light, dark); else Edge(dc, rect, dark, light);
+    if (raised) DrawBox(dc, rect, light, dark); else DrawBox(dc, rect, dark, light);
     Inflate(&rect, -1, -1);
   }
   if (panel.style & PANEL_INNER_LINE) {
     const COLORREF outline = SlotColour(panel.colours, 4);
-    Edge(dc, rect, outline, outline);
+    DrawBox(dc, rect, outline, outline);
   }
 }
 
