@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "picture/stored_picture.h"
 #include "support/printer_job.h"
 #include "support/state.h"
+#include "sheets/frame.h"
 #include "ui_library.h"
 
 namespace {
@@ -172,6 +174,38 @@ TEST_F(Sheets, PrinterPropertiesLeavesNoProbeBehind) {
   EXPECT_TRUE(properties(nullptr, printer.Handle()));
   DWORD value = 0;
   EXPECT_FALSE(GetPrinterDword(printer.Handle(), u"Permission", &value));
+}
+
+// The per-model module comes from the folder of the model's description
+// file; a picture layout shorter than its 200 bytes is not taken.
+TEST_F(Sheets, ModelResourcesFromTheModelsFolder) {
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  SheetState* state = CreateSheetState(printer.Handle(), nullptr);
+  ASSERT_NE(state, nullptr);
+  const std::filesystem::path folder =
+      TemporaryStateEnvironment::Directory() / "C/Windows/System32/spool/drivers/x64/3";
+  const std::filesystem::path module = folder / "libpx61res8.so";
+  struct Case {
+    std::filesystem::path source;
+    bool own;
+    bool layout;
+  };
+  const Case cases[] = {
+      {"", false, false},
+      {SHORT_LAYOUT_FIXTURE, true, false},
+      {std::filesystem::path(UI_LIBRARY_FILE).parent_path() / "libpx61res8.so", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source.string());
+    std::filesystem::remove(module);
+    if (!c.source.empty()) std::filesystem::copy_file(c.source, module);
+    LoadModelResources(state);
+    EXPECT_EQ(state->ownModelModule != 0, c.own);
+    EXPECT_EQ(state->pictureLayout != nullptr, c.layout);
+    if (state->ownModelModule) FreeLibrary(state->modelModule);
+  }
+  std::filesystem::remove(module);
+  DestroySheetState(state);
 }
 
 // ---- the spin control ------------------------------------------------------------
