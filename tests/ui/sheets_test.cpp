@@ -148,8 +148,18 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
                const HWND page = CurrentPage();
                HELPINFO info{sizeof info, HELPINFO_WINDOW, 471, GetDlgItem(page, 471), 0, {100, 100}};
                SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
-               PxPostKeyPress(VK_ESCAPE);
-             }};
+               // The context menu on the web update button offers help, and it is chosen.
+               const HWND button = GetDlgItem(page, 1000);
+               RECT rect;
+               GetWindowRect(button, &rect);
+               PostMessageW(page, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(button),
+                            MAKELPARAM(static_cast<WORD>(rect.left + 4), static_cast<WORD>(rect.top + 4)));
+             },
+             [] {
+               PxPostKeyPress(VK_DOWN);
+               PxPostKeyPress(VK_RETURN);
+             },
+             [] { PxPostKeyPress(VK_ESCAPE); }};
   DWORD result = 99;
   EXPECT_EQ(CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_CANCEL);
   std::vector<std::u16string> topics;
@@ -158,7 +168,7 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
     PxGetRequest(i, &request);
     if (request.kind == PX_REQUEST_HTMLHELP && request.number == HH_DISPLAY_TOPIC) topics.emplace_back(request.text[1]);
   }
-  EXPECT_EQ(topics, std::vector<std::u16string>{u"html/idx_web_support_small.htm"});
+  EXPECT_EQ(topics, (std::vector<std::u16string>{u"html/idx_web_support_small.htm", u"html/idx_web_support_small.htm"}));
 }
 
 TEST_F(Sheets, PrinterPropertiesLeavesNoProbeBehind) {

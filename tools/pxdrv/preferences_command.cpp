@@ -117,13 +117,15 @@ std::vector<std::u16string> Items(HWND control) {
   return items;
 }
 
+// A click (or double click) at a point of the control's client area, as
+// the mouse messages the control gets.
 void PostClick(HWND control, POINT at, bool twice) {
-  ClientToScreen(control, &at);
-  const DWORD kinds[] = {PX_INPUT_LBUTTONDOWN, PX_INPUT_LBUTTONUP, PX_INPUT_LBUTTONDBLCLK, PX_INPUT_LBUTTONUP};
-  for (size_t i = 0; i < (twice ? 4u : 2u); ++i) {
-    PX_INPUT input{kinds[i], 0, at, 0};
-    PxPostInput(&input);
-  }
+  const LPARAM point = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
+  PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
+  PostMessageW(control, WM_LBUTTONUP, 0, point);
+  if (!twice) return;
+  PostMessageW(control, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+  PostMessageW(control, WM_LBUTTONUP, 0, point);
 }
 
 POINT Centre(HWND control) {
