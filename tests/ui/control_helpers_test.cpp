@@ -13,9 +13,14 @@
 namespace {
 
 std::vector<std::pair<WPARAM, LPARAM>> g_commands;
+std::vector<DWORD> g_timers;  // the driven clock when the hover timer fired
 
 LRESULT ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_COMMAND) g_commands.emplace_back(wParam, lParam);
+  if (message == WM_TIMER && wParam == SECTION_HOVER_TIMER) {
+    g_timers.push_back(PxGetClock());
+    KillTimer(window, SECTION_HOVER_TIMER);
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -74,6 +79,23 @@ TEST_F(ControlHelpers, HintPanelShowsTheHintOfTheControl) {
   EXPECT_EQ(Text(panel), u" ");
   EXPECT_EQ(HintStringId(542), 381u);
   EXPECT_EQ(HintStringId(9), 0u);
+}
+
+TEST_F(ControlHelpers, HoveringASectionButtonSetsThePagesTimer) {
+  g_timers.clear();
+  const HWND first = Child(u"Button", 191, u"Quality");
+  const HWND second = Child(u"Button", 192, u"Duplex");
+  ASSERT_TRUE(SubclassSectionButton(first, 1));
+  ASSERT_TRUE(SubclassSectionButton(second, 2));
+  EXPECT_EQ(HoveredSectionButton(parent_), 0);
+  SendMessageW(second, WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
+  EXPECT_EQ(HoveredSectionButton(parent_), 2);
+  const DWORD start = PxGetClock();
+  PxAdvanceClock(299);
+  EXPECT_TRUE(g_timers.empty());
+  PxAdvanceClock(1);
+  EXPECT_EQ(g_timers, std::vector<DWORD>{start + 300});
+  EXPECT_FALSE(SubclassSectionButton(Child(u"Static", 4), 3));
 }
 
 TEST_F(ControlHelpers, NameEditsRefuseReservedCharactersAndPasting) {

@@ -72,6 +72,17 @@ LRESULT HintProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return Original(window, message, wParam, lParam);
 }
 
+// The button keeps its number and the page the number of the last one hovered,
+// each in its window's user data.
+LRESULT SectionButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_MOUSEMOVE) {
+    const HWND page = GetParent(window);
+    SetWindowLongPtrW(page, GWLP_USERDATA, GetWindowLongPtrW(window, GWLP_USERDATA));
+    SetTimer(page, SECTION_HOVER_TIMER, SECTION_HOVER_MS, nullptr);
+  }
+  return Original(window, message, wParam, lParam);
+}
+
 LRESULT NameEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_PASTE) return 0;
   if (message == WM_CHAR && !IsNameCharacter(static_cast<WCHAR>(wParam))) return 0;
@@ -157,6 +168,14 @@ void ShowHint(HWND dialog, HWND control, HINSTANCE strings) {
   GetWindowTextW(panel, shown, HINT_TEXT_ROOM);
   if (std::u16string_view(shown) != std::u16string_view(hint)) SetWindowTextW(panel, hint);
 }
+
+bool SubclassSectionButton(HWND button, INT number) {
+  if (LowerClassName(button) != u"button") return false;
+  SetWindowLongPtrW(button, GWLP_USERDATA, number);
+  return Subclass(button, SectionButtonProc);
+}
+
+INT HoveredSectionButton(HWND page) { return static_cast<INT>(GetWindowLongPtrW(page, GWLP_USERDATA)); }
 
 bool IsNameCharacter(WCHAR c) {
   // Backspace edits, and the copy and cut keys reach the edit as characters.

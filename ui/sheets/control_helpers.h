@@ -25,6 +25,16 @@ UINT HintStringId(INT controlId);
 // `strings`; the panel is rewritten only when the hint changes.
 void ShowHint(HWND dialog, HWND control, HINSTANCE strings);
 
+// The timer a section button sets on its page when the pointer moves over it.
+constexpr UINT_PTR SECTION_HOVER_TIMER = 77;
+constexpr UINT SECTION_HOVER_MS = 300;
+// Subclasses section button `number` of a page: a mouse move over it sets
+// SECTION_HOVER_TIMER on the page and remembers the number for
+// HoveredSectionButton.
+bool SubclassSectionButton(HWND button, INT number);
+// The number of the section button the pointer last moved over; 0 for none.
+INT HoveredSectionButton(HWND page);
+
 // Subclasses a name edit: it refuses pasting, the characters " * + , / ; = ?
 // \ | and control characters (other than Backspace and the copy and cut keys).
 bool SubclassNameEdit(HWND edit);
