@@ -16,7 +16,9 @@
 #include "picture/stored_picture.h"
 #include "support/printer_job.h"
 #include "support/state.h"
+#include "settings/defaults.h"
 #include "sheets/frame.h"
+#include "support/test_model.h"
 #include "ui_library.h"
 
 namespace {
@@ -120,6 +122,49 @@ TEST_F(Sheets, PageMatchesItsPicture) {
   EXPECT_EQ(properties(nullptr, printer.Handle(), name.data(), reinterpret_cast<DEVMODEW*>(output.data()), nullptr,
                        PROMPT_AND_COPY),
             2);
+}
+
+// OK completes the public paper dimensions: the custom size for user-defined
+// paper, else the form's, in tenths of a millimetre.
+TEST_F(Sheets, OkCompletesThePaperDimensions) {
+  // A model whose Paper feature offers the user-defined size, and a printer
+  // with a stored record of this driver, so that the caller's record counts.
+  const std::filesystem::path modelFile = WriteStateFile(
+      "sheets-user-paper.ppd",
+      "*PPD-Adobe: \"4.3\"\n*NickName: \"PXGX1210 Test\"\n*PrinterCaps: \"32768\"\n"
+      "*DefaultPageSize: A4\n*PageSize A4: \"\"\n*PaperDimension A4: \"595 842\"\n"
+      "*OpenUI *Paper: PickOne\n*DefaultPaper: A4\n*Paper A4: \"9\"\n*Paper User: \"256\"\n"
+      "*CloseUI: *Paper\n*DefaultResolution: 600dpi\n*Resolution 600dpi: \"\"\n");
+  const ModelPtr model = LoadModelFile(modelFile);
+  SettingsRecord stored{};
+  ASSERT_TRUE(model != nullptr && MakeDefaultSettings(&stored, u"device", model.get(), true));
+  const TestPrinter printer(modelFile, TestPrinterSetup().Defaults(&stored.dm));
+  const auto properties = library_.Export<DocumentProperties>("DrvDocumentProperties");
+  std::u16string name = printer.Name();
+  struct Case {
+    SHORT paper;
+    SHORT width;
+    SHORT length;
+  };
+  for (const Case c : {Case{256, 1000, 2000}, Case{9, 2100, 2970}}) {
+    SCOPED_TRACE(c.paper);
+    SettingsRecord in = stored;
+    in.dm.dmPaperSize = c.paper;
+    in.dm.dmPaperWidth = 0;
+    in.dm.dmPaperLength = 0;
+    in.priv.customWidth = 1000;
+    in.priv.customLength = 2000;
+    std::vector<BYTE> output(RECORD_SIZE);
+    g_steps = {[] { PxPostKeyPress(VK_RETURN); }};
+    g_next = 0;
+    ASSERT_EQ(properties(nullptr, printer.Handle(), name.data(), reinterpret_cast<DEVMODEW*>(output.data()), &in.dm,
+                         PROMPT_AND_COPY),
+              1);
+    const auto* out = reinterpret_cast<const DEVMODEW*>(output.data());
+    EXPECT_EQ(out->dmPaperSize, c.paper);
+    EXPECT_EQ(out->dmPaperWidth, c.width);
+    EXPECT_EQ(out->dmPaperLength, c.length);
+  }
 }
 
 TEST_F(Sheets, DocumentPathWithoutPromptOrOutput) {
