@@ -167,6 +167,56 @@ TEST_F(Sheets, OkCompletesThePaperDimensions) {
   }
 }
 
+// The reasons the sheet functions answer without a sheet behind them.
+TEST_F(Sheets, ReasonsWithoutASheet) {
+  const auto document = library_.Export<PFNPROPSHEETUI>("DrvDocumentPropertySheets");
+  const auto device = library_.Export<PFNPROPSHEETUI>("DrvDevicePropertySheets");
+  WCHAR printerName[] = u"Office";
+  DOCUMENTPROPERTYHEADER documentHeader{sizeof documentHeader, 0, nullptr, printerName, nullptr, nullptr, 0, 0};
+  DEVICEPROPERTYHEADER deviceHeader{sizeof deviceHeader, 0, nullptr, printerName};
+  ULONG_PTR notAState[4] = {};
+  SETRESULT_INFO result{sizeof result, 0, nullptr, CPSUI_OK};
+  struct Case {
+    const char* what;
+    PFNPROPSHEETUI function;
+    WORD reason;
+    LPARAM init;
+    ULONG_PTR userData;
+    LPARAM lParam;
+    LONG answer;
+  };
+  const auto documentInit = reinterpret_cast<LPARAM>(&documentHeader);
+  const auto deviceInit = reinterpret_cast<LPARAM>(&deviceHeader);
+  const auto bogus = reinterpret_cast<ULONG_PTR>(notAState);
+  const auto resultInfo = reinterpret_cast<LPARAM>(&result);
+  const Case cases[] = {
+      {"document init without a header", document, PROPSHEETUI_REASON_INIT, 0, 0, 0, -1},
+      {"document init for no printer", document, PROPSHEETUI_REASON_INIT, documentInit, 0, documentInit, -1},
+      {"device init without a header", device, PROPSHEETUI_REASON_INIT, 0, 0, 0, -1},
+      {"document result of no state", document, PROPSHEETUI_REASON_SET_RESULT, documentInit, bogus, resultInfo, -1},
+      {"device result of no state", device, PROPSHEETUI_REASON_SET_RESULT, deviceInit, bogus, resultInfo, -1},
+      {"destroy of no state", document, PROPSHEETUI_REASON_DESTROY, documentInit, bogus, 0, 1},
+      {"an unknown reason", document, PROPSHEETUI_REASON_GET_ICON, documentInit, 0, 0, -1},
+      {"an unknown device reason", device, PROPSHEETUI_REASON_GET_ICON, deviceInit, 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PROPSHEETUI_INFO info{sizeof info, PROPSHEETUI_INFO_VERSION, 0, c.reason, nullptr, nullptr, c.init, c.userData, 0};
+    EXPECT_EQ(c.function(&info, c.lParam), c.answer);
+  }
+  for (const auto& [function, init] : {std::pair{document, documentInit}, std::pair{device, deviceInit}}) {
+    PROPSHEETUI_INFO info{sizeof info, PROPSHEETUI_INFO_VERSION, 0, PROPSHEETUI_REASON_GET_INFO_HEADER,
+                          nullptr, nullptr, init, 0, 0};
+    PROPSHEETUI_INFO_HEADER header{sizeof header, 0, nullptr, nullptr, nullptr, {}};
+    EXPECT_EQ(function(&info, reinterpret_cast<LPARAM>(&header)), 1);
+    EXPECT_EQ(header.Flags, PSUIHDRF_NOAPPLYNOW | PSUIHDRF_PROPTITLE);
+    EXPECT_EQ(header.pTitle, printerName);
+    EXPECT_EQ(header.IconID, IDI_CPSUI_PRINTER);
+    EXPECT_EQ(header.hInst, library_.Module());
+  }
+  EXPECT_EQ(device(nullptr, deviceInit), -1);
+}
+
 TEST_F(Sheets, DocumentPathWithoutPromptOrOutput) {
   const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
   const auto properties = library_.Export<DocumentProperties>("DrvDocumentProperties");
