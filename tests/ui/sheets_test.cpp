@@ -266,6 +266,30 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
   EXPECT_EQ(topics, (std::vector<std::u16string>{u"html/idx_web_support_small.htm", u"html/idx_web_support_small.htm"}));
 }
 
+// Without permission the page's editing controls and Default are disabled;
+// the sheet still closes with OK.
+TEST_F(Sheets, DeviceSheetWithoutPermission) {
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  const auto sheets = library_.Export<PFNPROPSHEETUI>("DrvDevicePropertySheets");
+  std::u16string name = printer.Name();
+  for (const bool permitted : {true, false}) {
+    SCOPED_TRACE(permitted);
+    DEVICEPROPERTYHEADER header{sizeof header, permitted ? WORD{0} : DPS_NOPERMISSION, printer.Handle(), name.data()};
+    g_steps = {[permitted] {
+                 const HWND page = CurrentPage();
+                 for (INT id : {437, 438, 440, 441, 446, 449, 450, 451, 16}) {
+                   EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, id)) != 0, permitted) << id;
+                 }
+                 EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 430)));
+                 PxPostKeyPress(VK_RETURN);
+               }};
+    g_next = 0;
+    DWORD result = 99;
+    EXPECT_EQ(CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
+    EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
+  }
+}
+
 TEST_F(Sheets, PrinterPropertiesLeavesNoProbeBehind) {
   const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
   const auto properties = library_.Export<PrinterPropertiesFunction>("PrinterProperties");
