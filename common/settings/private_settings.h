@@ -78,8 +78,6 @@ constexpr BYTE TICKET_MODEL_FLAG_SOURCE = 1u << 6;
 // grayFlags
 constexpr BYTE GRAY_FLAG_GRAY_SURFACE = 1u << 0;
 
-constexpr DWORD SRCAND = 0x008800C6;
-
 // The derived block at the end of the private section (offsets from its start).
 struct ProcessorTicket {
   WCHAR monitorProgram[32];

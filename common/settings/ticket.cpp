@@ -1,5 +1,7 @@
 #include "settings/ticket.h"
 
+#include "pxwin/gdi.h"
+
 #include <cstring>
 #include <iterator>
 

@@ -72,9 +72,19 @@ TEST(Exports, TheGraphicsLibraryDefinesOnlyTheDriverExports) {
 }
 
 TEST(Exports, TheUserInterfaceLibraryDefinesOnlyTheDriverExports) {
-  const std::set<std::string> expected = {"DevQueryPrintEx",   "DllMain",         "DrvConvertDevMode",
-                                          "DrvDeviceCapabilities", "DrvDocumentEvent", "DrvPrinterEvent",
-                                          "DrvUpgradePrinter", "PxModuleResources"};
+  const std::set<std::string> expected = {"DevQueryPrintEx",
+                                          "DllMain",
+                                          "DrvAdvancedDocumentProperties",
+                                          "DrvConvertDevMode",
+                                          "DrvDeviceCapabilities",
+                                          "DrvDevicePropertySheets",
+                                          "DrvDocumentEvent",
+                                          "DrvDocumentProperties",
+                                          "DrvDocumentPropertySheets",
+                                          "DrvPrinterEvent",
+                                          "DrvUpgradePrinter",
+                                          "PrinterProperties",
+                                          "PxModuleResources"};
   EXPECT_EQ(DefinedDynamicSymbols(UI_LIBRARY_FILE), expected);
 }
 

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "dialog_fixture.h"
+#include "picture/stored_picture.h"
 #include "pxwin/gdi.h"
 
 using namespace usertest;
@@ -14,25 +12,6 @@ using namespace usertest;
 namespace {
 
 constexpr DWORD CHILD = WS_CHILD | WS_VISIBLE;
-
-struct Picture {
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  std::vector<png_byte> rgb;
-};
-
-bool ReadPng(const std::string& path, Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  picture.width = image.width;
-  picture.height = image.height;
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  const bool ok = png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&image);
-  return ok;
-}
 
 // A small dialog painted as the user sees it matches the picture we keep of
 // it. PXDRV_UPDATE_PICTURES=1 writes the picture anew after a deliberate change.
@@ -56,19 +35,10 @@ TEST(WindowPicture, SmallDialogMatchesItsPicture) {
   SetActiveWindow(fixture.dialog);
   SetFocus(nullptr);
 
-  const std::string stored = std::string(PXDRV_SOURCE_DIR) + "/tests/fixtures/user/small_dialog.png";
-  const std::string painted = (std::filesystem::temp_directory_path() / "pxdrv_small_dialog.png").string();
-  const char* update = std::getenv("PXDRV_UPDATE_PICTURES");
-  ASSERT_TRUE(PxPaintWindowToPng(fixture.dialog, update != nullptr && *update == '1' ? stored.c_str() : painted.c_str()));
-  Picture expected, actual;
-  ASSERT_TRUE(ReadPng(stored, expected));
-  ASSERT_TRUE(ReadPng(update != nullptr && *update == '1' ? stored : painted, actual));
-  std::filesystem::remove(painted);
-  EXPECT_EQ(actual.width, expected.width);
-  EXPECT_EQ(actual.height, expected.height);
-  size_t differing = 0;
-  for (size_t i = 0; i < std::min(actual.rgb.size(), expected.rgb.size()); ++i) differing += actual.rgb[i] != expected.rgb[i];
-  EXPECT_EQ(differing, 0u);
+  const PictureComparison picture = CompareWithStoredPicture(fixture.dialog, "user/small_dialog.png");
+  ASSERT_TRUE(picture.read);
+  EXPECT_TRUE(picture.sameSize);
+  EXPECT_EQ(picture.differing, 0u);
 }
 
 // The ternary raster operations and the monochrome conversions of bit-block

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "services/model_cache.h"
+#include "sheets/custom_controls.h"
 
 namespace {
 
@@ -68,7 +69,9 @@ BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID) {
     InitializeCriticalSection(&g_state.lock);
     g_state.attached = true;
     ClearModelCache();
+    RegisterCustomControls(module);
   } else if (reason == DLL_PROCESS_DETACH) {
+    UnregisterCustomControls(g_state.module);
     if (g_state.resourceLibrary != nullptr) FreeLibrary(g_state.resourceLibrary);
     g_state.resourceLibrary = nullptr;
     ClearModelCache();

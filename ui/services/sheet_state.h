@@ -3,6 +3,7 @@
 #pragma once
 
 #include "modeldesc/model_block.h"
+#include "pxwin/compstui.h"
 #include "printer/printer_data.h"
 #include "pxwin/types.h"
 #include "settings/private_settings.h"
@@ -32,6 +33,20 @@ struct SheetState {
   WCHAR userName[SHEET_USER_NAME_ROOM];
   SettingsRecord settings;  // the working record
   PrinterData printerData;
+  // Filled by the sheet that shows the state.
+  PFNCOMPROPSHEET callback;  // the common property sheet library's
+  HANDLE comSheet;           // its handle for this sheet
+  BOOL canModify;            // the caller may change the settings
+  BOOL userDefault;          // the caller edits the user's defaults
+  BOOL webUpdateInstalled;
+  DWORD supportDeskSwitch;   // printer data "BSC": 1 show, 2 hide, else disabled
+  DWORD webUpdateSwitch;     // printer data "WU", likewise
+  HMODULE modelModule;       // the per-model resource module, else this library
+  BOOL ownModelModule;       // modelModule was loaded for this sheet
+  const BYTE* pictureLayout;  // PICTURE_LAYOUT_SIZE bytes of modelModule, or none
+  HWND basicPage;            // the page windows while they exist
+  HWND advancedPage;
+  HWND helpWindow;           // the help window opened from a page, or none
   const SheetState* selfEnd;
 };
 

@@ -102,6 +102,16 @@ struct DRIVER_UPGRADE_INFO_1 {
 using PFN_DrvPrinterEvent = BOOL (*)(LPWSTR pPrinterName, INT DriverEvent, DWORD Flags, LPARAM lParam);
 using PFN_DrvUpgradePrinter = BOOL (*)(DWORD Level, LPBYTE pDriverUpgradeInfo);
 
+// Modes of DrvDocumentProperties and DOCUMENTPROPERTYHEADER.fMode.
+constexpr DWORD DM_UPDATE = 0x01;  // DM_OUT_DEFAULT
+constexpr DWORD DM_COPY = 0x02;    // DM_OUT_BUFFER
+constexpr DWORD DM_OUT_BUFFER = DM_COPY;
+constexpr DWORD DM_PROMPT = 0x04;  // DM_IN_PROMPT
+constexpr DWORD DM_MODIFY = 0x08;  // DM_IN_BUFFER
+constexpr DWORD DM_ADVANCED = 0x10;
+constexpr DWORD DM_NOPERMISSION = 0x20;
+constexpr DWORD DM_USER_DEFAULT = 0x40;
+
 // What the common property sheet library hands the driver's document and
 // device sheet functions in PROPSHEETUI_INFO.lParamInit.
 struct DOCUMENTPROPERTYHEADER {

@@ -51,6 +51,9 @@ bool Make(Sheet& sheet, Page& page) {
   page.window = pxuser::BuildDialog(page.page.hInstance, page.templateBytes, page.templateSize, sheet.window,
                                     page.page.pfnDlgProc, reinterpret_cast<LPARAM>(&page.page), true);
   if (page.window == nullptr) return false;
+  // Page templates are written disabled, as for a dialog that is not shown
+  // by itself; in the sheet the page takes input.
+  EnableWindow(page.window, TRUE);
   MoveWindow(page.window, sheet.display.left, sheet.display.top, sheet.display.right - sheet.display.left,
              sheet.display.bottom - sheet.display.top, TRUE);
   return true;
