@@ -131,18 +131,24 @@ std::filesystem::path ModelOf(ppd_file_t* ppd) {
   return model;
 }
 
-// The value of a custom choice's only parameter, empty when the choice is not custom.
-std::string CustomValue(ppd_file_t* ppd, const CupsJob& job, const char* keyword) {
+// The value the job gives a custom-only choice of ours: the parameter as
+// libcups marked it (-o NAME=Custom.VALUE), else the option as written
+// (-o NAME=VALUE); empty for the choice `none`.
+std::string CustomValue(ppd_file_t* ppd, const CupsJob& job, int count, cups_option_t* options, const char* keyword,
+                        const char* none) {
   const auto chosen = job.choices.find(keyword);
-  if (chosen == job.choices.end() || chosen->second != "Custom") return {};
-  ppd_coption_t* option = ppdFindCustomOption(ppd, keyword);
-  ppd_cparam_t* param = option != nullptr ? ppdFirstCustomParam(option) : nullptr;
-  if (param == nullptr) return {};
-  const char* value = param->type == PPD_CUSTOM_PASSCODE   ? param->current.custom_passcode
-                      : param->type == PPD_CUSTOM_PASSWORD ? param->current.custom_password
-                      : param->type == PPD_CUSTOM_STRING   ? param->current.custom_string
-                                                           : nullptr;
-  return value != nullptr ? value : "";
+  if (chosen != job.choices.end() && chosen->second == "Custom") {
+    ppd_coption_t* option = ppdFindCustomOption(ppd, keyword);
+    ppd_cparam_t* param = option != nullptr ? ppdFirstCustomParam(option) : nullptr;
+    const char* value = param == nullptr                       ? nullptr
+                        : param->type == PPD_CUSTOM_PASSCODE   ? param->current.custom_passcode
+                        : param->type == PPD_CUSTOM_PASSWORD   ? param->current.custom_password
+                        : param->type == PPD_CUSTOM_STRING     ? param->current.custom_string
+                                                               : nullptr;
+    if (value != nullptr) return value;
+  }
+  const char* written = cupsGetOption(keyword, count, options);
+  return written != nullptr && std::strcmp(written, none) != 0 ? written : "";
 }
 
 // The job's choices: the PPD's defaults with the job's options marked on them.
@@ -172,8 +178,8 @@ CupsJob ReadJob(ppd_file_t* ppd, char** argv) {
       job.customHeight = size->length;
     }
   }
-  job.pin = CustomValue(ppd, job, CUPS_PIN_KEYWORD);
-  job.jobName = RecordText(CustomValue(ppd, job, CUPS_JOB_NAME_KEYWORD), TITLE_LIMIT);
+  job.pin = CustomValue(ppd, job, count, options, CUPS_PIN_KEYWORD, "None");
+  job.jobName = RecordText(CustomValue(ppd, job, count, options, CUPS_JOB_NAME_KEYWORD, "Title"), TITLE_LIMIT);
   cupsFreeOptions(count, options);
   return job;
 }
