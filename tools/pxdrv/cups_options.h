@@ -11,13 +11,13 @@
 #include "settings/private_settings.h"
 
 struct CupsJob {
-  std::map<std::string, std::string> choices;  // PPD keyword -> marked choice
+  std::map<std::string, std::string> choices{};  // PPD keyword -> marked choice
   double customWidth = 0;                      // points, for the custom page size
   double customHeight = 0;
-  std::string pin;      // the PIN a secure job was given, empty for none
-  std::string jobName;  // the job name the user gave, empty for the title
-  std::string user;
-  std::string title;
+  std::string pin{};      // the PIN a secure job was given, empty for none
+  std::string jobName{};  // the job name the user gave, empty for the title
+  std::string user{};
+  std::string title{};
   long copies = 1;
   int orientation = 0;  // orientation-requested: 3 portrait, 4 landscape, 5, 6; 0 none
 };

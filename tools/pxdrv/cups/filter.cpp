@@ -161,6 +161,14 @@ CupsJob ReadJob(ppd_file_t* ppd, char** argv) {
   const int count = cupsParseOptions(argv[5], 0, &options);
   ppdMarkDefaults(ppd);
   cupsMarkOptions(ppd, count, options);
+  // libcups passes over a choice the PPD lacks; a mistyped hold must not print the job openly.
+  const char* hold = cupsGetOption(CUPS_HOLD_KEYWORD, count, options);
+  ppd_option_t* holdOption = ppdFindOption(ppd, CUPS_HOLD_KEYWORD);
+  if (hold != nullptr && (holdOption == nullptr || ppdFindChoice(holdOption, hold) == nullptr)) {
+    const std::string written = MessageText(hold);
+    cupsFreeOptions(count, options);
+    throw CommandError("the printer has no choice " + written + " of " + CUPS_HOLD_KEYWORD, 1);
+  }
   for (ppd_option_t* option = ppdFirstOption(ppd); option != nullptr; option = ppdNextOption(ppd)) {
     if (ppd_choice_t* choice = ppdFindMarkedChoice(ppd, option->keyword)) job.choices[option->keyword] = choice->choice;
   }
