@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -213,29 +214,31 @@ class CupsPrint : public testing::Test {
       if (!fs::exists(program)) GTEST_SKIP() << program << " is not installed (scripts/install-deps installs CUPS)";
     }
     if (!fs::exists(BinaryDirectory() / "pxdrv-cups")) GTEST_SKIP() << "pxdrv-cups was not built (no libcups)";
+    scheduler_.emplace();
     std::string why;
-    ASSERT_TRUE(scheduler_.Start(why)) << why;
-    const PxdrvRun models = scheduler_.Client("lpinfo -m");
+    ASSERT_TRUE(scheduler_->Start(why)) << why;
+    const PxdrvRun models = scheduler_->Client("lpinfo -m");
     ASSERT_NE(models.out.find("pxdrv:BITTERN.PPD Corvane Bittern, pxdrv"), std::string::npos) << models.out << models.err;
-    const PxdrvRun add = scheduler_.Client("lpadmin -p pxtest -E -v " +
-                                           ShellQuote("file://" + scheduler_.Device().string()) +
+    const PxdrvRun add = scheduler_->Client("lpadmin -p pxtest -E -v " +
+                                            ShellQuote("file://" + scheduler_->Device().string()) +
                                            " -m pxdrv:BITTERN.PPD -o printer-error-policy=abort-job");
     ASSERT_EQ(add.exitCode, 0) << add.err;
   }
 
   // Prints with lp and answers the stream the device file received.
   std::string Print(const std::string& arguments) {
-    const PxdrvRun lp = scheduler_.Client("lp -d pxtest " + arguments);
+    const PxdrvRun lp = scheduler_->Client("lp -d pxtest " + arguments);
     EXPECT_EQ(lp.exitCode, 0) << lp.err;
     const std::string id = RequestId(lp.out);
     EXPECT_NE(id, "") << lp.out;
     if (id.empty()) return {};
-    const std::string end = scheduler_.WaitForJob(id);
+    const std::string end = scheduler_->WaitForJob(id);
     EXPECT_EQ(end, "completed");
-    return end == "completed" ? ReadWholeFile(scheduler_.Device()) : std::string();
+    return end == "completed" ? ReadWholeFile(scheduler_->Device()) : std::string();
   }
 
-  Scheduler scheduler_;
+  // Made once CUPS is known to be installed.
+  std::optional<Scheduler> scheduler_;
 };
 
 TEST_F(CupsPrint, PrintsTheExampleWithTheJobsOptions) {
