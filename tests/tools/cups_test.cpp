@@ -156,6 +156,27 @@ TEST(CupsOptions, MapOntoTheSettingsAndTheJobHeader) {
   }
 }
 
+TEST(CupsOptions, RecordTextsAreOneLineOfCharactersWithinTheLimit) {
+  const std::string emoji = "\xF0\x9F\x98\x80";
+  std::string emojis;
+  for (int i = 0; i < 70; ++i) emojis += emoji;
+  struct Case {
+    std::string text;
+    std::size_t limit;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"J\xC3\xBCrgen", 63, "J\xC3\xBCrgen"},
+           {"caf\xE9 \xFF", 63, "caf? ?"},  // Latin-1 bytes are no UTF-8
+           {"a\r\nb\tc\x7F", 63, "abc"},
+           {std::string(200, 'x'), 127, std::string(127, 'x')},
+           {emojis, 127, emojis.substr(0, 63 * 4)},  // two places each
+           {"\xED\xA0\x80\xC0\xAF", 63, "?????"},  // a surrogate and an overlong slash
+       }) {
+    EXPECT_EQ(RecordText(c.text, c.limit), c.expected) << testing::PrintToString(c.text);
+  }
+}
+
 TEST(CupsOptions, TitleAndUserReachTheJobNameAndLogOnOneLine) {
   const PxdrvRun run = RunCommand("PPD=" + ShellQuote(MadePpd("BITTERN.PPD").string()) + " " + Filter() +
                                   " 7 \"$(printf 'eve\\n@PJL SET X')\" \"$(printf 'Q3 \"plan\"\\r\\n@PJL SET Y')\" 3 '' " +

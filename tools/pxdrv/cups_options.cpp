@@ -151,21 +151,48 @@ void HoldFields(const CupsJob& job, std::vector<std::string>& out) {
   out.push_back("holdJobName=" + RecordText(job.jobName.empty() ? job.title : job.jobName, NAME_LIMIT));
 }
 
+// The length of the well-formed UTF-8 character at `at`, 0 when there is none.
+std::size_t Utf8Length(const std::string& text, std::size_t at) {
+  const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
+  const unsigned lead = byte(at);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                       : lead >= 0xF0 && lead <= 0xF4                 ? 4
+                                                                      : 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF.
+  const unsigned second = byte(at + 1);
+  if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
+      (lead == 0xF4 && second > 0x8F)) {
+    return 0;
+  }
+  return length;
+}
+
 }  // namespace
 
 std::string RecordText(const std::string& text, std::size_t limit) {
   std::string out;
-  std::size_t characters = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  std::size_t places = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = Utf8Length(text, i);
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) continue;
-    // A character is counted at its first byte; characters beyond the
-    // 16-bit range take two places in the record.
-    if ((byte & 0xC0) != 0x80) {
-      characters += byte >= 0xF0 ? 2 : 1;
-      if (characters > limit) break;
+    if (length == 1 && (byte < 0x20 || byte == 0x7F)) {
+      ++i;
+      continue;
     }
-    out.push_back(text[i]);
+    // A character beyond the 16-bit range takes two places in the record; a
+    // byte that is no character (a name in another encoding) stands as '?'.
+    places += length == 4 ? 2 : 1;
+    if (places > limit) break;
+    if (length == 0) {
+      out.push_back('?');
+      ++i;
+    } else {
+      out.append(text, i, length);
+      i += length;
+    }
   }
   return out;
 }
