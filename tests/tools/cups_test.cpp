@@ -221,6 +221,8 @@ TEST(CupsFilter, RefusesBadArgumentsAndEnvironmentWritingNothing) {
        "ERROR: a secure job needs a PIN of four digits"},
       {"PIN of three digits", ppd + "%s 1 alice title 1 'pxdrvHold=Secure pxdrvPin=123' " + pdf,
        "ERROR: a secure job needs a PIN of four digits"},
+      {"conflicting options", ppd + "%s 1 alice title 1 'DuplexUnit=False sides=two-sided-long-edge' " + pdf,
+       "ERROR: conflicting options: Duplex=DuplexNoTumble, DuplexUnit=False"},
       {"choice the model lacks", ppd + "%s 1 alice title 1 pxdrvHold=Forever " + pdf,
        "ERROR: the printer has no choice Forever of pxdrvHold"},
   };

@@ -168,8 +168,19 @@ CupsJob ReadJob(ppd_file_t* ppd, char** argv) {
     cupsFreeOptions(count, options);
     throw CommandError("the printer has no choice " + written + " of " + CUPS_HOLD_KEYWORD, 1);
   }
+  // A job its printer's installed options exclude (duplex without the duplex
+  // unit, the lower tray when it is not installed) is refused, as the print query refuses it.
+  std::string conflicts;
+  const bool conflicting = ppdConflicts(ppd) > 0;
   for (ppd_option_t* option = ppdFirstOption(ppd); option != nullptr; option = ppdNextOption(ppd)) {
     if (ppd_choice_t* choice = ppdFindMarkedChoice(ppd, option->keyword)) job.choices[option->keyword] = choice->choice;
+    if (conflicting && option->conflicted) {
+      conflicts += (conflicts.empty() ? "" : ", ") + std::string(option->keyword) + "=" + job.choices[option->keyword];
+    }
+  }
+  if (conflicting) {
+    cupsFreeOptions(count, options);
+    throw CommandError("conflicting options: " + conflicts, 1);
   }
   if (const char* collate = cupsGetOption("collate", count, options); collate != nullptr && job.choices.count("Collate")) {
     job.choices["Collate"] = std::strcmp(collate, "true") == 0 ? "True" : "False";
