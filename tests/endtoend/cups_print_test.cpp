@@ -89,8 +89,7 @@ class Scheduler {
     for (const auto& entry : fs::directory_iterator(fs::path(CUPS_PROGRAMS) / "filter")) {
       fs::create_symlink(entry.path(), root_ / "bin/filter" / entry.path().filename());
     }
-    fs::create_symlink(BinaryDirectory() / "pxdrv-cups", root_ / "bin/filter/pxdrv-cups");
-    fs::create_symlink(BinaryDirectory() / ".." / "lib/cups/driver/pxdrv", root_ / "bin/driver/pxdrv");
+    InstallDriver();
     port_ = FreeLoopbackPort();
     const std::string r = root_.string();
     WriteText(root_ / "etc/cupsd.conf", "Listen 127.0.0.1:" + std::to_string(port_) +
@@ -181,6 +180,28 @@ class Scheduler {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, &status, 0);
     pid_ = 0;
+  }
+
+  // Our programs, libraries and models in the scratch folder: the filter runs
+  // as CUPS's own user, who may not reach the build tree (a checkout in /root).
+  void InstallDriver() {
+    const fs::path build = BinaryDirectory() / "..";
+    const fs::path ours = root_ / "pxdrv";
+    for (const char* folder : {"bin", "lib", "share/pxdrv/models"}) fs::create_directories(ours / folder);
+    for (const char* program : {"pxdrv", "pxdrv-cups"}) fs::copy_file(build / "bin" / program, ours / "bin" / program);
+    for (const auto& entry : fs::directory_iterator(build / "lib")) {
+      if (entry.path().extension() == ".so") fs::copy_file(entry.path(), ours / "lib" / entry.path().filename());
+    }
+    fs::copy(build / "share/pxdrv/models", ours / "share/pxdrv/models");
+    // CUPS keeps LD_LIBRARY_PATH from its filters: wrappers set it.
+    const auto wrapper = [&](const fs::path& file, const std::string& command) {
+      WriteText(file, "#!/bin/sh\nLD_LIBRARY_PATH=" + ShellQuote((ours / "lib").string()) +
+                          "\nexport LD_LIBRARY_PATH\nexec " + command + " \"$@\"\n");
+      fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    };
+    wrapper(root_ / "bin/filter/pxdrv-cups", ShellQuote((ours / "bin/pxdrv-cups").string()));
+    wrapper(root_ / "bin/driver/pxdrv", ShellQuote((ours / "bin/pxdrv").string()) + " cups");
   }
 
   fs::path root_;
