@@ -258,6 +258,18 @@ int RunFilter(int argc, char** argv) {
 
 }  // namespace
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PXDRV_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PXDRV_ADDRESS_SANITIZER)
+// libcups 2.4 keeps a few strings of the PPD cache that marking the job's
+// options builds past ppdClose; they are its own, not the filter's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:_ppdCacheCreateWithPPD\n"; }
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 int main(int argc, char** argv) {
   try {
     return RunFilter(argc, argv);
