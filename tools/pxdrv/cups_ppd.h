@@ -7,7 +7,7 @@
 
 #include "modeldesc/model_block.h"
 
-// The filter CUPS runs for our printers, and the type of data it makes.
+// The filter CUPS runs for our printers.
 constexpr const char* CUPS_FILTER_NAME = "pxdrv-cups";
 // The PPD keyword naming the model description file the printer uses.
 constexpr const char* CUPS_MODEL_KEYWORD = "pxdrvModelFile";
@@ -28,7 +28,7 @@ struct ModelNames {
 // missing manufacturer). Throws CommandError when the file cannot be read.
 ModelNames ReadModelNames(const std::filesystem::path& file);
 
-// The PPD of a relocated model whose description file is `file`.
+// The PPD of a relocated model, whose description file is named `modelFileName`.
 std::string CupsPpd(const ModelData& model, const ModelNames& names, const std::string& modelFileName);
 
 // The PPD of a model description file, parsed and packed as the driver does.
