@@ -4,11 +4,15 @@
 #   make test   build and run every test, normally and under ASan + UBSan
 #   make fuzz   build the libFuzzer targets with clang into build-fuzz/
 #   make tsan   build and run the concurrency tests under ThreadSanitizer
+#   make install   build for PREFIX (default /usr/local) and install under DESTDIR;
+#                  the CUPS filter and driver program go to PREFIX/lib/cups unless
+#                  CUPS_SERVER_BIN names CUPS's ServerBin
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 CMAKE_GENERATOR ?= Ninja
 export CMAKE_GENERATOR
 
-.PHONY: all build asan run test test-normal test-asan fuzz tsan bench clean
+.PHONY: all build asan run test test-normal test-asan fuzz tsan bench install clean
 
 all: build
 
@@ -44,6 +48,12 @@ tsan:
 
 bench: build
 	for b in build/bin/bench_*; do $$b; done
+
+install:
+	cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=$(PREFIX) \
+	  $(if $(CUPS_SERVER_BIN),-DCUPS_SERVER_BIN=$(CUPS_SERVER_BIN))
+	cmake --build build -j $(JOBS)
+	DESTDIR=$(DESTDIR) cmake --install build
 
 clean:
 	rm -rf build build-asan build-fuzz build-tsan

@@ -15,13 +15,10 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
-PxdrvRun RunPxdrv(const std::string& arguments) {
-  const char* bin = std::getenv("PXDRV_BIN");
-  std::string program = std::string(bin != nullptr ? bin : PXDRV_BINARY_DIR "/bin") + "/pxdrv";
-  std::filesystem::path errFile = TemporaryStateEnvironment::Directory() / "pxdrv-stderr.txt";
-  std::string command = ShellQuote(program) + " " + arguments + " 2>" + ShellQuote(errFile.string());
+PxdrvRun RunCommand(const std::string& command) {
+  std::filesystem::path errFile = TemporaryStateEnvironment::Directory() / "command-stderr.txt";
   PxdrvRun run;
-  FILE* pipe = popen(command.c_str(), "r");
+  FILE* pipe = popen((command + " 2>" + ShellQuote(errFile.string())).c_str(), "r");
   if (pipe == nullptr) return run;
   char buffer[4096];
   std::size_t n;
@@ -31,4 +28,10 @@ PxdrvRun RunPxdrv(const std::string& arguments) {
   std::ifstream in(errFile);
   run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return run;
+}
+
+PxdrvRun RunPxdrv(const std::string& arguments) {
+  const char* bin = std::getenv("PXDRV_BIN");
+  std::string program = std::string(bin != nullptr ? bin : PXDRV_BINARY_DIR "/bin") + "/pxdrv";
+  return RunCommand(ShellQuote(program) + " " + arguments);
 }

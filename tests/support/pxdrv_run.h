@@ -13,5 +13,8 @@ struct PxdrvRun {
 // written) and collects its exit code, standard output and standard error.
 PxdrvRun RunPxdrv(const std::string& arguments);
 
+// Runs a shell command as written and collects the same.
+PxdrvRun RunCommand(const std::string& command);
+
 // `text` quoted for the shell.
 std::string ShellQuote(const std::string& text);

@@ -19,6 +19,8 @@ std::filesystem::path ModelsDirectory() {
   std::filesystem::path installed = ProgramDirectory() / ".." / "share" / "pxdrv" / "models";
   std::error_code ignored;
   if (std::filesystem::is_directory(installed, ignored)) return installed.lexically_normal();
+  // Programs installed elsewhere (the CUPS filter) find the models where make install put them.
+  if (std::filesystem::is_directory(PXDRV_INSTALLED_MODELS, ignored)) return PXDRV_INSTALLED_MODELS;
   return std::filesystem::path(PXDRV_SOURCE_DIR) / "models";
 }
 

@@ -12,16 +12,12 @@
 #include "application_settings.h"
 #include "arguments.h"
 #include "commands.h"
-#include "host/device_session.h"
-#include "host/graphics_driver.h"
 #include "host/host_error.h"
 #include "host/import.h"
-#include "host/page_loop.h"
 #include "host/printers.h"
-#include "host/processor/job_ticket.h"
-#include "host/processor/print_processor.h"
 #include "host/temporary_state.h"
 #include "paths.h"
+#include "print_job.h"
 #include "print_query.h"
 #include "pxwin/kernel.h"
 #include "settings_values.h"
@@ -49,26 +45,8 @@ void TellToTurnStack(std::size_t fronts) {
                fronts, fronts == 1 ? "" : "s");
 }
 
-// The device for the job and the processor's reading of its ticket. The
-// graphics library merges the job's record and derives the ticket with the
-// same function the property sheets call when they close with OK, so a
-// choice takes effect the same way from here, the sheets and CUPS. When the
-// processor makes the copies itself, the device is made again for one copy,
-// so that the printer does not copy the copies.
-JobTicket EnableJobDevice(const GraphicsDriver& driver, const OpenedPrinter& printer, SettingsRecord settings,
-                          std::optional<EnabledDevice>& device) {
-  device.emplace(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
-  const JobTicket ticket = ReadJobTicket(device->Query().settings);
-  if (ticket.copies > 1 && settings.dm.dmCopies != 1) {
-    settings.dm.dmCopies = 1;
-    device.reset();
-    device.emplace(driver, printer.Handle(), printer.Name().c_str(), &settings.dm);
-  }
-  return ticket;
-}
-
-// Prints on an open printer: the device, the document read for its pages,
-// the sheets the print processor makes of them, the job.
+// Prints on an open printer: the job's settings, asked of the print query
+// first when `ask`, then the print path.
 void PrintOn(const OpenedPrinter& printer, const PrintOptions& options, bool ask) {
   const SettingsRecord settings = JobSettings(printer, options.settings, options.assignments);
   // The spooler asks the driver first whether the job can print on this printer.
@@ -77,38 +55,28 @@ void PrintOn(const OpenedPrinter& printer, const PrintOptions& options, bool ask
       throw CommandError("the printer cannot print this job: " + *refusal + " (--force prints it anyway)", 1);
     }
   }
-  const PageSelection selection = PageSelection::Parse(options.pages);
-  const std::filesystem::path output = std::filesystem::absolute(options.output);
-  std::error_code error;
-  if (std::filesystem::is_directory(output, error)) throw CommandError(options.output + " is a folder, not a file");
-  GraphicsDriver driver;
-  std::optional<EnabledDevice> device;
-  const JobTicket ticket = EnableJobDevice(driver, printer, settings, device);
-  const PageGeometry geometry = GeometryOf(device->GdiInfo());
-  const Document document = ImportDocument(options.input, geometry, selection);
+  PrintRequest request;
+  request.input = options.input;
+  request.output = std::filesystem::absolute(options.output);
+  request.pages = options.pages;
   if (!options.quiet) {
-    for (const std::string& warning : document.warnings) {
+    request.warning = [&](const std::string& warning) {
       std::fprintf(stderr, "pxdrv: warning: %s: %s\n", options.input.c_str(), warning.c_str());
-    }
+    };
+    request.frontsDone = TellToTurnStack;
+    request.sheetStarts = [](size_t sheet, size_t sheets) { std::fprintf(stderr, "page %zu of %zu\n", sheet, sheets); };
   }
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  const ProcessedJob job = ProcessJob(document, ticket, geometry, now);
-  PrintDocument(driver, *device, printer.Handle(), job.sheets, job.order, output.u16string(),
-                [&](size_t sheet, size_t sheets) {
-                  if (options.quiet) return;
-                  if (job.fronts != 0 && sheet == job.fronts + 1) TellToTurnStack(job.fronts);
-                  std::fprintf(stderr, "page %zu of %zu\n", sheet, sheets);
-                });
+  const PrintResult result = PrintJob(printer, settings, request);
   if (options.quiet) return;
-  const std::size_t printed = job.order.size();
-  const char* plural = printed == 1 ? "" : "s";
+  const char* plural = result.sheets == 1 ? "" : "s";
   // A device or FIFO has no size to tell.
-  if (std::filesystem::is_regular_file(output, error)) {
-    std::fprintf(stderr, "%zu page%s, %ju bytes to %s\n", printed, plural,
-                 static_cast<std::uintmax_t>(std::filesystem::file_size(output, error)), options.output.c_str());
+  std::error_code error;
+  if (std::filesystem::is_regular_file(request.output, error)) {
+    std::fprintf(stderr, "%zu page%s, %ju bytes to %s\n", result.sheets, plural,
+                 static_cast<std::uintmax_t>(std::filesystem::file_size(request.output, error)),
+                 options.output.c_str());
   } else {
-    std::fprintf(stderr, "%zu page%s to %s\n", printed, plural, options.output.c_str());
+    std::fprintf(stderr, "%zu page%s to %s\n", result.sheets, plural, options.output.c_str());
   }
 }
 
