@@ -37,19 +37,6 @@ BOOL RunSteps(void*) {
   return TRUE;
 }
 
-std::vector<std::u16string> Tabs(HWND sheet) {
-  const HWND tabs = GetDlgItem(sheet, IDC_PROPSHEET_TAB);
-  std::vector<std::u16string> captions;
-  const auto count = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    WCHAR text[64] = {};
-    TCITEMW item{TCIF_TEXT, 0, 0, text, 64, 0, 0};
-    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    captions.emplace_back(text);
-  }
-  return captions;
-}
-
 HWND CurrentPage() {
   return reinterpret_cast<HWND>(SendMessageW(GetActiveWindow(), PSM_GETCURRENTPAGEHWND, 0, 0));
 }
@@ -84,7 +71,7 @@ TEST_F(Sheets, DocumentSheetOkCopiesTheWorkingRecordAndCancelWritesNothing) {
     std::vector<BYTE> output(RECORD_SIZE, 0xEE);
     g_steps = {[&] {
                  const HWND sheet = GetActiveWindow();
-                 EXPECT_EQ(Tabs(sheet), std::vector<std::u16string>{u"Support"});
+                 EXPECT_EQ(PxSheetTabCaptions(sheet), std::vector<std::u16string>{u"Support"});
                  const HWND page = CurrentPage();
                  for (INT id : {1, 2, 9, 12, 16}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
                  PxPostKeyPress(c.key);
@@ -294,7 +281,7 @@ TEST_F(Sheets, PrinterPropertiesLeavesNoProbeBehind) {
   const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
   const auto properties = library_.Export<PrinterPropertiesFunction>("PrinterProperties");
   g_steps = {[] {
-               EXPECT_EQ(Tabs(GetActiveWindow()), std::vector<std::u16string>{u"Accessories"});
+               EXPECT_EQ(PxSheetTabCaptions(GetActiveWindow()), std::vector<std::u16string>{u"Accessories"});
                const HWND page = CurrentPage();
                EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, 16)));
                EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 12)));

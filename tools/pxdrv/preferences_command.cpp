@@ -73,19 +73,6 @@ HWND CurrentPage(HWND sheet) {
   return reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
-std::vector<std::u16string> Tabs(HWND sheet) {
-  const HWND tabs = GetDlgItem(sheet, IDC_PROPSHEET_TAB);
-  std::vector<std::u16string> captions;
-  const auto count = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    WCHAR text[64] = {};
-    TCITEMW item{TCIF_TEXT, 0, 0, text, 64, 0, 0};
-    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
-    captions.emplace_back(text);
-  }
-  return captions;
-}
-
 // The window steps act on: an open dialog over the sheet, else the current page.
 HWND TargetWindow(const ScriptRun& run) {
   const HWND active = GetActiveWindow();
@@ -212,7 +199,7 @@ void RunStep(ScriptRun& run, const json& step) {
   if (!step.is_object()) throw std::runtime_error("a step must be an object");
   if (step.contains("tab")) {
     const std::u16string caption = WideArgument(step["tab"].get<std::string>(), "tab caption");
-    const std::vector<std::u16string> tabs = Tabs(run.sheet);
+    const std::vector<std::u16string> tabs = PxSheetTabCaptions(run.sheet);
     for (size_t i = 0; i < tabs.size(); ++i) {
       if (tabs[i] == caption) {
         SendMessageW(run.sheet, PSM_SETCURSEL, i, 0);
@@ -291,7 +278,7 @@ void AddChildren(json& windows, HWND parent) {
 void Dump(const ScriptRun& run) {
   const HWND page = CurrentPage(run.sheet);
   json tabs = json::array();
-  for (const std::u16string& tab : Tabs(run.sheet)) tabs.push_back(Utf8(tab));
+  for (const std::u16string& tab : PxSheetTabCaptions(run.sheet)) tabs.push_back(Utf8(tab));
   const auto current = SendMessageW(GetDlgItem(run.sheet, IDC_PROPSHEET_TAB), TCM_GETCURSEL, 0, 0);
   json windows = json::array();
   AddChildren(windows, page);

@@ -5,6 +5,11 @@
 // the same code through these.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "pxwin/controls.h"
+#include "pxwin/prsht.h"
 #include "pxwin/user.h"
 
 // ---- driven clock ----------------------------------------------------------------
@@ -92,3 +97,19 @@ PXWINAPI void PxSetRequestHandler(PX_REQUEST_HANDLER handler, void* context);
 // ---- clipboard ----------------------------------------------------------------------
 // The text that WM_PASTE inserts (and WM_COPY / WM_CUT replace).
 PXWINAPI void PxSetClipboardText(LPCWSTR text);
+
+// ---- property sheets ---------------------------------------------------------------
+// The captions of a property sheet's tabs in their order, as a front end
+// shows the sheet.
+inline std::vector<std::u16string> PxSheetTabCaptions(HWND sheet) {
+  const HWND tabs = GetDlgItem(sheet, IDC_PROPSHEET_TAB);
+  std::vector<std::u16string> captions;
+  const auto count = SendMessageW(tabs, TCM_GETITEMCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    WCHAR text[64] = {};
+    TCITEMW item{TCIF_TEXT, 0, 0, text, 64, 0, 0};
+    SendMessageW(tabs, TCM_GETITEMW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&item));
+    captions.emplace_back(text);
+  }
+  return captions;
+}
