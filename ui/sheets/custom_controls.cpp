@@ -2,7 +2,6 @@
 #include "sheets/custom_controls.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
 #include "pxwin/gdi.h"
@@ -71,9 +70,17 @@ bool ParseCaption(LPCWSTR caption, CaptionNumbers* numbers) {
   const char* at = text.data();
   const char* end = text.data() + text.size();
   for (int i = 0; i < 3; ++i) {
-    const auto [next, error] = std::from_chars(at, end, values[i]);
-    if (error != std::errc() || next == at) return false;
-    at = next;
+    // Read by hand: the standard library's number readers would leave their
+    // tables as exports of the library.
+    const bool negative = at != end && *at == '-';
+    if (negative) ++at;
+    const char* digits = at;
+    LONG value = 0;
+    for (; at != end && *at >= '0' && *at <= '9' && at - digits < 6; ++at) value = value * 10 + (*at - '0');
+    if (at == digits) return false;
+    if (negative) value = -value;
+    if (value < -32768 || value > 32767) return false;
+    values[i] = static_cast<SHORT>(value);
     if (i < 2) {
       if (at == end || *at != ',') return false;
       ++at;
