@@ -101,4 +101,21 @@ TEST(StreamSheet, HpglIsPlottedInThePictureFrame) {
   EXPECT_NEAR(high.y, 3150, 2);
 }
 
+// A registration sent after the frame was anchored moves the logical page,
+// and the frame in it, on the sheet already being drawn.
+TEST(StreamSheet, RegistrationMovesTheAnchoredFrame) {
+  const std::string dot = Esc("*p0x0Y") + Esc("*r1A") + Esc("*b0m1W") + "\x80" + Esc("*rB");
+  const std::string stream = Esc("E") + Esc("&u300D") + Esc("*t300R") + dot + Esc("*p0x0Y") + Esc("*c0T") +
+                             Esc("&l72U") + Esc("%0B") + "IN;SP1;PU0,0;PD1016,0,1016,1016,0,1016,0,0;" + Esc("%0A") +
+                             "\x0c";
+  const Drawn drawn = Draw(stream);
+  ASSERT_FALSE(drawn.black.empty());
+  std::int64_t left = drawn.black.back().x;
+  for (const Dot& dot : drawn.black) {
+    if (dot.y > 1000) left = std::min(left, dot.x);
+  }
+  // 72 decipoints are 30 dots at 300 dpi.
+  EXPECT_NEAR(left, 75 + 30, 2);
+}
+
 }  // namespace

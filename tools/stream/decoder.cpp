@@ -386,10 +386,24 @@ class JobReader {
     return *page_;
   }
 
-  void StartSheet() {
+  // Where the logical page lies on the sheet for the page's settings so far.
+  PagePlacement CurrentPlacement() const {
     const int dpi = Dpi();
-    placement_ = PlacementFor(dpi, paperCode_, hostBased_, orientation_, registrationX_ * dpi / 720.0,
-                              registrationY_ * dpi / 720.0, topMargin_ * dpi);
+    return PlacementFor(dpi, paperCode_, hostBased_, orientation_, registrationX_ * dpi / 720.0,
+                        registrationY_ * dpi / 720.0, topMargin_ * dpi);
+  }
+
+  // The registration moves the logical page, and the picture frame anchored
+  // in it, on the sheet being drawn.
+  void Register(double& registration, double decipoints) {
+    registration = decipoints;
+    if (!drawing_) return;
+    placement_ = CurrentPlacement();
+    if (plotter_) plotter_->SetFrame(Frame());
+  }
+
+  void StartSheet() {
+    placement_ = CurrentPlacement();
     auto sheet = MakeSheet(placement_.width, placement_.height);
     if (!sheet) {
       Diagnose(at_, "sheet of " + std::to_string(placement_.width) + " x " + std::to_string(placement_.height) +
@@ -514,9 +528,9 @@ class JobReader {
       paperCode_ = static_cast<int>(std::clamp<std::int64_t>(command.value, -1, 1 << 16));
       PlaceUnmarkedPage();
     } else if (key == "&lU") {
-      registrationX_ = command.number;
+      Register(registrationX_, command.number);
     } else if (key == "&lZ") {
-      registrationY_ = command.number;
+      Register(registrationY_, command.number);
     } else if (key == "*pX") {
       Move(cursorX_, command, 1);
     } else if (key == "*pY") {
