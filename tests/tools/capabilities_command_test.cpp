@@ -14,10 +14,7 @@ namespace {
 const std::string MODEL_FILE = ShellQuote(SourcePath("models/BITTERN.PPD").string());
 
 nlohmann::ordered_json Capabilities(const std::string& arguments) {
-  PxdrvRun run = RunPxdrv("capabilities " + arguments);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  return run.exitCode == 0 ? nlohmann::ordered_json::parse(run.out) : nlohmann::ordered_json();
+  return RunPxdrvJson<nlohmann::ordered_json>("capabilities " + arguments);
 }
 
 TEST(CapabilitiesCommandTest, EveryIndexUnderItsName) {

@@ -13,12 +13,7 @@ namespace {
 
 const std::string MODEL_FILE = ShellQuote(SourcePath("models/BITTERN.PPD").string());
 
-nlohmann::json DeviceInfo(const std::string& arguments) {
-  PxdrvRun run = RunPxdrv("device info " + arguments);
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  return run.exitCode == 0 ? nlohmann::json::parse(run.out) : nlohmann::json();
-}
+nlohmann::json DeviceInfo(const std::string& arguments) { return RunPxdrvJson("device info " + arguments); }
 
 TEST(DeviceCommandsTest, AModelOnATemporaryPrinter) {
   const nlohmann::json info = DeviceInfo("--model " + MODEL_FILE);
