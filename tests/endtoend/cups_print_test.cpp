@@ -238,7 +238,14 @@ class CupsPrint : public testing::Test {
     scheduler_.emplace();
     std::string why;
     ASSERT_TRUE(scheduler_->Start(why)) << why;
-    const PxdrvRun models = scheduler_->Client("lpinfo -m");
+    // A scheduler that has just started may fail its first listing while it
+    // gathers the drivers: ask again until the wait is over.
+    PxdrvRun models = scheduler_->Client("lpinfo -m");
+    for (const auto end = steady_clock::now() + SCHEDULER_START;
+         models.out.find("pxdrv:BITTERN.PPD") == std::string::npos && steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      models = scheduler_->Client("lpinfo -m");
+    }
     ASSERT_NE(models.out.find("pxdrv:BITTERN.PPD Corvane Bittern, pxdrv"), std::string::npos) << models.out << models.err;
     const PxdrvRun add = scheduler_->Client("lpadmin -p pxtest -E -v " +
                                             ShellQuote("file://" + scheduler_->Device().string()) +
