@@ -155,7 +155,7 @@ LONG FirstDarkColumn(const std::vector<DWORD>& pixels, SIZE size, LONG from) {
 }
 
 TEST(Edit, TabStopsPlaceTheTextAfterATab) {
-  PxDialogBuilder b(WS_POPUP, 0, 0, 200, 80, u"Tabs");
+  PxDialogBuilder b(WS_POPUP | WS_VISIBLE, 0, 0, 200, 80, u"Tabs");
   b.Control(0x81, 44, u"", CHILD | ES_MULTILINE | ES_READONLY, 0, 0, 190, 20);
   DialogFixture fixture(b);
   const HWND edit = fixture.Item(44);
