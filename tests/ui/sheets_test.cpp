@@ -20,6 +20,7 @@
 #include "sheets/frame.h"
 #include "support/test_model.h"
 #include "ui_library.h"
+#include "scripted_steps.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ using DocumentProperties = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, 
 using PrinterPropertiesFunction = BOOL (*)(HWND, HANDLE);
 constexpr DWORD RECORD_SIZE = 2848;
 constexpr DWORD PROMPT_AND_COPY = 0x04 | 0x02;
-
-std::vector<std::function<void()>> g_steps;
-size_t g_next = 0;
-
-BOOL RunSteps(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++]();
-  return TRUE;
-}
 
 HWND CurrentPage() {
   return reinterpret_cast<HWND>(SendMessageW(GetActiveWindow(), PSM_GETCURRENTPAGEHWND, 0, 0));

@@ -16,6 +16,7 @@
 #include "settings/model_identity.h"
 #include "settings/paper.h"
 #include "sheets/pages.h"
+#include "sheets/support_page.h"
 
 // The ids of our resources; some of their names are the platform's too.
 namespace resources {
