@@ -84,10 +84,10 @@ TEST_F(PreferencesCommand, CancelLeavesThePrintersDefaultsAsTheyWere) {
 }
 
 TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
-  const PxdrvRun run = Preferences("[]", "--dump");
+  const PxdrvRun run = Preferences(R"([{"tab": "Support"}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
-  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Support"])"));
+  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Advanced", "Support"])"));
   EXPECT_EQ(sheet["current"], "Support");
   EXPECT_EQ(sheet["messages"], nlohmann::json::array());
   bool found = false;
