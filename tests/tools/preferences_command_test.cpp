@@ -108,7 +108,7 @@ TEST_F(PreferencesCommand, SupportPageTextsAndTheWebPageItOpens) {
   const std::filesystem::path drivers = state_ / "C/Windows/System32/spool/drivers/x64/3";
   std::filesystem::copy_file(std::filesystem::path(PXDRV_BINARY_DIR) / "lib/libpx61res8.so",
                              drivers / "libpx61res8.so", std::filesystem::copy_options::overwrite_existing);
-  const PxdrvRun run = Preferences(R"([{"click": 471}])", "--dump");
+  const PxdrvRun run = Preferences(R"([{"tab": "Support"}, {"click": 471}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
   std::map<int, std::string> texts;
