@@ -103,11 +103,9 @@ TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
 }
 
 // The Support page's texts, and the web page its Support Desk button asks
-// for once the model's resource module is installed beside its description.
+// for: the model's resource module is found beside the library of an
+// installed printer.
 TEST_F(PreferencesCommand, SupportPageTextsAndTheWebPageItOpens) {
-  const std::filesystem::path drivers = state_ / "C/Windows/System32/spool/drivers/x64/3";
-  std::filesystem::copy_file(std::filesystem::path(PXDRV_BINARY_DIR) / "lib/libpx61res8.so",
-                             drivers / "libpx61res8.so", std::filesystem::copy_options::overwrite_existing);
   const PxdrvRun run = Preferences(R"([{"tab": "Support"}, {"click": 471}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
