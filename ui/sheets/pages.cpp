@@ -10,12 +10,6 @@ constexpr ControlHelp SUPPORT_HELP[] = {
     {468, 49152}, {474, 49152}, {469, 49152}, {1000, 49152}, {1002, 49152}, {0, 0},
 };
 
-constexpr ControlHelp ACCESSORIES_HELP[] = {
-    {435, 12544}, {436, 12544}, {437, 12544}, {438, 12544}, {439, 12544}, {440, 12544}, {441, 12544},
-    {442, 45568}, {443, 45568}, {444, 45568}, {445, 45568}, {446, 45568},
-    {447, 45569}, {448, 45569}, {449, 45569}, {450, 45569}, {451, 45569}, {0, 0},
-};
-
 INT_PTR FramedPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, PageKind kind, const ControlHelp* help) {
   if (message == WM_INITDIALOG) {
     InitPageFrame(page, lParam, kind);
@@ -29,8 +23,4 @@ INT_PTR FramedPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, PageKi
 
 INT_PTR SupportPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   return FramedPage(page, message, wParam, lParam, PAGE_SUPPORT, SUPPORT_HELP);
-}
-
-INT_PTR AccessoriesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FramedPage(page, message, wParam, lParam, PAGE_ACCESSORIES, ACCESSORIES_HELP);
 }

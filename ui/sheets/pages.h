@@ -6,5 +6,7 @@
 // The Support page of the document sheet (template 148): the frame's buttons
 // and help; its own controls come with the page.
 INT_PTR SupportPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
-// The page of the device sheet (template 147), with what every page does.
+// The Accessories page, the only page of the device sheet (template 147):
+// installed options, the paper in each tray and the automatic source
+// (accessories_page.cpp).
 INT_PTR AccessoriesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
