@@ -162,32 +162,14 @@ bool OneOf(const char* keyword, std::initializer_list<const char*> names) {
   return false;
 }
 
-// Trays of the tower feeder that bits 4 to 7 stand for (the largest wins).
-int TowerTrays(WORD accessories) {
-  constexpr int TRAYS[] = {3, 4, 5, 7};
-  for (int bit = 7; bit >= 4; --bit) {
-    if (accessories & (1u << bit)) return TRAYS[bit - 4];
-  }
-  return 0;
-}
-
-void SetCollateFlag(PrivateSettings& priv) {
-  if (priv.accessoriesLow & ACCESSORY_OUTPUT_UNITS) {
-    priv.collateFlags |= COLLATE_FLAG_PRINTER_CAN;
-  } else {
-    priv.collateFlags &= static_cast<BYTE>(~COLLATE_FLAG_PRINTER_CAN);
-  }
-}
-
-// The tower feeder rule of model number 1.
+// The tower feeder rule of model number 1: without support bits 4 to 7 are
+// no tower; a first-page or other-pages source naming a tower tray that is
+// not there becomes automatic.
 void ApplyTowerFeeder(SettingsRecord& record, bool towerFeeder) {
   PrivateSettings& priv = record.priv;
   if (ModelNumber(priv) != MODEL_NUMBER_1) return;
   if (!towerFeeder) priv.accessoriesLow &= static_cast<WORD>(~TOWER_BITS);
-  const int tower = TowerTrays(priv.accessoriesLow);
-  for (int i = tower; i < TOWER_ENTRIES; ++i) {
-    priv.trayPaper[TOWER_FIRST_ENTRY + i][0] = priv.trayPaper[TOWER_FIRST_ENTRY + i][1] = TRAY_ABSENT;
-  }
+  const int tower = TowerFeederTrays(priv.accessoriesLow);
   const auto missingTower = [tower](WORD source) {
     return source >= FIRST_TOWER_SOURCE && source < FIRST_TOWER_SOURCE + TOWER_ENTRIES &&
            source - FIRST_TOWER_SOURCE >= tower;
@@ -254,7 +236,7 @@ std::u16string AccessoryName(const PrivateSettings& priv, int bit, HMODULE strin
 
 void KeepHandledAccessories(SettingsRecord* record, bool towerFeeder) {
   ApplyTowerFeeder(*record, towerFeeder);
-  SetCollateFlag(record->priv);
+  FollowInstalledOptions(record);
 }
 
 void RestoreDefaultAccessories(HANDLE printer, SettingsRecord* record, bool towerFeeder) {

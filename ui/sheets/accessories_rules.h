@@ -34,11 +34,11 @@ bool TowerFeederSupported(const PrivateSettings& priv);
 std::u16string AccessoryName(const PrivateSettings& priv, int bit, HMODULE strings);
 
 // Brings the working record in line with what the page handles when it
-// opens: installed options stay as they are; on model number 1 without
-// tower feeder support bits 4 to 7 are cleared, and with it the tower trays
-// beyond the installed tower are absent and a first-page or other-pages
-// source naming a missing tower tray becomes automatic. collateFlags bit 0
-// follows the output accessories.
+// opens: installed options stay as they are, except that on model number 1
+// without tower feeder support bits 4 to 7 are cleared; a first-page or
+// other-pages source naming a missing tower tray becomes automatic; the
+// trays that exist and collateFlags bit 0 follow the options
+// (FollowInstalledOptions).
 void KeepHandledAccessories(SettingsRecord* record, bool towerFeeder);
 // The Default button: the options from the printer data value "DEFACC" (none
 // when it cannot be read), the built-in tray papers (tray 2 present with
