@@ -3,11 +3,16 @@
 // of its lists and the tab stops it reads from a resource.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "printer/printer_values.h"
+#include "pxwin/compstui.h"
 #include "pxwin/profile.h"
+#include "pxwin/prsht.h"
+#include "pxwin/spooler.h"
+#include "pxwin/user_driven.h"
 #include "settings/defaults.h"
 #include "sheets/accessories_rules.h"
 #include "support/printer_job.h"
@@ -239,6 +244,47 @@ TEST(AccessoriesTabStops, ResourceIsCheckedBeforeItIsRead) {
     EXPECT_EQ(TrayListTabStops(c.bytes.empty() ? nullptr : c.bytes.data(), static_cast<DWORD>(c.bytes.size())), c.stops)
         << c.what;
   }
+}
+
+// The page's picture of the printer as the device sheet shows it for the
+// installed options in "ACC".
+std::vector<DWORD> PrinterPicture(const LoadedUiLibrary& library, const TestPrinter& printer, DWORD accessories) {
+  EXPECT_TRUE(SetPrinterDword(printer.Handle(), u"ACC", accessories));
+  std::u16string name = printer.Name();
+  DEVICEPROPERTYHEADER header{sizeof header, 0, printer.Handle(), name.data()};
+  static std::vector<DWORD> picture;
+  picture.clear();
+  PxResetInput();
+  PxSetInputIdleHandler(
+      [](void*) -> BOOL {
+        if (!picture.empty()) return FALSE;
+        const HWND page =
+            reinterpret_cast<HWND>(SendMessageW(GetActiveWindow(), PSM_GETCURRENTPAGEHWND, 0, 0));
+        SIZE size{};
+        const HWND control = GetDlgItem(page, 431);
+        PxPaintWindow(control, nullptr, 0, &size);
+        picture.assign(static_cast<std::size_t>(size.cx) * size.cy, 0);
+        PxPaintWindow(control, picture.data(), picture.size() * sizeof(DWORD), &size);
+        PxPostKeyPress(VK_ESCAPE);
+        return TRUE;
+      },
+      nullptr);
+  DWORD result = 0;
+  CommonPropertySheetUIW(nullptr, library.Export<PFNPROPSHEETUI>("DrvDevicePropertySheets"),
+                         reinterpret_cast<LPARAM>(&header), &result);
+  PxSetInputIdleHandler(nullptr, nullptr);
+  return picture;
+}
+
+// The picture shows the printer, and the lower tray when it is installed.
+TEST_F(AccessoriesRules, PictureShowsTheLowerTray) {
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  const std::vector<DWORD> without = PrinterPicture(library_, printer, 0);
+  const std::vector<DWORD> with = PrinterPicture(library_, printer, 1);
+  ASSERT_FALSE(without.empty());
+  EXPECT_EQ(with.size(), without.size());
+  EXPECT_NE(std::count(without.begin(), without.end(), without.front()), static_cast<long>(without.size()));
+  EXPECT_NE(with, without);
 }
 
 }  // namespace

@@ -41,6 +41,8 @@ constexpr BYTE REFRESH_DEFAULTS = 0x0D;  // Basic sources, Advanced duplex and m
 constexpr WORD PRINTER_PICTURE = 13118;
 constexpr WORD LOWER_TRAY_PICTURE = 13119;
 constexpr WORD OPTIONS_PICTURE = 13157;  // model number 1, of this library
+constexpr WORD MODEL_OPTIONS_PICTURE = 13210;
+constexpr UINT OPTIONS_STRING = 440;
 
 constexpr WCHAR SAVE_VALUE[] = u"SAVE";
 constexpr WORD TAB_STOPS_RESOURCE = 100;
@@ -85,17 +87,17 @@ LONG_PTR SelectedData(HWND page, INT id, bool listBox, LONG_PTR none) {
   return Send(page, id, listBox ? LB_GETITEMDATA : CB_GETITEMDATA, static_cast<WPARAM>(index));
 }
 
-// Selects the first row whose data is `data`, else row 0.
-void SelectData(HWND page, INT id, LONG_PTR data) {
+// Selects the first row whose data is `data`, else row 0; whether a row had it.
+bool SelectData(HWND page, INT id, LONG_PTR data) {
   const LRESULT count = Send(page, id, CB_GETCOUNT);
-  LRESULT chosen = 0;
   for (LRESULT i = 0; i < count; ++i) {
     if (Send(page, id, CB_GETITEMDATA, static_cast<WPARAM>(i)) == data) {
-      chosen = i;
-      break;
+      Send(page, id, CB_SETCURSEL, static_cast<WPARAM>(i));
+      return true;
     }
   }
-  Send(page, id, CB_SETCURSEL, static_cast<WPARAM>(chosen));
+  Send(page, id, CB_SETCURSEL, 0);
+  return false;
 }
 
 void UpdateOptionButtons(HWND page) {
@@ -139,12 +141,14 @@ void FillTrayList(HWND page, const SheetState& state, LRESULT selected) {
   FillPaperList(page, state);
 }
 
-void FillSourceList(HWND page, const SheetState& state) {
+void FillSourceList(HWND page, SheetState& state) {
   FillList(page, ID_SOURCE, DefaultSourceRows(state.settings.priv, StringModule()), false);
-  SelectData(page, ID_SOURCE, static_cast<LONG_PTR>(state.settings.priv.undefinedTrayPaper));
+  // A source whose tray is gone is shown, and kept, as automatic selection.
+  DWORD& source = state.settings.priv.undefinedTrayPaper;
+  if (!SelectData(page, ID_SOURCE, static_cast<LONG_PTR>(source))) source = SOURCE_AUTOMATIC;
 }
 
-void FillPage(HWND page, const SheetState& state) {
+void FillPage(HWND page, SheetState& state) {
   FillOptionLists(page, state);
   FillTrayList(page, state, 0);
   FillSourceList(page, state);
@@ -184,8 +188,17 @@ void DrawPicture(const DRAWITEMSTRUCT& item, const SheetState& state) {
   const BYTE model = ModelNumber(state.settings.priv);
   const INT x = item.rcItem.left;
   const INT y = item.rcItem.top;
-  const bool drawn = model == 1 ? DrawTransparentBitmap(item.hDC, LibraryModule(), OPTIONS_PICTURE, x, y)
-                                : DrawTransparentBitmap(item.hDC, state.modelModule, PRINTER_PICTURE, x, y);
+  // Models 102 and 103 have a picture with their options when the string
+  // library says so.
+  WCHAR flag[2] = {};
+  const bool optionsPicture = (model == 102 || model == 103) && LoadStringW(StringModule(), OPTIONS_STRING, flag, 2) > 0;
+  bool drawn = false;
+  if (model == 1) {
+    drawn = DrawTransparentBitmap(item.hDC, LibraryModule(), OPTIONS_PICTURE, x, y);
+  } else {
+    drawn = optionsPicture && DrawTransparentBitmap(item.hDC, state.modelModule, MODEL_OPTIONS_PICTURE, x, y);
+    drawn = drawn || DrawTransparentBitmap(item.hDC, state.modelModule, PRINTER_PICTURE, x, y);
+  }
   if (drawn && (state.settings.priv.accessoriesLow & ACCESSORY_LOWER_TRAY)) {
     DrawTransparentBitmap(item.hDC, state.modelModule, LOWER_TRAY_PICTURE, x, y);
   }

@@ -11,6 +11,7 @@
 #include "printer/device_values.h"
 #include "printer/printer_values.h"
 #include "pxwin/profile.h"
+#include "services/decimal_text.h"
 #include "services/spooler_info.h"
 #include "services/string_tables.h"
 #include "settings/model_identity.h"
@@ -56,7 +57,7 @@ std::u16string Ascii(std::string_view text) { return std::u16string(text.begin()
 // wide for "%2d". The string is resource text, so it is never used as a
 // format of its own.
 std::u16string WithNumber(std::u16string text, int number) {
-  std::u16string digits = Ascii(std::to_string(number));
+  std::u16string digits = Decimal(static_cast<DWORD>(number));
   std::size_t at = text.find(u"%2d");
   std::size_t length = 3;
   if (at != std::u16string::npos) {
@@ -151,8 +152,8 @@ std::u16string TrayPaperName(const SettingsRecord& record, const ModelData* mode
 
 std::u16string TrayIdText(BYTE modelNumber, LONG id, HMODULE strings) {
   if (modelNumber != MODEL_NUMBER_1 || id == TRAY_ABSENT) return u"    ";
-  if (id == TRAY_PAPER_UNKNOWN) return LoadText(strings, UNKNOWN_TRAY_ID);
-  return Ascii(std::to_string(id));
+  if (id < 0) return LoadText(strings, UNKNOWN_TRAY_ID);
+  return Decimal(static_cast<DWORD>(id));
 }
 
 bool OneOf(const char* keyword, std::initializer_list<const char*> names) {
