@@ -70,11 +70,15 @@ std::u16string WithNumber(std::u16string text, int number) {
   return text.replace(at, length, digits);
 }
 
-// The model settings INI: the file named by the record, from the Windows folder.
-std::u16string ModelSettingsIni(const PrivateSettings& priv) {
-  const WCHAR* name = priv.modelDataName;
-  return std::u16string(name, std::char_traits<char16_t>::length(name));
+// The text of a fixed-size name field, up to its NUL or its end.
+template <std::size_t N>
+std::u16string_view FieldText(const WCHAR (&field)[N]) {
+  const std::u16string_view all(field, N);
+  return all.substr(0, all.find(u'\0'));
 }
+
+// The model settings INI: the file named by the record, from the Windows folder.
+std::u16string ModelSettingsIni(const PrivateSettings& priv) { return std::u16string(FieldText(priv.modelDataName)); }
 
 // A paper keyword as the page names it: the keyword-to-string table, with
 // the long-edge names on model number 2.
@@ -129,8 +133,7 @@ std::u16string PaperText(HMODULE strings, UINT id) {
 // The user-defined row: the custom name with the row's text in parentheses
 // when one is set.
 std::u16string UserPaperText(const PrivateSettings& priv, std::u16string text) {
-  const std::u16string_view field(priv.customName, std::size(priv.customName));
-  const std::u16string_view custom = field.substr(0, field.find(u'\0'));
+  const std::u16string_view custom = FieldText(priv.customName);
   return custom.empty() ? text : std::u16string(custom) + u" (" + text + u")";
 }
 
