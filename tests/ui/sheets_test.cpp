@@ -254,27 +254,41 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
   EXPECT_EQ(topics, (std::vector<std::u16string>{u"html/idx_web_support_small.htm", u"html/idx_web_support_small.htm"}));
 }
 
-// Without permission the page's editing controls and Default are disabled;
-// the sheet still closes with OK.
+// Without permission, or on a printer that refuses changes, the page's
+// editing controls and Default are disabled; the sheet still closes with OK.
+// Add and Remove wait for a selected row in any case.
 TEST_F(Sheets, DeviceSheetWithoutPermission) {
   const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
   const auto sheets = library_.Export<PFNPROPSHEETUI>("DrvDevicePropertySheets");
   std::u16string name = printer.Name();
-  for (const bool permitted : {true, false}) {
-    SCOPED_TRACE(permitted);
-    DEVICEPROPERTYHEADER header{sizeof header, permitted ? WORD{0} : DPS_NOPERMISSION, printer.Handle(), name.data()};
-    g_steps = {[permitted] {
+  struct Case {
+    const char* what;
+    WORD flags;
+    DWORD access;
+    bool editing;
+  };
+  for (const Case c : {Case{"permitted", 0, PRINTER_ALL_ACCESS, true},
+                       Case{"no permission", DPS_NOPERMISSION, PRINTER_ALL_ACCESS, false},
+                       Case{"printer refuses changes", 0, 0, false}}) {
+    SCOPED_TRACE(c.what);
+    const HANDLE handle = printer.Open(c.access);
+    ASSERT_NE(handle, nullptr);
+    DEVICEPROPERTYHEADER header{sizeof header, c.flags, handle, name.data()};
+    g_steps = {[c] {
                  const HWND page = CurrentPage();
-                 for (INT id : {437, 438, 440, 441, 446, 449, 450, 451, 16}) {
-                   EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, id)) != 0, permitted) << id;
+                 for (INT id : {437, 438, 446, 449, 450, 451, 16}) {
+                   EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, id)) != 0, c.editing) << id;
                  }
+                 for (INT id : {440, 441}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
                  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 430)));
+                 EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 431)));
                  PxPostKeyPress(VK_RETURN);
                }};
     g_next = 0;
     DWORD result = 99;
     EXPECT_EQ(CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
     EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
+    ClosePrinter(handle);
   }
 }
 
