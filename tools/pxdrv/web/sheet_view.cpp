@@ -1,0 +1,217 @@
+// The sheet as the page draws it.
+#include "web/sheet_view.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "pxwin/controls.h"
+#include "pxwin/prsht.h"
+#include "pxwin/user_driven.h"
+#include "sheet_steps.h"
+
+namespace web {
+namespace {
+
+using json = nlohmann::ordered_json;
+using sheet_steps::ClassOf;
+using sheet_steps::Utf8;
+
+std::string Base64(const std::vector<unsigned char>& bytes) {
+  static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const unsigned n = (bytes[i] << 16) | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0) |
+                       (i + 2 < bytes.size() ? bytes[i + 2] : 0);
+    text.push_back(DIGITS[(n >> 18) & 63]);
+    text.push_back(DIGITS[(n >> 12) & 63]);
+    text.push_back(i + 1 < bytes.size() ? DIGITS[(n >> 6) & 63] : '=');
+    text.push_back(i + 2 < bytes.size() ? DIGITS[n & 63] : '=');
+  }
+  return text;
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+// The pixels (0x00RRGGBB, top-down) as an RGB PNG; empty when libpng fails.
+std::vector<unsigned char> EncodePng(const std::vector<DWORD>& pixels, SIZE size) {
+  std::vector<unsigned char> out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(png != nullptr ? &png : nullptr, nullptr);
+    return {};
+  }
+  std::vector<png_byte> row(static_cast<size_t>(size.cx) * 3);
+  if (setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return {};
+  }
+  png_set_write_fn(png, &out, AppendBytes, nullptr);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(size.cx), static_cast<png_uint_32>(size.cy), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (LONG y = 0; y < size.cy; ++y) {
+    for (LONG x = 0; x < size.cx; ++x) {
+      const DWORD p = pixels[static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(x)];
+      row[3 * static_cast<size_t>(x)] = static_cast<png_byte>(p >> 16);
+      row[3 * static_cast<size_t>(x) + 1] = static_cast<png_byte>(p >> 8);
+      row[3 * static_cast<size_t>(x) + 2] = static_cast<png_byte>(p);
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+std::string ButtonKind(DWORD style) {
+  if (style & (BS_BITMAP | BS_ICON)) return "picture";
+  switch (style & BS_TYPEMASK) {
+    case BS_DEFPUSHBUTTON: return "default";
+    case BS_CHECKBOX: case BS_AUTOCHECKBOX: case BS_3STATE: case BS_AUTO3STATE: return "check";
+    case BS_RADIOBUTTON: case BS_AUTORADIOBUTTON: return "radio";
+    case BS_GROUPBOX: return "groupbox";
+    case BS_PUSHBUTTON: return "push";
+    default: return "picture";  // owner-drawn and user buttons
+  }
+}
+
+std::string StaticKind(DWORD style) {
+  switch (style & SS_TYPEMASK) {
+    case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_SIMPLE: case SS_LEFTNOWORDWRAP: return "text";
+    default: return "picture";  // bitmaps, icons, frames, rectangles, owner-drawn
+  }
+}
+
+std::string Alignment(DWORD style) {
+  switch (style & SS_TYPEMASK) {
+    case SS_CENTER: return "center";
+    case SS_RIGHT: return "right";
+    default: return "left";
+  }
+}
+
+// The letter that Alt and the key reach, from a caption's "&x" ("&&" is an
+// ampersand); empty when there is none.
+std::string Mnemonic(const std::u16string& text) {
+  for (size_t i = 0; i + 1 < text.size(); ++i) {
+    if (text[i] != u'&') continue;
+    if (text[i + 1] == u'&') {
+      ++i;
+      continue;
+    }
+    char16_t c = text[i + 1];
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')) return std::string(1, static_cast<char>(c));
+    return {};
+  }
+  return {};
+}
+
+void AddDetail(HWND window, json& entry) {
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  const std::string kind = KindOf(window);
+  entry["kind"] = kind;
+  entry["focus"] = GetFocus() == window;
+  entry["tabstop"] = (style & WS_TABSTOP) != 0;
+  entry["group"] = (style & WS_GROUP) != 0;
+  // Where the client area starts in the window, for clicks on pictures.
+  RECT box;
+  GetWindowRect(window, &box);
+  POINT corner{0, 0};
+  ClientToScreen(window, &corner);
+  entry["client"] = {corner.x - box.left, corner.y - box.top};
+  const std::u16string cls = ClassOf(window);
+  const bool prefixed = (cls == u"button" && kind != "picture") || (cls == u"static" && !(style & SS_NOPREFIX));
+  if (prefixed) entry["mnemonic"] = Mnemonic(sheet_steps::TextOf(window));
+  if (cls == u"static") entry["align"] = Alignment(style);
+  if (cls == u"edit") {
+    entry["password"] = (style & ES_PASSWORD) != 0;
+    entry["readonly"] = (style & ES_READONLY) != 0;
+    entry["multiline"] = (style & ES_MULTILINE) != 0;
+    if (style & ES_PASSWORD) entry["text"] = std::string(sheet_steps::TextOf(window).size(), '*');
+  }
+  if (cls == u"combobox") entry["droplist"] = (style & 3) == CBS_DROPDOWNLIST;
+  if (kind == "picture" && IsWindowVisible(window)) entry["picture"] = PictureUrl(window);
+}
+
+json Dialog(HWND dialog) {
+  RECT client;
+  GetClientRect(dialog, &client);
+  return json{{"caption", Utf8(sheet_steps::TextOf(dialog))},
+              {"size", {client.right, client.bottom}},
+              {"windows", sheet_steps::ChildrenJson(dialog, AddDetail)}};
+}
+
+// The requests the page shows as notices: help topics and other programs.
+json Requests() {
+  json requests = json::array();
+  for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
+    PX_REQUEST request{};
+    if (!PxGetRequest(i, &request) || request.kind == PX_REQUEST_MESSAGEBOX || request.kind == PX_REQUEST_BEEP) continue;
+    json texts = json::array();
+    for (const auto& text : request.text) {
+      if (text[0] != 0) texts.push_back(Utf8(text));
+    }
+    const char* kind = request.kind == PX_REQUEST_HTMLHELP ? "help" : request.kind == PX_REQUEST_WINEXEC ? "run" : "open";
+    requests.push_back(json{{"kind", kind}, {"number", request.number}, {"text", texts}});
+  }
+  return requests;
+}
+
+}  // namespace
+
+std::string KindOf(HWND window) {
+  const std::u16string cls = ClassOf(window);
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  if (cls == u"button") return ButtonKind(style);
+  if (cls == u"static") return StaticKind(style);
+  if (cls == u"edit") return "edit";
+  if (cls == u"combobox") return "combo";
+  if (cls == u"listbox") return (style & (LBS_OWNERDRAWFIXED | LBS_OWNERDRAWVARIABLE)) ? "picture" : "list";
+  if (cls == u"msctls_updown32") return "updown";
+  return "picture";
+}
+
+std::string PictureUrl(HWND window) {
+  SIZE size{};
+  if (!PxPaintWindow(window, nullptr, 0, &size) || size.cx <= 0 || size.cy <= 0) return {};
+  std::vector<DWORD> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
+  if (!PxPaintWindow(window, pixels.data(), pixels.size() * sizeof(DWORD), &size)) return {};
+  const std::vector<unsigned char> png = EncodePng(pixels, size);
+  return png.empty() ? std::string() : "data:image/png;base64," + Base64(png);
+}
+
+json SheetView(HWND sheet) {
+  const HWND page = sheet_steps::CurrentPage(sheet);
+  const HWND tabs = GetDlgItem(sheet, IDC_PROPSHEET_TAB);
+  json buttons = json::array();
+  for (HWND child = GetWindow(sheet, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassOf(child) == u"button" && IsWindowVisible(child)) buttons.push_back(sheet_steps::WindowJson(child, sheet, AddDetail));
+  }
+  RECT client;
+  GetClientRect(sheet, &client);
+  json view = {{"closed", false},
+               {"caption", Utf8(sheet_steps::TextOf(sheet))},
+               {"size", {client.right, client.bottom}},
+               {"tabs", sheet_steps::TabsJson(sheet)},
+               {"current", sheet_steps::CurrentTabJson(sheet)},
+               {"tabsRect", tabs != nullptr ? sheet_steps::WindowJson(tabs, sheet)["rect"] : json()},
+               {"page", page != nullptr ? json{{"rect", sheet_steps::WindowJson(page, sheet)["rect"]},
+                                               {"windows", sheet_steps::ChildrenJson(page, AddDetail)}}
+                                        : json()},
+               {"buttons", buttons},
+               {"dialog", nullptr},
+               {"requests", Requests()}};
+  if (const HWND dialog = sheet_steps::OpenDialog(sheet)) view["dialog"] = Dialog(dialog);
+  return view;
+}
+
+}  // namespace web
