@@ -131,9 +131,11 @@ function control(w, clickStep) {
     }
     case 'groupbox': {
       element = document.createElement('div');
-      const legend = document.createElement('span');
-      legend.append(caption(w.text, true));
-      element.append(legend);
+      if (w.text) {
+        const legend = document.createElement('span');
+        legend.append(caption(w.text, true));
+        element.append(legend);
+      }
       break;
     }
     case 'edit':
@@ -226,6 +228,7 @@ function show(next) {
     return;
   }
   document.body.dataset.state = 'open';
+  for (const [name, colour] of Object.entries(next.colours)) document.documentElement.style.setProperty('--' + name, colour);
   document.body.dataset.current = next.current || '';
   $('caption').textContent = next.caption;
   document.title = next.caption;

@@ -4,10 +4,12 @@
 #include <png.h>
 
 #include <algorithm>
-#include <array>
+#include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "pxwin/controls.h"
+#include "pxwin/gdi.h"
 #include "pxwin/prsht.h"
 #include "pxwin/user_driven.h"
 #include "sheet_steps.h"
@@ -166,6 +168,24 @@ json Requests() {
   return requests;
 }
 
+// The system colours the platform draws with, so the page's own drawing
+// matches its pictures.
+json Colours() {
+  static const std::pair<const char*, INT> COLOURS[] = {
+      {"face", COLOR_BTNFACE}, {"shadow", COLOR_BTNSHADOW}, {"light", COLOR_BTNHIGHLIGHT},
+      {"text", COLOR_BTNTEXT}, {"gray", COLOR_GRAYTEXT}, {"window", COLOR_WINDOW},
+      {"windowText", COLOR_WINDOWTEXT}, {"caption", COLOR_ACTIVECAPTION}, {"captionText", COLOR_CAPTIONTEXT},
+  };
+  json colours = json::object();
+  for (const auto& [name, index] : COLOURS) {
+    const COLORREF c = GetSysColor(index);
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    colours[name] = text;
+  }
+  return colours;
+}
+
 }  // namespace
 
 std::string KindOf(HWND window) {
@@ -209,7 +229,8 @@ json SheetView(HWND sheet) {
                                         : json()},
                {"buttons", buttons},
                {"dialog", nullptr},
-               {"requests", Requests()}};
+               {"requests", Requests()},
+               {"colours", Colours()}};
   if (const HWND dialog = sheet_steps::OpenDialog(sheet)) view["dialog"] = Dialog(dialog);
   return view;
 }
