@@ -1,8 +1,6 @@
 // The sheet as the page draws it.
 #include "web/sheet_view.h"
 
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -34,43 +32,6 @@ std::string Base64(const std::vector<unsigned char>& bytes) {
     text.push_back(i + 2 < bytes.size() ? DIGITS[n & 63] : '=');
   }
   return text;
-}
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<unsigned char>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-// The pixels (0x00RRGGBB, top-down) as an RGB PNG; empty when libpng fails.
-std::vector<unsigned char> EncodePng(const std::vector<DWORD>& pixels, SIZE size) {
-  std::vector<unsigned char> out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(png != nullptr ? &png : nullptr, nullptr);
-    return {};
-  }
-  std::vector<png_byte> row(static_cast<size_t>(size.cx) * 3);
-  if (setjmp(png_jmpbuf(png)) != 0) {
-    png_destroy_write_struct(&png, &info);
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendBytes, nullptr);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(size.cx), static_cast<png_uint_32>(size.cy), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (LONG y = 0; y < size.cy; ++y) {
-    for (LONG x = 0; x < size.cx; ++x) {
-      const DWORD p = pixels[static_cast<size_t>(y) * static_cast<size_t>(size.cx) + static_cast<size_t>(x)];
-      row[3 * static_cast<size_t>(x)] = static_cast<png_byte>(p >> 16);
-      row[3 * static_cast<size_t>(x) + 1] = static_cast<png_byte>(p >> 8);
-      row[3 * static_cast<size_t>(x) + 2] = static_cast<png_byte>(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return out;
 }
 
 std::string ButtonKind(DWORD style) {
@@ -201,12 +162,13 @@ std::string KindOf(HWND window) {
 }
 
 std::string PictureUrl(HWND window) {
-  SIZE size{};
-  if (!PxPaintWindow(window, nullptr, 0, &size) || size.cx <= 0 || size.cy <= 0) return {};
-  std::vector<DWORD> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
-  if (!PxPaintWindow(window, pixels.data(), pixels.size() * sizeof(DWORD), &size)) return {};
-  const std::vector<unsigned char> png = EncodePng(pixels, size);
-  return png.empty() ? std::string() : "data:image/png;base64," + Base64(png);
+  std::vector<unsigned char> png;
+  const PX_PNG_WRITER append = [](const BYTE* bytes, SIZE_T count, void* context) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    out->insert(out->end(), bytes, bytes + count);
+  };
+  if (!PxPaintWindowToPngWriter(window, append, &png)) return {};
+  return "data:image/png;base64," + Base64(png);
 }
 
 json SheetView(HWND sheet) {
