@@ -97,6 +97,15 @@ async function press(page, id, outcome) {
 
 const control = (id) => `#page [data-id="${id}"]`;
 
+// Chooses the first item of a combo or list box whose text starts so.
+async function chooseItem(page, id, start) {
+  const value = await page.$eval(control(id), (select, text) =>
+    [...select.options].map((o) => o.value).find((v) => v.startsWith(text)), start);
+  assert.ok(value !== undefined, `control ${id} has no item "${start}..."`);
+  await page.select(control(id), value);
+  await settled(page);
+}
+
 pxdrvRun('printer', 'add', 'Office', '--model', path.join(source, 'models', 'BITTERN.PPD'));
 const browser = await puppeteer.launch({
   executablePath: chromium,
@@ -124,13 +133,17 @@ try {
     await chooseTab(page, 'Support');
     assert.equal(await page.$eval(control(459), (e) => e.textContent), 'Printer Driver');
     assert.match(await page.$eval(control(460), (e) => e.src), /^data:image\/png;base64,/);
+    // A click on a button the page draws itself reaches it at the point clicked.
+    await page.click(control(472));
+    await settled(page);
+    assert.equal(await page.$eval('#status', (e) => e.textContent), '');
+    assert.equal(await page.$eval('body', (e) => e.dataset.state), 'open');
 
     // The Basic and Advanced pages, where the sheet has them.
     const basic = titles.includes('Basic');
     if (basic) {
       await chooseTab(page, 'Basic');
-      await page.select(`select${control(170)}`, 'A4');
-      await settled(page);
+      await chooseItem(page, 170, 'A4');
       await page.click(control(177));
       await settled(page);
       await page.click(control(179), { clickCount: 3 });
@@ -149,9 +162,9 @@ try {
     assert.equal(await server.exited(), 0);
     const after = storedSettings();
     if (basic) {
-      assert.equal(after.dmPaperSize, 9);
-      assert.equal(after.dmOrientation, 2);
-      assert.equal(after.dmCopies, 3);
+      assert.equal(after.fields.dmPaperSize, 9);
+      assert.equal(after.fields.dmOrientation, 2);
+      assert.equal(after.fields.dmCopies, 3);
     } else {
       assert.deepEqual(after, before);
     }

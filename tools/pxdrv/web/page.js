@@ -125,7 +125,9 @@ function control(w, clickStep) {
       box.checked = w.checked;
       box.disabled = !w.enabled;
       box.tabIndex = w.tabstop ? 0 : -1;
-      element.append(box, caption(w.text, true));
+      const label = document.createElement('span');
+      label.append(caption(w.text, true));
+      element.append(box, label);
       onClick(element, click);
       break;
     }
