@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -27,6 +29,8 @@ constexpr INT PRESS = 300, DUPLEX = 301, PAPER = 302, COPIES = 303, HIDDEN = 304
 std::mutex g_lock;
 std::vector<std::string> g_commands;
 
+std::atomic<bool> g_timerFired{false};
+
 std::vector<std::string> Commands() {
   std::lock_guard guard(g_lock);
   return g_commands;
@@ -38,6 +42,12 @@ INT_PTR PageProc(HWND page, UINT message, WPARAM wParam, LPARAM) {
       SendDlgItemMessageW(page, PAPER, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(paper));
     }
     SendDlgItemMessageW(page, PAPER, CB_SETCURSEL, 0, 0);
+    SetTimer(page, 1, 50, nullptr);
+    return TRUE;
+  }
+  if (message == WM_TIMER) {
+    KillTimer(page, 1);
+    g_timerFired = true;
     return TRUE;
   }
   if (message != WM_COMMAND) return FALSE;
@@ -72,6 +82,7 @@ class ServedSheet : public testing::Test {
       std::lock_guard guard(g_lock);
       g_commands.clear();
     }
+    g_timerFired = false;
     port_ = server_.Start(0);
     sheet_ = std::thread([this] {
       PxResetInput();
@@ -263,6 +274,11 @@ TEST_F(ServedSheet, OkAndCancelCloseTheSheetAndStopTheServer) {
   EXPECT_EQ(result_, 1);
   httplib::Client client("127.0.0.1", port_);
   EXPECT_FALSE(client.Get("/api/sheet", Headers()));  // nothing listens any more
+}
+
+TEST_F(ServedSheet, TheSheetsTimersRunOnRealTimeWhileThePageIsIdle) {
+  for (int i = 0; i < 100 && !g_timerFired; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(g_timerFired);
 }
 
 TEST_F(ServedSheet, LeavingThePageClosesTheSheetAsCancel) {

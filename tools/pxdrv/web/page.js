@@ -223,8 +223,31 @@ function showClosed(outcome) {
   else setStatus('The settings could not be stored: ' + (outcome && outcome.error), true);
 }
 
+// An edit the user is in: kept as it is (text, caret) when the page is
+// drawn anew and the sheet has not changed that edit's text meanwhile.
+function editInUse() {
+  const active = document.activeElement;
+  if (!active || !active.classList || !active.classList.contains('edit')) return null;
+  return { id: active.dataset.id, shown: active.dataset.shown, value: active.value,
+    start: active.selectionStart, end: active.selectionEnd };
+}
+
+function restoreEdit(edit) {
+  const element = edit && document.querySelector(`#page .edit[data-id="${edit.id}"], #dialog-body .edit[data-id="${edit.id}"]`);
+  if (!element || element.dataset.shown !== edit.shown) return false;
+  element.value = edit.value;
+  element.focus({ preventScroll: true });
+  element.setSelectionRange(edit.start, edit.end);
+  return true;
+}
+
+let shownText = '';
 function show(next) {
+  const text = JSON.stringify(next);
+  if (text === shownText) return;
+  shownText = text;
   view = next;
+  const edit = editInUse();
   if (next.closed) {
     showClosed(next.outcome);
     return;
@@ -276,7 +299,7 @@ function show(next) {
     body.style.height = next.dialog.size[1] + 'px';
     focused = drawWindows(body, next.dialog.windows, (w) => ({ click: w.id })) || body;
   }
-  if (focused && focused.focus) focused.focus({ preventScroll: true });
+  if (!restoreEdit(edit) && focused && focused.focus) focused.focus({ preventScroll: true });
 }
 
 // The dialog manager moves the focus, follows mnemonics and presses default
@@ -317,6 +340,15 @@ document.addEventListener('keyup', (event) => {
 window.addEventListener('pagehide', () => {
   if (view && !view.closed) navigator.sendBeacon('/api/close?token=' + encodeURIComponent(token));
 });
+
+// What the sheet's timers change shows up while the page is idle.
+setInterval(() => {
+  if (!view || view.closed || pending !== 0 || document.visibilityState !== 'visible') return;
+  chain = chain.then(async () => {
+    const { status, answer } = await call('GET', '/api/sheet');
+    if (status === 200 || answer.closed) show(answer);
+  });
+}, 1000);
 
 call('GET', '/api/sheet').then(({ status, answer }) => {
   if (status === 200 || answer.closed) show(answer);

@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "pxwin/user_driven.h"
 #include "sheet_steps.h"
 #include "web/page_text.h"
 #include "web/sheet_view.h"
@@ -20,6 +22,8 @@ namespace web {
 namespace {
 
 constexpr auto REPLY_TIMEOUT = std::chrono::seconds(30);
+// How often the sheet's clock catches up with real time while it waits.
+constexpr auto CLOCK_TICK = std::chrono::milliseconds(100);
 // A page that goes away (closed, or reloaded) gets this long to come back
 // before the sheet closes as Cancel.
 constexpr auto CLOSE_GRACE = std::chrono::seconds(2);
@@ -158,8 +162,22 @@ json SheetServer::View() const { return SheetView(sheet_); }
 
 BOOL SheetServer::Idle(void* context) { return static_cast<SheetServer*>(context)->TakeJobs(); }
 
+// The sheet's timers run on the time that really passed while the page was
+// idle, as they would on the user's own computer.
+void SheetServer::MoveClock() {
+  const auto now = std::chrono::steady_clock::now();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - clockAt_);
+  if (ms.count() <= 0) return;
+  clockAt_ += ms;
+  PX_INPUT wait{PX_INPUT_WAIT, 0, {}, static_cast<DWORD>(std::min<long long>(ms.count(), 60000))};
+  PxPostInput(&wait);
+}
+
 BOOL SheetServer::TakeJobs() {
-  if (sheet_ == nullptr) sheet_ = GetActiveWindow();
+  if (sheet_ == nullptr) {
+    sheet_ = GetActiveWindow();
+    clockAt_ = std::chrono::steady_clock::now();
+  }
   if (sheet_ == nullptr || closing_) return FALSE;
   // The messages the last step posted have all been handled: the page sees
   // what they changed.
@@ -179,29 +197,26 @@ BOOL SheetServer::TakeJobs() {
       }
     }
   }
-  // Set while a page that went away has its grace to come back.
-  bool leaving = false;
-  std::chrono::steady_clock::time_point closeAt{};
   for (;;) {
     std::shared_ptr<Job> job;
     {
       std::unique_lock guard(lock_);
-      const auto ready = [this] { return !queue_.empty(); };
-      if (leaving) {
-        if (!wake_.wait_until(guard, closeAt, ready)) {
+      if (!wake_.wait_for(guard, CLOCK_TICK, [this] { return !queue_.empty(); })) {
+        guard.unlock();
+        if (leaving_ && std::chrono::steady_clock::now() >= closeAt_) {
           closing_ = true;
           return FALSE;
         }
-      } else {
-        wake_.wait(guard, ready);
+        MoveClock();
+        return TRUE;
       }
       job = queue_.front();
       queue_.pop_front();
     }
-    leaving = false;
+    leaving_ = false;
     if (job->kind == Job::CLOSE) {
-      leaving = true;
-      closeAt = std::chrono::steady_clock::now() + CLOSE_GRACE;
+      leaving_ = true;
+      closeAt_ = std::chrono::steady_clock::now() + CLOSE_GRACE;
       Answer(job, 200, json{{"closing", true}});
       continue;
     }

@@ -5,11 +5,13 @@
 // sheet waits in a queue; the sheet's thread takes it in its idle handler
 // (where an interactive front end waits for the user), runs the step there,
 // lets the dialog procedures handle what the step posted, and answers with
-// the sheet as it then is. Only requests that carry the one-time token, come
+// the sheet as it then is. While it waits, the sheet's clock follows real
+// time, so its timers fire. Only requests that carry the one-time token, come
 // from no other origin and name the loopback address and port as their Host
 // get that far.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -70,6 +72,7 @@ class SheetServer {
   };
   Reply Submit(const std::shared_ptr<Job>& job);
   BOOL TakeJobs();
+  void MoveClock();
   json View() const;
   void Answer(const std::shared_ptr<Job>& job, int status, json body);
 
@@ -88,6 +91,9 @@ class SheetServer {
   std::shared_ptr<Job> settling_;  // its step ran; answered once the messages it posted are handled
   std::optional<std::string> answer_;
   bool closing_ = false;
+  bool leaving_ = false;  // the page went away; it has until closeAt_ to come back
+  std::chrono::steady_clock::time_point closeAt_{};
+  std::chrono::steady_clock::time_point clockAt_{};  // where the sheet's clock stands in real time
 };
 
 }  // namespace web
