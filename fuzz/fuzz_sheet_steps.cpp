@@ -9,8 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "pxwin/dialog_builder.h"
-#include "pxwin/prsht.h"
+#include "pxwin/sheet_builder.h"
 #include "pxwin/user_driven.h"
 #include "sheet_steps.h"
 
@@ -84,19 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!run.steps.is_array()) run.steps = nlohmann::ordered_json::array({run.steps});
   PxResetInput();
   PxSetInputIdleHandler(RunSteps, &run);
-  PROPSHEETPAGEW page{};
-  page.dwSize = sizeof page;
-  page.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
-  page.pResource = PageTemplate().Template();
-  page.pszTitle = u"Basic";
-  page.pfnDlgProc = PageProc;
-  PROPSHEETHEADERW header{};
-  header.dwSize = sizeof header;
-  header.dwFlags = PSH_PROPSHEETPAGE;
-  header.pszCaption = u"Printer";
-  header.nPages = 1;
-  header.ppsp = &page;
-  PropertySheetW(&header);
+  PxShowOnePageSheet(PageTemplate(), PageProc, u"Basic", u"Printer");
   PxSetInputIdleHandler(nullptr, nullptr);
   PxResetInput();
   PxClearRequests();

@@ -14,8 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "pxwin/dialog_builder.h"
-#include "pxwin/prsht.h"
+#include "pxwin/sheet_builder.h"
 #include "pxwin/user_driven.h"
 #include "web/sheet_server.h"
 
@@ -87,19 +86,7 @@ class ServedSheet : public testing::Test {
     sheet_ = std::thread([this] {
       PxResetInput();
       PxSetInputIdleHandler(web::SheetServer::Idle, &server_);
-      PROPSHEETPAGEW page{};
-      page.dwSize = sizeof page;
-      page.dwFlags = PSP_DLGINDIRECT | PSP_USETITLE;
-      page.pResource = PageTemplate().Template();
-      page.pszTitle = u"Basic";
-      page.pfnDlgProc = PageProc;
-      PROPSHEETHEADERW header{};
-      header.dwSize = sizeof header;
-      header.dwFlags = PSH_PROPSHEETPAGE;
-      header.pszCaption = u"Printer";
-      header.nPages = 1;
-      header.ppsp = &page;
-      result_ = PropertySheetW(&header);
+      result_ = PxShowOnePageSheet(PageTemplate(), PageProc, u"Basic", u"Printer");
       PxSetInputIdleHandler(nullptr, nullptr);
       server_.Finish(result_ == 1 ? "ok" : "cancel");
     });
