@@ -72,6 +72,9 @@ PXWINAPI void PxSetInputIdleHandler(PX_INPUT_IDLE_HANDLER handler, void* context
 PXWINAPI BOOL PxPaintWindow(HWND window, DWORD* bits, SIZE_T bytes, SIZE* size);
 // The same, saved as an RGB PNG file at a host path.
 PXWINAPI BOOL PxPaintWindowToPng(HWND window, const char* hostPath);
+// The same, as the bytes of an RGB PNG file handed to `write` piece by piece.
+using PX_PNG_WRITER = void (*)(const BYTE* bytes, SIZE_T count, void* context);
+PXWINAPI BOOL PxPaintWindowToPngWriter(HWND window, PX_PNG_WRITER write, void* context);
 
 // ---- recorded requests ---------------------------------------------------------------
 constexpr DWORD PX_REQUEST_MESSAGEBOX = 1;   // text: text, caption; number: type; answer: the button

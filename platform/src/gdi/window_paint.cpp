@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "gdi/gdi_objects.h"
 #include "gdi/window_frame.h"
@@ -138,8 +139,13 @@ void PaintFrame(HWND window) {
   ReleaseDC(window, dc);
 }
 
-// Writes the pixels as an 8-bit RGB PNG; false when libpng fails.
-bool WritePng(FILE* file, const std::vector<DWORD>& pixels, SIZE size) {
+void WriteToCaller(png_structp png, png_bytep data, png_size_t length) {
+  const auto* sink = static_cast<const std::pair<PX_PNG_WRITER, void*>*>(png_get_io_ptr(png));
+  sink->first(data, length, sink->second);
+}
+
+// Hands the pixels as an 8-bit RGB PNG to `write`; false when libpng fails.
+bool WritePng(PX_PNG_WRITER write, void* context, const std::vector<DWORD>& pixels, SIZE size) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
   if (png == nullptr || info == nullptr) {
@@ -147,11 +153,12 @@ bool WritePng(FILE* file, const std::vector<DWORD>& pixels, SIZE size) {
     return false;
   }
   std::vector<png_byte> row(static_cast<size_t>(size.cx) * 3);
+  std::pair<PX_PNG_WRITER, void*> sink{write, context};
   if (setjmp(png_jmpbuf(png)) != 0) {
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &sink, WriteToCaller, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(size.cx), static_cast<png_uint_32>(size.cy), 8, PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
@@ -298,20 +305,37 @@ PXWINAPI BOOL PxPaintWindow(HWND window, DWORD* bits, SIZE_T bytes, SIZE* size) 
   return TRUE;
 }
 
-PXWINAPI BOOL PxPaintWindowToPng(HWND window, const char* hostPath) {
+PXWINAPI BOOL PxPaintWindowToPngWriter(HWND window, PX_PNG_WRITER write, void* context) {
   SIZE size;
-  if (hostPath == nullptr || !PxPaintWindow(window, nullptr, 0, &size) || size.cx <= 0 || size.cy <= 0) {
-    if (hostPath == nullptr) SetLastError(ERROR_INVALID_PARAMETER);
+  if (write == nullptr || !PxPaintWindow(window, nullptr, 0, &size) || size.cx <= 0 || size.cy <= 0) {
+    if (write == nullptr) SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   std::vector<DWORD> pixels(static_cast<size_t>(size.cx) * static_cast<size_t>(size.cy));
   if (!PxPaintWindow(window, pixels.data(), pixels.size() * 4, &size)) return FALSE;
+  if (!WritePng(write, context, pixels, size)) {
+    SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+PXWINAPI BOOL PxPaintWindowToPng(HWND window, const char* hostPath) {
+  if (hostPath == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<BYTE> png;
+  const PX_PNG_WRITER append = [](const BYTE* bytes, SIZE_T count, void* context) {
+    static_cast<std::vector<BYTE>*>(context)->insert(static_cast<std::vector<BYTE>*>(context)->end(), bytes, bytes + count);
+  };
+  if (!PxPaintWindowToPngWriter(window, append, &png)) return FALSE;
   FILE* file = std::fopen(hostPath, "wb");
   if (file == nullptr) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
   }
-  const bool ok = WritePng(file, pixels, size);
+  const bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
   const bool closed = std::fclose(file) == 0;
   if (!ok || !closed) {
     std::remove(hostPath);
