@@ -1,6 +1,7 @@
 // pxdrv preferences: the document sheet (or the device sheet) of a printer,
 // run headless on the driven input from a script of steps.
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -36,6 +37,7 @@ struct PreferencesOptions {
   std::optional<std::string> output;
   std::optional<std::string> script;
   bool dump = false;
+  std::optional<std::string> pictures;
   std::optional<std::string> state;
 };
 
@@ -64,6 +66,7 @@ struct ScriptRun {
   json steps;
   size_t next = 0;
   bool dump = false;
+  std::optional<std::string> pictures;  // where the dump saves the owner-drawn controls
   std::optional<std::string> error;
   HWND sheet = nullptr;
   std::optional<std::string> answer;  // for the next message box or dialog
@@ -275,6 +278,29 @@ void AddChildren(json& windows, HWND parent) {
   }
 }
 
+// Whether the control is drawn by its dialog (WM_DRAWITEM).
+bool IsOwnerDrawn(HWND window) {
+  const std::u16string kind = ClassOf(window);
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  if (kind == u"button") return (style & BS_TYPEMASK) == BS_OWNERDRAW;
+  if (kind == u"static") return (style & SS_TYPEMASK) == SS_OWNERDRAW;
+  if (kind == u"combobox") return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  return false;
+}
+
+// Each owner-drawn control of `page` as DIR/<control id>.png, painted as
+// the user sees it.
+void SavePictures(HWND page, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw std::runtime_error("cannot make the folder " + folder + ": " + error.message());
+  for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsOwnerDrawn(child)) continue;
+    const std::string file = (std::filesystem::path(folder) / (std::to_string(GetDlgCtrlID(child)) + ".png")).string();
+    if (!PxPaintWindowToPng(child, file.c_str())) throw std::runtime_error("cannot write the picture " + file);
+  }
+}
+
 void Dump(const ScriptRun& run) {
   const HWND page = CurrentPage(run.sheet);
   json tabs = json::array();
@@ -309,7 +335,9 @@ BOOL NextStep(void* context) {
     }
     if (run.next >= run.steps.size()) {
       if (run.dump) Dump(run);
+      if (run.pictures) SavePictures(CurrentPage(run.sheet), *run.pictures);
       run.dump = false;
+      run.pictures.reset();
       return FALSE;
     }
     RunStep(run, run.steps[run.next++]);
@@ -350,10 +378,12 @@ void StoreDefaults(const OpenedPrinter& printer, std::vector<BYTE>& record) {
 
 void Preferences(const PreferencesOptions& options) {
   if (options.settings.has_value() != options.output.has_value()) throw CommandError("--settings needs -o OUT");
+  if (options.pictures && !options.dump) throw CommandError("--pictures needs --dump");
   if (options.device && options.settings) throw CommandError("--device edits the printer, not a settings record");
   ScriptRun run;
   run.steps = options.script ? ReadScript(*options.script) : json::array();
   run.dump = options.dump;
+  run.pictures = options.pictures;
   try {
     if (options.state) PxSetStateDirectory(options.state->c_str());
     OpenedPrinter printer(WideArgument(options.printer, "printer name"));
@@ -398,6 +428,8 @@ static RegisterCommands reg([](CLI::App& app) {
   command->add_option("-o", options->output, "where OK writes the edited record (with --settings)");
   command->add_option("--script", options->script, "a JSON array of steps (a file, or - for standard input)");
   command->add_flag("--dump", options->dump, "print the open sheet as JSON after the script");
+  command->add_option("--pictures", options->pictures,
+                      "with --dump: save each owner-drawn control of the current page as DIR/<control id>.png");
   command->add_option("--state", options->state, "state directory");
   command->footer("See docs/preferences.md for the steps and the dump.");
   command->callback([options] { Preferences(*options); });

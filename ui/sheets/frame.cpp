@@ -15,6 +15,7 @@
 #include "settings/merge.h"
 #include "settings/model_identity.h"
 #include "settings/paper.h"
+#include "sheets/basic_page.h"
 #include "sheets/pages.h"
 
 // The ids of our resources; some of their names are the platform's too.
@@ -40,6 +41,7 @@ struct DocumentPage {
 };
 
 constexpr DocumentPage DOCUMENT_PAGES[] = {
+    {resources::IDD_BASIC, 591, BasicPageProc, false},
     {resources::IDD_SUPPORT, 594, SupportPageProc, true},
 };
 
