@@ -84,10 +84,10 @@ TEST_F(PreferencesCommand, CancelLeavesThePrintersDefaultsAsTheyWere) {
 }
 
 TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
-  const PxdrvRun run = Preferences("[]", "--dump");
+  const PxdrvRun run = Preferences(R"([{"tab": "Support"}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
-  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Support"])"));
+  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Basic", "Support"])"));
   EXPECT_EQ(sheet["current"], "Support");
   EXPECT_EQ(sheet["messages"], nlohmann::json::array());
   bool found = false;
@@ -110,7 +110,7 @@ TEST_F(PreferencesCommand, AStepThatCannotBeDoneStopsTheScript) {
   const Case cases[] = {
       {R"([{"click": 1}])", "pxdrv: step 1: control 1 is hidden\n"},
       {R"([{"tab": "Support"}, {"click": 4242}])", "pxdrv: step 2: control 4242 is not on the page\n"},
-      {R"([{"tab": "Basic"}])", "pxdrv: step 1: no tab \"Basic\"\n"},
+      {R"([{"tab": "Accessories"}])", "pxdrv: step 1: no tab \"Accessories\"\n"},
       {R"([{"jump": 1}])", "pxdrv: step 1: unknown step {\"jump\":1}\n"},
   };
   const auto before = StoredBytes();
