@@ -813,6 +813,10 @@ bool Command(HWND page, BasicPage* data, WORD id, WORD code) {
           CopiesEdited(page, data);
         }
       } else if (code == EN_KILLFOCUS) {
+        // A number set without typing (pasted, or set by a script) is read as it is left.
+        if (!data->updating && GetDlgItemInt(page, ID_COPIES, nullptr, FALSE) != static_cast<UINT>(data->copies)) {
+          CopiesEdited(page, data);
+        }
         TellPage(state->advancedPage, LINK_COPIES_CHANGED);
         Redraw(page, ID_COPIES_PICTURE);
       }
