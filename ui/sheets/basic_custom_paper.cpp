@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "pxwin/kernel.h"
+#include "services/decimal_text.h"
 
 namespace {
 
@@ -40,15 +41,6 @@ std::optional<CustomPaper> ParseRecord(std::u16string_view record) {
   return CustomPaper{std::u16string(name), *unit, *width, *height};
 }
 
-std::u16string Digits(DWORD value) {
-  std::u16string text;
-  do {
-    text.insert(text.begin(), static_cast<char16_t>(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return text;
-}
-
 }  // namespace
 
 std::vector<CustomPaper> ParseCustomPapers(std::span<const BYTE> value) {
@@ -72,7 +64,7 @@ std::vector<CustomPaper> ParseCustomPapers(std::span<const BYTE> value) {
 std::vector<BYTE> FormatCustomPapers(std::span<const CustomPaper> papers) {
   std::u16string text;
   for (const CustomPaper& paper : papers) {
-    text += paper.name + u"," + Digits(paper.unit) + u"," + Digits(paper.width) + u"," + Digits(paper.height) + u";";
+    text += paper.name + u"," + Decimal(paper.unit) + u"," + Decimal(paper.width) + u"," + Decimal(paper.height) + u";";
   }
   std::vector<BYTE> bytes;
   for (char16_t c : text) {
@@ -120,9 +112,9 @@ WORD FromDisplayUnits(INT value, WORD unit, WORD minimum, WORD maximum) {
 
 std::u16string FormatDisplay(INT value, WORD unit) {
   const INT scale = unit == UNIT_INCH ? 100 : 10;
-  std::u16string fraction = Digits(static_cast<DWORD>(value % scale));
+  std::u16string fraction = Decimal(static_cast<DWORD>(value % scale));
   while (fraction.size() < (unit == UNIT_INCH ? 2u : 1u)) fraction.insert(fraction.begin(), u'0');
-  return Digits(static_cast<DWORD>(value / scale)) + u"." + fraction;
+  return Decimal(static_cast<DWORD>(value / scale)) + u"." + fraction;
 }
 
 std::optional<INT> ParseDisplay(std::u16string_view text, WORD unit) {

@@ -2,7 +2,6 @@
 #include "sheets/basic_page.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "pxwin/controls.h"
 #include "pxwin/gdi.h"
 #include "pxwin/prsht.h"
+#include "services/decimal_text.h"
 #include "services/library.h"
 #include "services/string_tables.h"
 #include "sheets/basic_dialogs.h"
@@ -83,7 +83,7 @@ std::u16string Wide(const char* text) {
 
 // `format` with each "%d" replaced by `number`.
 std::u16string WithNumber(const std::u16string& format, INT number) {
-  const std::u16string digits = Wide(std::to_string(number).c_str());
+  const std::u16string digits = Decimal(static_cast<DWORD>(number));
   std::u16string text;
   for (std::size_t i = 0; i < format.size(); ++i) {
     if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u'd') {
@@ -183,9 +183,7 @@ void ShowPaperTexts(HWND page, const SheetState* state) {
     scaling = Text(3065);
     output = PaperCodeName(priv.fitPaperSize2, state);
   } else if (priv.scalingMode == 2) {
-    char number[16];
-    std::snprintf(number, sizeof number, " %u %%", static_cast<unsigned>(priv.scalePercent));
-    scaling = Text(3732) + Wide(number);
+    scaling = Text(3732) + u" " + Decimal(priv.scalePercent) + u" %";
   }
   SetDlgItemTextW(page, ID_SCALING, scaling.c_str());
   SetDlgItemTextW(page, ID_OUTPUT_PAPER, output.c_str());
