@@ -3,7 +3,10 @@
 // choice and the page's pictures show it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,8 +105,8 @@ void ExpectPicture(HMODULE module, INT id, const std::vector<WORD>& bitmaps) {
 // prints, so that the page offers what needs it.
 class ProcessorPrinter {
  public:
-  ProcessorPrinter() {
-    const std::u16string model = SourcePath("models/BITTERN.PPD").u16string();
+  explicit ProcessorPrinter(const std::filesystem::path& modelFile = SourcePath("models/BITTERN.PPD")) {
+    const std::u16string model = modelFile.u16string();
     EXPECT_TRUE(PxAddPrinter(name_.c_str(), u"PX Basic", model.c_str(), u"IP_10.0.0.9", DRIVER_PRINT_PROCESSOR, nullptr));
     std::u16string name = name_;
     PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
@@ -282,6 +285,67 @@ TEST_F(BasicPage, ControlsSetTheRecordAndThePicturesFollow) {
     const SettingsRecord out = Run(printer, c.actions, c.shown);
     c.record(out);
   }
+}
+
+std::u16string ItemText(HWND window, INT id) {
+  WCHAR text[64] = {};
+  GetDlgItemTextW(window, id, text, 64);
+  return text;
+}
+
+// The Bittern's model with A3 among its papers: a size it prints fitted to another.
+std::filesystem::path ModelWithA3() {
+  std::ifstream in(SourcePath("models/BITTERN.PPD"), std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string a4 = "*Paper A4/A4: \"9\"\n";
+  text.insert(text.find(a4) + a4.size(), "*Paper A3/A3: \"8\"\n");
+  return WriteStateFile("basic-page-a3.ppd", text);
+}
+
+TEST_F(BasicPage, FitToPaperAndMultiplePageExcludeEachOther) {
+  const ProcessorPrinter printer(ModelWithA3());
+  const auto chooseA3 = [] { Select(170, u"A3"); };
+  const auto fitToA4 = [] {
+    const HWND dialog = GetActiveWindow();
+    const HWND list = GetDlgItem(dialog, 587);
+    for (const char16_t* left : {u"A3", u"Ledger", u"JIS B4"}) {
+      EXPECT_LT(SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(left)), 0);
+    }
+    SendMessageW(list, CB_SETCURSEL,
+                 static_cast<WPARAM>(SendMessageW(list, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                  reinterpret_cast<LPARAM>(u"A4"))),
+                 0);
+    Press(IDOK);
+  };
+  // Cancel keeps the paper that was chosen before.
+  SettingsRecord out = Run(printer, {chooseA3, [] { Press(IDCANCEL); }}, [] {
+    EXPECT_EQ(ItemText(g_page, 170), u"Letter");
+    EXPECT_EQ(ItemText(g_page, 164), u"");
+  });
+  EXPECT_EQ(out.dm.dmPaperSize, 1);
+  EXPECT_EQ(out.priv.scalingMode, 0);
+  // OK prints A3 fitted to A4.
+  out = Run(printer, {chooseA3, fitToA4}, [] {
+    EXPECT_EQ(ItemText(g_page, 164), u"Fit to");
+    EXPECT_EQ(ItemText(g_page, 165), u"A4");
+  });
+  EXPECT_EQ(out.dm.dmPaperSize, 8);
+  EXPECT_EQ(out.priv.scalingMode, 1);
+  EXPECT_EQ(out.priv.fitPaperSize2, 9);
+  // 2 in 1 then asks to turn the fitting off: OK prints A4 two up, Cancel goes back to Normal.
+  out = Run(printer, {chooseA3, fitToA4, [] { Select(172, u"2 in 1"); }, [] { Press(IDOK); }}, [] {
+    EXPECT_EQ(ItemText(g_page, 170), u"A4");
+    EXPECT_EQ(ItemText(g_page, 164), u"");
+  });
+  EXPECT_EQ(out.dm.dmPaperSize, 9);
+  EXPECT_EQ(out.priv.scalingMode, 0);
+  EXPECT_EQ(out.priv.pagesPerSheet, 2);
+  EXPECT_EQ(out.dm.dmScale, 100);
+  out = Run(printer, {chooseA3, fitToA4, [] { Select(172, u"2 in 1"); }, [] { Press(IDCANCEL); }},
+            [] { EXPECT_EQ(ItemText(g_page, 172), u"Normal"); });
+  EXPECT_EQ(out.dm.dmPaperSize, 8);
+  EXPECT_EQ(out.priv.scalingMode, 1);
+  EXPECT_EQ(out.priv.pagesPerSheet, 1);
 }
 
 std::u16string StoredPapers(HANDLE printer) {

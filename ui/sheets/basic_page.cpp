@@ -704,7 +704,8 @@ void InitPage(HWND page, LPARAM lParam) {
   SettingsRecord& record = state->settings;
   const HWND paper = GetDlgItem(page, ID_PAPER);
   data->userRow = FillPaperList(paper, state, false);
-  if (SelectData(paper, record.dm.dmPaperSize) < 0) record.dm.dmPaperSize = 0;
+  // A paper the list lacks takes the first row's, so that the record holds the paper shown.
+  if (SelectData(paper, record.dm.dmPaperSize) < 0) record.dm.dmPaperSize = static_cast<SHORT>(SelectedData(paper, 0));
   record.priv.fitPaperSize = static_cast<WORD>(record.dm.dmPaperSize);
   if (record.priv.scalingMode != 1 && IsFitOnlyPaper(static_cast<WORD>(record.dm.dmPaperSize))) record.priv.scalingMode = 1;
   ShowPaperTexts(page, state);
