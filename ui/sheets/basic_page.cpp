@@ -564,7 +564,7 @@ void DrawBorderSample(const DRAWITEMSTRUCT& item) {
   }
 }
 
-bool DrawItem(HWND page, const BasicPage* data, const DRAWITEMSTRUCT& item) {
+bool DrawItem(const BasicPage* data, const DRAWITEMSTRUCT& item) {
   const SheetState* state = data->state;
   const SettingsRecord& record = state->settings;
   if (item.CtlID == ID_BORDER) {
@@ -583,7 +583,6 @@ bool DrawItem(HWND page, const BasicPage* data, const DRAWITEMSTRUCT& item) {
   } else {
     DrawPrinter(item.hDC, item.rcItem, state);
   }
-  (void)page;
   return true;
 }
 
@@ -728,9 +727,9 @@ void InitPage(HWND page, LPARAM lParam) {
   }
   FillMultipage(page, data);
   EnableBorder(page, state);
-  const RECT multipage = ChildRect(page, ID_MULTIPAGE);
-  SendDlgItemMessageW(page, ID_BORDER, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                      std::max<LONG>(1, multipage.bottom - multipage.top - 6));
+  const HWND multipage = GetDlgItem(page, ID_MULTIPAGE);
+  const auto multipageField = static_cast<LONG>(SendMessageW(multipage, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  SendDlgItemMessageW(page, ID_BORDER, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), std::max<LONG>(1, multipageField - 6));
   PlacePictures(page, state);
   SubclassPicture(GetDlgItem(page, ID_LAYOUT_PICTURE));
   SubclassPicture(GetDlgItem(page, ID_PRINTER_PICTURE));
@@ -914,7 +913,7 @@ INT_PTR BasicPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
         SpinMoved(page, data, wParam, lParam);
         return TRUE;
       case WM_DRAWITEM:
-        if (DrawItem(page, data, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
+        if (DrawItem(data, *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) {
           SetWindowLongPtrW(page, DWLP_MSGRESULT, TRUE);
           return TRUE;
         }
