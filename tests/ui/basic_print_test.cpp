@@ -61,4 +61,33 @@ TEST(BasicPagePrint, ChoicesReachTheJobHeaderAndPageSetup) {
   }
 }
 
+// --dump --pictures saves each owner-drawn control of the page as it is painted.
+TEST(BasicPagePrint, DumpSavesThePicturesOfThePage) {
+  const std::filesystem::path state = TemporaryStateEnvironment::Directory() / "basic-page-pictures";
+  std::filesystem::remove_all(state);
+  std::filesystem::create_directories(state);
+  const std::string where = " --state " + ShellQuote(state.string());
+  ASSERT_EQ(RunPxdrv("printer add Office --model " + ShellQuote(SourcePath("models/BITTERN.PPD").string()) + where)
+                .exitCode,
+            0);
+  const auto pictures = [&](const char* script, const char* folder) {
+    std::ofstream(state / "steps.json") << script;
+    const PxdrvRun run = RunPxdrv("preferences --printer Office --dump --pictures " + ShellQuote((state / folder).string()) +
+                                  " --script " + ShellQuote((state / "steps.json").string()) + where);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+  };
+  pictures("[]", "portrait");
+  pictures(R"([{"check": 177, "on": true}])", "landscape");
+  for (const char* id : {"166", "167", "168", "174"}) {
+    const std::string portrait = ReadBytes(state / "portrait" / (std::string(id) + ".png"));
+    EXPECT_EQ(portrait.substr(0, 8), "\x89PNG\r\n\x1A\n") << id;
+    // Only the page layout picture follows the orientation.
+    EXPECT_EQ(portrait == ReadBytes(state / "landscape" / (std::string(id) + ".png")), std::string(id) != "166") << id;
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(state / "portrait"), std::filesystem::directory_iterator()), 4);
+  const PxdrvRun refused = RunPxdrv("preferences --printer Office --pictures " + ShellQuote((state / "x").string()) + where);
+  EXPECT_NE(refused.exitCode, 0);
+  EXPECT_EQ(refused.err, "pxdrv: --pictures needs --dump\n");
+}
+
 }  // namespace
