@@ -19,6 +19,7 @@
 #include "settings/defaults.h"
 #include "settings/private_settings.h"
 #include "sheets/control_helpers.h"
+#include "sheets/page_links.h"
 #include "support/state.h"
 #include "ui_library.h"
 
@@ -193,6 +194,13 @@ TEST_F(BasicPage, ControlsSetTheRecordAndThePicturesFollow) {
          EXPECT_EQ(r.dm.dmScale, 100);
        },
        [&] { ExpectPicture(pictures, 166, {13072}); }},
+      {"the Advanced page asks for Normal",
+       {[] { Select(172, u"4 in 1"); }, [] { SendMessageW(g_page, PXM_PAGE_LINK, LINK_MULTIPAGE_NORMAL, 0); }},
+       [](const SettingsRecord& r) { EXPECT_EQ(r.priv.pagesPerSheet, 1); },
+       [&] {
+         EXPECT_FALSE(IsWindowEnabled(GetDlgItem(g_page, 174)));
+         ExpectPicture(pictures, 166, {13066});
+       }},
       {"copies and collate",
        {[] { Type(g_page, 179, u"3"); }, [] { Click(g_page, 181); }},
        [](const SettingsRecord& r) {
