@@ -87,7 +87,7 @@ TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
   const PxdrvRun run = Preferences(R"([{"tab": "Support"}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
-  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Advanced", "Support"])"));
+  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Basic", "Advanced", "Support"])"));
   EXPECT_EQ(sheet["current"], "Support");
   EXPECT_EQ(sheet["messages"], nlohmann::json::array());
   bool found = false;
@@ -128,7 +128,7 @@ TEST_F(PreferencesCommand, AStepThatCannotBeDoneStopsTheScript) {
   const Case cases[] = {
       {R"([{"click": 1}])", "pxdrv: step 1: control 1 is hidden\n"},
       {R"([{"tab": "Support"}, {"click": 4242}])", "pxdrv: step 2: control 4242 is not on the page\n"},
-      {R"([{"tab": "Basic"}])", "pxdrv: step 1: no tab \"Basic\"\n"},
+      {R"([{"tab": "Accessories"}])", "pxdrv: step 1: no tab \"Accessories\"\n"},
       {R"([{"jump": 1}])", "pxdrv: step 1: unknown step {\"jump\":1}\n"},
   };
   const auto before = StoredBytes();
@@ -142,3 +142,14 @@ TEST_F(PreferencesCommand, AStepThatCannotBeDoneStopsTheScript) {
 }
 
 }  // namespace
+
+// The Basic page's About button opens the About box over the sheet.
+TEST_F(PreferencesCommand, AboutBoxFromTheBasicPage) {
+  const PxdrvRun run = Preferences(R"([{"tab": "Basic"}, {"click": 12}])", "--dump");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto sheet = nlohmann::json::parse(run.out);
+  std::map<int, std::string> texts;
+  for (const auto& window : sheet["windows"]) texts[window["id"].get<int>()] = window["text"];
+  EXPECT_EQ(texts[20], "Corvane Bittern");
+  EXPECT_EQ(texts[362], "Version 1.89");
+}

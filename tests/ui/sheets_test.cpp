@@ -72,9 +72,11 @@ TEST_F(Sheets, DocumentSheetOkCopiesTheWorkingRecordAndCancelWritesNothing) {
     std::vector<BYTE> output(RECORD_SIZE, 0xEE);
     g_steps = {[&] {
                  const HWND sheet = GetActiveWindow();
-                 EXPECT_EQ(PxSheetTabCaptions(sheet), (std::vector<std::u16string>{u"Advanced", u"Support"}));
-                 const HWND page = SupportPage();
-                 for (INT id : {1, 2, 9, 12, 16}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
+                 EXPECT_EQ(PxSheetTabCaptions(sheet), (std::vector<std::u16string>{u"Basic", u"Advanced", u"Support"}));
+                 // The Basic page keeps About and Default; the template's other buttons are gone.
+                 const HWND page = CurrentPage();
+                 for (INT id : {1, 2, 9}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
+                 for (INT id : {12, 16}) EXPECT_TRUE(IsWindowVisible(GetDlgItem(page, id))) << id;
                  PxPostKeyPress(c.key);
                }};
     g_next = 0;
@@ -99,7 +101,8 @@ TEST_F(Sheets, PageMatchesItsPicture) {
   const auto properties = library_.Export<DocumentProperties>("DrvDocumentProperties");
   std::u16string name = printer.Name();
   std::vector<BYTE> output(RECORD_SIZE);
-  g_steps = {[] {
+  g_steps = {[] { SendMessageW(GetActiveWindow(), PSM_SETCURSEL, 1, 0); },
+             [] {
                SetFocus(nullptr);
                const PictureComparison picture = CompareWithStoredPicture(SupportPage(), "ui/support_page.png");
                EXPECT_TRUE(picture.read);
@@ -226,7 +229,8 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
   DOCUMENTPROPERTYHEADER header{sizeof header, 0, printer.Handle(), name.data(), nullptr,
                                 reinterpret_cast<DEVMODEW*>(output.data()), RECORD_SIZE,
                                 PROMPT_AND_COPY | DM_NOPERMISSION};
-  g_steps = {[] {
+  g_steps = {[] { SendMessageW(GetActiveWindow(), PSM_SETCURSEL, 1, 0); },
+             [] {
                // Help on a control of the page's table shows that control's topic.
                const HWND page = SupportPage();
                HELPINFO info{sizeof info, HELPINFO_WINDOW, 471, GetDlgItem(page, 471), 0, {100, 100}};

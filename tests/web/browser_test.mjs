@@ -41,11 +41,10 @@ function pxdrvRun(...args) {
   return execFileSync(pxdrv, [...args, '--state', state], { encoding: 'utf8' });
 }
 
-// The printer's stored default record, field by field.
+// The printer's stored default record, field by field, as pxdrv printer
+// show decodes it.
 function storedSettings() {
-  const file = path.join(output, 'stored.dev');
-  pxdrvRun('settings', 'convert', '--printer', 'Office', '--mode', '4', '-o', file);
-  return JSON.parse(execFileSync(pxdrv, ['settings', 'show', file, '--json'], { encoding: 'utf8' }));
+  return JSON.parse(pxdrvRun('printer', 'show', 'Office')).defaultSettings;
 }
 
 function within(promise, ms, what) {
@@ -134,7 +133,7 @@ try {
 
     const page = await open(browser, server.url);
     const titles = await tabs(page);
-    assert.ok(titles.includes('Support'), `tabs: ${titles}`);
+    assert.deepEqual(titles, ['Basic', 'Advanced', 'Support']);
     for (const title of titles) {
       await chooseTab(page, title);
       await screenshot(page, `document-${title}`);
@@ -148,9 +147,9 @@ try {
     assert.equal(await page.$eval('#status', (e) => e.textContent), '');
     assert.equal(await page.$eval('body', (e) => e.dataset.state), 'open');
 
-    // The Basic and Advanced pages, where the sheet has them.
-    const basic = titles.includes('Basic');
-    if (basic) {
+    // Paper, orientation and copies on the Basic page; a section of the
+    // Advanced page.
+    {
       await chooseTab(page, 'Basic');
       await chooseItem(page, 170, 'A4');
       await page.click(control(177));
@@ -170,13 +169,10 @@ try {
     await press(page, 1, 'ok');
     assert.equal(await server.exited(), 0);
     const after = storedSettings();
-    if (basic) {
-      assert.equal(after.fields.dmPaperSize, 9);
-      assert.equal(after.fields.dmOrientation, 2);
-      assert.equal(after.fields.dmCopies, 3);
-    } else {
-      assert.deepEqual(after, before);
-    }
+    assert.equal(before.dmPaperSize, 1);
+    assert.equal(after.dmPaperSize, 9);
+    assert.equal(after.dmOrientation, 2);
+    assert.equal(after.dmCopies, 3);
     await page.close();
   });
 
@@ -184,13 +180,11 @@ try {
     const before = storedSettings();
     const server = await serve();
     const page = await open(browser, server.url);
-    if ((await tabs(page)).includes('Basic')) {
-      await chooseTab(page, 'Basic');
-      await page.click(control(179), { clickCount: 3 });
-      await page.keyboard.type('7');
-      await page.keyboard.press('Tab');
-      await settled(page);
-    }
+    await chooseTab(page, 'Basic');
+    await page.click(control(179), { clickCount: 3 });
+    await page.keyboard.type('7');
+    await page.keyboard.press('Tab');
+    await settled(page);
     await press(page, 2, 'cancel');
     assert.equal(await server.exited(), 0);
     assert.deepEqual(storedSettings(), before);

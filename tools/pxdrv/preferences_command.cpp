@@ -2,6 +2,7 @@
 // run headless on the driven input from a script of steps.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -38,6 +39,7 @@ struct PreferencesOptions {
   std::optional<std::string> output;
   std::optional<std::string> script;
   bool dump = false;
+  std::optional<std::string> pictures;
   bool openWebPages = false;
   bool serve = false;
   int port = 0;
@@ -48,10 +50,34 @@ struct ScriptRun {
   json steps;
   size_t next = 0;
   bool dump = false;
+  std::optional<std::string> pictures;  // where the dump saves the owner-drawn controls
   std::optional<std::string> error;
   HWND sheet = nullptr;
   std::optional<std::string> answer;  // for the next message box or dialog
 };
+
+// Whether the control is drawn by its dialog (WM_DRAWITEM).
+bool IsOwnerDrawn(HWND window) {
+  const std::u16string kind = sheet_steps::ClassOf(window);
+  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+  if (kind == u"button") return (style & BS_TYPEMASK) == BS_OWNERDRAW;
+  if (kind == u"static") return (style & SS_TYPEMASK) == SS_OWNERDRAW;
+  if (kind == u"combobox") return (style & (CBS_OWNERDRAWFIXED | CBS_OWNERDRAWVARIABLE)) != 0;
+  return false;
+}
+
+// Each owner-drawn control of `page` as DIR/<control id>.png, painted as
+// the user sees it.
+void SavePictures(HWND page, const std::string& folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) throw std::runtime_error("cannot make the folder " + folder + ": " + error.message());
+  for (HWND child = GetWindow(page, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsOwnerDrawn(child)) continue;
+    const std::string file = (std::filesystem::path(folder) / (std::to_string(GetDlgCtrlID(child)) + ".png")).string();
+    if (!PxPaintWindowToPng(child, file.c_str())) throw std::runtime_error("cannot write the picture " + file);
+  }
+}
 
 BOOL NextStep(void* context) {
   auto& run = *static_cast<ScriptRun*>(context);
@@ -66,7 +92,9 @@ BOOL NextStep(void* context) {
     }
     if (run.next >= run.steps.size()) {
       if (run.dump) WriteStdout(sheet_steps::SheetJson(run.sheet).dump(2) + "\n");
+      if (run.pictures) SavePictures(sheet_steps::CurrentPage(run.sheet), *run.pictures);
       run.dump = false;
+      run.pictures.reset();
       return FALSE;
     }
     sheet_steps::RunStep(run.sheet, run.steps[run.next++], run.answer);
@@ -166,12 +194,14 @@ void Serve(const PreferencesOptions& options, const OpenedPrinter& printer) {
 
 void Preferences(const PreferencesOptions& options) {
   if (options.settings.has_value() != options.output.has_value()) throw CommandError("--settings needs -o OUT");
+  if (options.pictures && !options.dump) throw CommandError("--pictures needs --dump");
   if (options.device && options.settings) throw CommandError("--device edits the printer, not a settings record");
   if (options.serve && (options.script || options.dump)) throw CommandError("--serve takes its input from the browser, not a script");
   if (options.port < 0 || options.port > 65535) throw CommandError("--port must be between 0 and 65535");
   ScriptRun run;
   run.steps = options.script ? ReadScript(*options.script) : json::array();
   run.dump = options.dump;
+  run.pictures = options.pictures;
   try {
     if (options.state) PxSetStateDirectory(options.state->c_str());
     OpenedPrinter printer(WideArgument(options.printer, "printer name"));
@@ -204,6 +234,8 @@ static RegisterCommands reg([](CLI::App& app) {
   command->add_option("-o", options->output, "where OK writes the edited record (with --settings)");
   command->add_option("--script", options->script, "a JSON array of steps (a file, or - for standard input)");
   command->add_flag("--dump", options->dump, "print the open sheet as JSON after the script");
+  command->add_option("--pictures", options->pictures,
+                      "with --dump: save each owner-drawn control of the current page as DIR/<control id>.png");
   command->add_flag("--serve", options->serve, "show the sheet as a local web page and print its address");
   command->add_option("--port", options->port, "the web page's port on 127.0.0.1 (default: a free one)");
   command->add_option("--state", options->state, "state directory");

@@ -15,6 +15,7 @@
 #include "settings/merge.h"
 #include "settings/model_identity.h"
 #include "settings/paper.h"
+#include "sheets/basic_page.h"
 #include "sheets/advanced_page.h"
 #include "sheets/pages.h"
 #include "sheets/support_page.h"
@@ -42,6 +43,7 @@ struct DocumentPage {
 };
 
 constexpr DocumentPage DOCUMENT_PAGES[] = {
+    {resources::IDD_BASIC, 591, BasicPageProc, false},
     {resources::IDD_ADVANCED, 592, AdvancedPageProc, false},
     {resources::IDD_SUPPORT, 594, SupportPageProc, true},
 };

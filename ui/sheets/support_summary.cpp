@@ -9,6 +9,7 @@
 #include "services/library.h"
 #include "services/sheet_state.h"
 #include "services/string_tables.h"
+#include "sheets/basic_rules.h"
 #include "sheets/support_texts.h"
 
 namespace resources {
@@ -47,26 +48,6 @@ constexpr WORD AUTO_SELECT_SOURCE = 7;
 constexpr WORD MANUAL_FEED_SOURCE = 4;
 constexpr BYTE SCALING_FIT = 1;
 constexpr BYTE SCALING_FREE = 2;
-
-// The display string of each paper code (name line, line feed, size line).
-struct PaperString {
-  WORD code;
-  UINT stringId;
-};
-constexpr PaperString PAPER_STRINGS[] = {
-    {1, 1094},    {9, 1097},    {7, 1096},    {34, 1098},   {1025, 1136}, {1033, 1138}, {1031, 1140},
-    {1058, 1145}, {11, 1099},   {20, 1101},   {27, 1102},   {28, 1103},   {37, 1100},   {257, 1104},
-    {258, 1105},  {259, 1106},  {260, 1107},  {261, 1134},  {262, 1135},  {256, 1108},  {14, 4220},
-    {70, 2011},   {35, 1142},   {8, 1143},    {3, 1144},    {12, 1147},   {5, 1095},    {13, 1148},
-    {43, 4201},   {91, 4202},   {73, 4203},   {263, 4234},
-};
-
-UINT PaperStringId(WORD code) {
-  for (const PaperString& row : PAPER_STRINGS) {
-    if (row.code == code) return row.stringId;
-  }
-  return UNDEFINED_STRING;
-}
 
 // The display name of option `position` of a predefined feature; none when
 // the model lacks the option or the table has no name for it.
@@ -119,7 +100,7 @@ std::u16string MultiplePageValue(Summary& summary, const SheetState& state) {
     return summary.Plain(VALUE_SCALING) + u" " + FillTemplate(summary.Text(PERCENT_TEMPLATE), {LONG{priv.scalePercent}});
   }
   if (priv.scalingMode == SCALING_FIT) {
-    return summary.Plain(VALUE_FIT_TO_PAPER) + u" " + summary.Plain(PaperStringId(priv.fitPaperSize2));
+    return summary.Plain(VALUE_FIT_TO_PAPER) + u" " + summary.Plain(PaperDisplayString(priv.fitPaperSize2));
   }
   const auto pages = static_cast<SHORT>(priv.pagesPerSheet);
   if (pages < 0) {
@@ -163,7 +144,7 @@ std::optional<std::u16string> BuildSettingSummary(const SheetState& state, HMODU
   const DEVMODEW& dm = state.settings.dm;
   const PrivateSettings& priv = state.settings.priv;
   Summary summary(strings);
-  summary.Line(CAPTION_PAPER, summary.Text(PaperStringId(static_cast<WORD>(dm.dmPaperSize))));
+  summary.Line(CAPTION_PAPER, summary.Text(PaperDisplayString(static_cast<WORD>(dm.dmPaperSize))));
   summary.Line(CAPTION_MULTIPLE_PAGE, MultiplePageValue(summary, state));
   summary.Line(CAPTION_ORIENTATION, summary.Text(dm.dmOrientation == DMORIENT_LANDSCAPE ? VALUE_LANDSCAPE : VALUE_PORTRAIT));
   summary.Line(CAPTION_COPIES, FillTemplate(summary.Text(COPIES_TEMPLATE), {LONG{dm.dmCopies}}));
