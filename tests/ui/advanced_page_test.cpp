@@ -107,12 +107,30 @@ class AdvancedPageTest : public testing::Test {
     PxResetInput();
   }
 
-  // A printer of `model` whose stored defaults are the model's, and those defaults.
-  void Install(const char* model) {
+  // A printer of `model` whose stored defaults are the model's, and those
+  // defaults; with `processor` the driver's own print processor prints it.
+  void Install(const char* model, bool processor = false) {
     const std::filesystem::path file = SourcePath(std::string("models/") + model);
     const ModelPtr data = LoadModelFile(file);
     ASSERT_TRUE(data != nullptr && MakeDefaultSettings(&defaults_, u"device", data.get(), false));
-    printer_.emplace(file, TestPrinterSetup().Defaults(&defaults_.dm));
+    printer_.reset();
+    TestPrinterSetup setup = TestPrinterSetup().Defaults(&defaults_.dm);
+    if (processor) {
+      EXPECT_TRUE(AddPrintProcessorW(nullptr, nullptr, const_cast<LPWSTR>(u"CVPRPR4.DLL"),
+                                     const_cast<LPWSTR>(u"CVMFP PRINT")) ||
+                  GetLastError() == ERROR_PRINT_PROCESSOR_ALREADY_INSTALLED);
+      setup.Processor(u"CVMFP PRINT");
+    }
+    printer_.emplace(file, setup);
+    if (!processor) return;
+    // The driver's processor prints only for a port that is not a file.
+    DWORD needed = 0;
+    GetPrinterW(printer_->Handle(), 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetPrinterW(printer_->Handle(), 2, buffer.data(), needed, &needed));
+    std::u16string port = u"USB001";
+    reinterpret_cast<PRINTER_INFO_2W*>(buffer.data())->pPortName = port.data();
+    ASSERT_TRUE(SetPrinterW(printer_->Handle(), 2, buffer.data(), 0)) << GetLastError();
   }
 
   // Opens the document sheet on `in`, runs the steps on the Advanced page
@@ -365,6 +383,203 @@ TEST_F(AdvancedPageTest, HelpFollowsTheCurrentSection) {
   }
   EXPECT_EQ(topics, (std::vector<std::u16string>{u"html/as_print_quality.htm", u"html/as_print_quality_small.htm",
                                                  u"html/as_page.htm", u"html/as_page_small.htm"}));
+}
+
+// Which duplex controls are enabled, for the print processor, the unit and
+// the paper, with duplex and the binding offset on or off.
+TEST_F(AdvancedPageTest, DuplexEnablingMatrix) {
+  struct Case {
+    const char* what;
+    bool processor;
+    bool mpTray;
+    bool userPaper;
+    WORD duplex;
+    bool binding;
+    // Duplex box, unit, manual, a type, binding box, offset edit, Default.
+    std::vector<bool> enabled;
+  };
+  const Case cases[] = {
+      {"unit, off", false, true, false, 0x200, false, {true, false, false, false, false, false, true}},
+      {"unit, on", false, true, false, 0x300, false, {true, true, false, true, true, false, true}},
+      {"unit, on, binding", false, true, false, 0x300, true, {true, true, false, true, true, true, true}},
+      {"unit and processor, on", true, true, false, 0x300, false, {true, true, true, true, true, false, true}},
+      {"user paper, processor", true, true, true, 0x300, false, {true, false, true, true, true, false, true}},
+      {"user paper, no processor", false, true, true, 0x300, false, {false, false, false, false, false, false, false}},
+      // Without a unit to choose, the unit and manual buttons are hidden.
+      {"no unit, processor", true, false, false, 0x100, false, {true, false, false, true, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Install("BITTERN.PPD", c.processor);
+    SettingsRecord in = defaults_;
+    in.priv.sourceFlags = static_cast<WORD>(c.mpTray ? in.priv.sourceFlags | SOURCE_FLAG_MP_TRAY
+                                                     : in.priv.sourceFlags & ~SOURCE_FLAG_MP_TRAY);
+    in.priv.accessoriesLow = 0;
+    in.priv.duplexFlags = c.duplex;
+    in.dm.dmDuplex = (c.duplex & DUPLEX_FLAG_REQUESTED) ? DMDUPLEX_VERTICAL : DMDUPLEX_SIMPLEX;
+    in.priv.bindingOptions = c.binding ? BINDING_OFFSET_ENABLED : 0;
+    if (c.userPaper) {
+      in.dm.dmPaperSize = 256;
+      in.priv.customWidth = 1000;
+      in.priv.customLength = 2000;
+    }
+    Run(in, {[](HWND page) { Click(page, 192); },
+             [&](HWND page) {
+               std::vector<bool> enabled;
+               for (INT id : {258, 259, 260, 263, 270, 271, 16}) enabled.push_back(Enabled(page, id));
+               EXPECT_EQ(enabled, c.enabled);
+               EXPECT_EQ(Visible(page, 259), c.mpTray);
+               EXPECT_FALSE(Enabled(page, 257));
+             }},
+        false);
+  }
+}
+
+// Duplex steps: what each choice stores, dmDuplex by type and layout, and the
+// captions of the types in the turned layout.
+TEST_F(AdvancedPageTest, DuplexSteps) {
+  Install("BITTERN.PPD");
+  struct Case {
+    const char* what;
+    SHORT orientation;
+    std::vector<INT> clicks;
+    WORD duplex;
+    SHORT dmDuplex;
+    const char16_t* firstType;
+  };
+  const Case cases[] = {
+      {"on", DMORIENT_PORTRAIT, {258}, 0x300, DMDUPLEX_VERTICAL, u"Flip on &Left Edge"},
+      {"top edge", DMORIENT_PORTRAIT, {258, 265}, 0x302, DMDUPLEX_HORIZONTAL, u"Flip on &Left Edge"},
+      {"no reverse", DMORIENT_PORTRAIT, {258, 267}, 0x304, DMDUPLEX_VERTICAL, u"Flip on &Left Edge"},
+      {"landscape", DMORIENT_LANDSCAPE, {258}, 0x300, DMDUPLEX_VERTICAL, u"Flip on &Top Edge"},
+      {"landscape no reverse", DMORIENT_LANDSCAPE, {258, 267}, 0x304, DMDUPLEX_HORIZONTAL, u"Flip on &Top Edge"},
+      {"on and off", DMORIENT_PORTRAIT, {258, 258}, 0x200, DMDUPLEX_SIMPLEX, u"Flip on &Left Edge"},
+      {"Default", DMORIENT_PORTRAIT, {258, 266, 270, 16}, 0x200, DMDUPLEX_SIMPLEX, u"Flip on &Left Edge"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SettingsRecord in = defaults_;
+    in.dm.dmOrientation = c.orientation;
+    std::vector<Step> steps{[](HWND page) { Click(page, 192); }};
+    for (INT id : c.clicks) steps.push_back([id](HWND page) { Click(page, id); });
+    steps.push_back([&](HWND page) { EXPECT_EQ(Text(page, 263), c.firstType); });
+    const SettingsRecord out = Run(in, steps);
+    EXPECT_EQ(out.priv.duplexFlags, c.duplex);
+    EXPECT_EQ(out.dm.dmDuplex, c.dmDuplex);
+  }
+}
+
+// The binding offset in millimetres or inches: values in range are stored,
+// others are refused with the range message and the stored value comes back.
+TEST_F(AdvancedPageTest, BindingOffset) {
+  Install("BITTERN.PPD");
+  struct Case {
+    const char* what;
+    WORD stored;
+    BYTE options;  // bindingOptions before
+    const char16_t* typed;
+    INT unitClick;  // 0: none
+    WORD offset;
+    BYTE optionsAfter;
+    const char16_t* shown;
+    size_t messages;
+  };
+  constexpr BYTE ON = BINDING_OFFSET_ENABLED;
+  constexpr BYTE INCH = BINDING_OFFSET_IN_INCHES;
+  const Case cases[] = {
+      {"12.5 mm", 0, ON, u"12.5", 0, 125, ON, u"12.5", 0},
+      {"203.2 mm", 0, ON, u" 203.2", 0, 2032, ON, u" 203.2", 0},
+      {"203.3 mm", 100, ON, u"203.3", 0, 100, ON, u"10.0", 1},
+      {"two decimals in mm", 100, ON, u"1.25", 0, 100, ON, u"10.0", 1},
+      {"minus", 100, ON, u"-1", 0, 100, ON, u"10.0", 1},
+      {"not a number", 100, ON, u"1x", 0, 100, ON, u"10.0", 1},
+      {"to inches", 254, ON, u"25.4", 274, 254, ON | INCH, u"1.00", 0},
+      {"8.01 inches", 254, ON | INCH, u"8.01", 0, 254, ON | INCH, u"1.00", 1},
+      {"to mm from 8.01 inches", 254, ON | INCH, u"8.01", 273, 254, ON | INCH, u"1.00", 1},
+      {"8.00 inches", 0, ON | INCH, u"8.00", 0, 2032, ON | INCH, u"8.00", 0},
+      {"off stores 0", 500, 0, nullptr, 0, 0, 0, u"50.0", 0},
+      {"a stored 2100 is the farthest", 2100, ON, nullptr, 0, 2032, ON, u"203.2", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PxClearRequests();
+    SettingsRecord in = defaults_;
+    in.priv.duplexFlags = 0x300;
+    in.dm.dmDuplex = DMDUPLEX_VERTICAL;
+    in.priv.bindingOffset = c.stored;
+    in.priv.bindingOptions = c.options;
+    std::vector<Step> steps{[](HWND page) { Click(page, 192); }};
+    if (c.typed != nullptr) {
+      steps.push_back([&](HWND page) {
+        SetFocus(GetDlgItem(page, 271));
+        SetDlgItemTextW(page, 271, c.typed);
+        if (c.unitClick != 0) {
+          Click(page, c.unitClick);
+        } else {
+          SetFocus(GetDlgItem(page, 263));
+        }
+      });
+      if (c.messages != 0) steps.push_back([](HWND) { PxPostKeyPress(VK_RETURN); });
+    }
+    steps.push_back([&](HWND page) { EXPECT_EQ(Text(page, 271), c.shown); });
+    const SettingsRecord out = Run(in, steps);
+    EXPECT_EQ(out.priv.bindingOffset, c.offset);
+    EXPECT_EQ(out.priv.bindingOptions, c.optionsAfter);
+    EXPECT_EQ(MessageTexts(), std::vector<std::u16string>(c.messages, u"Binding Offset"));
+  }
+}
+
+// While the range message is up, the edit losing the focus again asks nothing more.
+TEST_F(AdvancedPageTest, OffsetMessageIsNotAskedTwice) {
+  Install("BITTERN.PPD");
+  SettingsRecord in = defaults_;
+  in.priv.duplexFlags = 0x300;
+  in.dm.dmDuplex = DMDUPLEX_VERTICAL;
+  in.priv.bindingOptions = BINDING_OFFSET_ENABLED;
+  Run(in, {[](HWND page) { Click(page, 192); },
+           [](HWND page) {
+             SetFocus(GetDlgItem(page, 271));
+             SetDlgItemTextW(page, 271, u"999");
+             SetFocus(GetDlgItem(page, 263));
+           },
+           [](HWND page) {
+             SendMessageW(page, WM_COMMAND, MAKEWPARAM(271, EN_KILLFOCUS), reinterpret_cast<LPARAM>(GetDlgItem(page, 271)));
+             PxPostKeyPress(VK_RETURN);
+           }});
+  EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Binding Offset"});
+}
+
+// The duplex unit at HQ 1200: turning duplex on asks to go to 600 dpi;
+// Cancel leaves duplex off with manual duplex chosen.
+TEST_F(AdvancedPageTest, DuplexUnitAsksToGiveUpHighResolution) {
+  Install("GANNET.PPD");
+  SettingsRecord in = defaults_;
+  in.dm.dmPrintQuality = 1200;
+  in.priv.duplexFlags = DUPLEX_FLAG_PRINTER_DUPLEXES;
+  struct Case {
+    INT answer;
+    SHORT quality;
+    WORD duplex;
+  };
+  for (const Case c : {Case{VK_ESCAPE, 1200, 0x000}, Case{VK_RETURN, 600, 0x300}}) {
+    SCOPED_TRACE(c.answer);
+    PxClearRequests();
+    const SettingsRecord out = Run(in, {[](HWND page) { Click(page, 192); },
+                                        [](HWND page) { Click(page, 258); },
+                                        [&](HWND) { PxPostKeyPress(c.answer); },
+                                        [&](HWND page) {
+                                          EXPECT_EQ(Checked(page, 258), c.duplex != 0);
+                                          EXPECT_EQ(Checked(page, 259), c.duplex != 0);
+                                          Click(page, 191);
+                                        },
+                                        [&](HWND page) {
+                                          EXPECT_TRUE(Checked(page, c.quality == 1200 ? 236 : 238));
+                                          EXPECT_EQ(Text(page, 233), c.quality == 1200 ? u"HQ 1200" : u"600 dpi");
+                                        }});
+    EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Duplex Setting"});
+    EXPECT_EQ(out.dm.dmPrintQuality, c.quality);
+    EXPECT_EQ(out.priv.duplexFlags & 0x300, c.duplex);
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 // The sections built so far; a kind without hooks shows no controls.
 extern const SectionHooks PRINT_QUALITY_SECTION;
+extern const SectionHooks DUPLEX_SECTION;
 
 namespace {
 
@@ -31,7 +32,7 @@ struct SectionRow {
 
 constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {595, 8704, 41472, &PRINT_QUALITY_SECTION},
-    {596, 8960, 41728, nullptr},
+    {596, 8960, 41728, &DUPLEX_SECTION},
     {597, 9216, 41984, nullptr},
     {598, 8448, 41216, nullptr},
     {599, 9472, 42240, nullptr},
@@ -205,6 +206,7 @@ void ShowSection(HWND page, SheetState* state) {
   for (const ControlSpan span : ALL_SECTION_CONTROLS) {
     for (INT id = span.first; id <= span.last; ++id) HideSectionControl(page, data, id);
   }
+  EnableControl(page, BUTTON_DEFAULT, state->canModify != FALSE);
   const SectionHooks* hooks = HooksOf(CurrentKind(state));
   if (hooks == nullptr) return;
   for (size_t i = 0; i < hooks->controlSpanCount; ++i) {

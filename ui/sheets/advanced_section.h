@@ -115,3 +115,11 @@ void MarkPageChanged(HWND page);
 std::u16string LoadText(UINT id);
 // A message box with the string texts `textId` and `captionId`; its answer.
 INT AskUser(HWND page, UINT textId, UINT captionId, UINT type);
+
+// ---- What one section asks of another ---------------------------------------
+
+// Print Quality: 600 dpi chosen, as when the duplex unit wins over HQ 1200.
+void ChooseNormalResolution(HWND page, SheetState* state);
+// Duplex: duplex turned off and the unit given up for manual duplex, as when
+// HQ 1200 wins over the duplex unit.
+void DropDuplexUnit(HWND page, SheetState* state);

@@ -40,9 +40,6 @@ constexpr SHORT NORMAL = 600;
 constexpr SHORT LOW = 300;
 constexpr DWORD HALFTONE_DIALOG_DPI = 1200;
 constexpr WORD DUPLEX_ON_WITH_UNIT = DUPLEX_FLAG_REQUESTED | DUPLEX_FLAG_PRINTER_DUPLEXES;
-constexpr INT DUPLEX_BOX = 258;
-constexpr INT DUPLEX_UNIT = 259;
-constexpr INT MANUAL_DUPLEX = 260;
 
 constexpr ControlSpan CONTROLS[] = {{229, 252}};
 constexpr ControlHelp HELP[] = {
@@ -125,16 +122,12 @@ void Reset(HWND page, SheetState* state) {
 // HQ 1200 and the duplex unit exclude each other: the user gives duplex up
 // (true) or keeps the old resolution (false).
 bool GiveUpDuplexUnit(HWND page, SheetState* state) {
-  WORD& duplex = state->settings.priv.duplexFlags;
-  if ((duplex & DUPLEX_ON_WITH_UNIT) != DUPLEX_ON_WITH_UNIT) return true;
+  if ((state->settings.priv.duplexFlags & DUPLEX_ON_WITH_UNIT) != DUPLEX_ON_WITH_UNIT) return true;
   if (AskUser(page, 4401, 4403, MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
     CheckRadioButton(page, HQ1200, DPI300, state->settings.dm.dmPrintQuality == LOW ? DPI300 : DPI600);
     return false;
   }
-  duplex = static_cast<WORD>(duplex & ~DUPLEX_ON_WITH_UNIT);
-  state->settings.dm.dmDuplex = DMDUPLEX_SIMPLEX;
-  CheckDlgButton(page, DUPLEX_BOX, BST_UNCHECKED);
-  CheckRadioButton(page, DUPLEX_UNIT, MANUAL_DUPLEX, MANUAL_DUPLEX);
+  DropDuplexUnit(page, state);
   return true;
 }
 
@@ -145,7 +138,7 @@ void ChooseResolution(HWND page, SheetState* state, SHORT quality) {
   dm.dmPrintQuality = quality;
   dm.dmYResolution = quality;
   ShowResolution(page, state);
-  Refresh(page, state);
+  if (IsSectionShowing(state, SECTION_PRINT_QUALITY)) Refresh(page, state);
   RedrawControl(page, PICTURE);
   MarkPageChanged(page);
 }
@@ -226,6 +219,8 @@ bool DrawItem(HWND, SheetState* state, const DRAWITEMSTRUCT* item) {
 }
 
 }  // namespace
+
+void ChooseNormalResolution(HWND page, SheetState* state) { ChooseResolution(page, state, NORMAL); }
 
 extern const SectionHooks PRINT_QUALITY_SECTION = {
     CONTROLS, std::size(CONTROLS), HELP, Init, Refresh, Reset, Command, DrawItem, nullptr, nullptr, nullptr,
