@@ -124,3 +124,29 @@ TEST_F(PreferencesCommand, AStepThatCannotBeDoneStopsTheScript) {
 }
 
 }  // namespace
+
+// What the Advanced page chooses reaches the job printed with the saved record.
+TEST_F(PreferencesCommand, AdvancedChoicesReachThePrintedJob) {
+  const std::string base = (state_.parent_path() / state_.filename()).string();
+  const std::string in = base + "-in.dev";
+  const std::string out = base + "-out.dev";
+  const std::string job = base + ".prn";
+  ASSERT_EQ(Run("settings convert --printer Office --mode 4 -o " + ShellQuote(in)).exitCode, 0);
+  const PxdrvRun run = Preferences(R"([{"tab": "Advanced"}, {"click": 239}, {"click": 243}, {"click": 246},
+                                       {"click": 192}, {"check": 258, "on": true}, {"click": 265},
+                                       {"check": 270, "on": true}, {"type": 271, "text": "0.50"}, {"ok": true}])",
+                                   "--settings " + ShellQuote(in) + " -o " + ShellQuote(out));
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto fields = RunPxdrvJson("settings show --json " + ShellQuote(out))["fields"];
+  EXPECT_EQ(fields["dmPrintQuality"], 300);
+  EXPECT_EQ(fields["tonerSave"], 1);
+  EXPECT_EQ(fields["dmDuplex"], 3);
+  EXPECT_EQ(fields["bindingOffset"], 127);  // 0.50 inches, in tenths of a millimetre
+  const PxdrvRun print = Run("print --quiet --printer Office --settings " + ShellQuote(out) + " " +
+                             ShellQuote(SourcePath("examples/example.pdf").string()) + " -o " + ShellQuote(job));
+  ASSERT_EQ(print.exitCode, 0) << print.err;
+  const std::string bytes = ReadBytes(job);
+  for (const std::string expected : {"@PJL SET RESOLUTION=300\n", "@PJL SET ECONOMODE=ON\n", "\x1B&l2S"}) {
+    EXPECT_NE(bytes.find(expected), std::string::npos) << expected;
+  }
+}
