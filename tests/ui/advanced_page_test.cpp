@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "pxwin/compstui.h"
@@ -580,6 +581,105 @@ TEST_F(AdvancedPageTest, DuplexUnitAsksToGiveUpHighResolution) {
     EXPECT_EQ(out.dm.dmPrintQuality, c.quality);
     EXPECT_EQ(out.priv.duplexFlags & 0x300, c.duplex);
   }
+}
+
+// Page Setting steps: scaling, the free percentage, mirror and reverse.
+TEST_F(AdvancedPageTest, PageSettingSteps) {
+  Install("BITTERN.PPD");
+  const auto type = [](const char16_t* text) {
+    return [text](HWND page) {
+      SetFocus(GetDlgItem(page, 214));
+      SetDlgItemTextW(page, 214, text);
+      SetFocus(GetDlgItem(page, 217));
+    };
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    BYTE scaling;
+    WORD percent;
+    BYTE pageFlags;
+    bool listEnabled;
+    bool percentEnabled;
+    const char16_t* percentText;
+    size_t beeps;
+  };
+  const Case cases[] = {
+      {"fit", {[](HWND page) { Click(page, 209); }}, 1, 100, 0, true, false, u"100", 0},
+      {"free 150", {[](HWND page) { Click(page, 210); }, type(u"150")}, 2, 150, 0, false, true, u"150", 0},
+      {"free 401 is refused", {[](HWND page) { Click(page, 210); }, type(u"401")}, 2, 100, 0, false, true, u"100", 0},
+      {"free letters beep", {[](HWND page) { Click(page, 210); }, type(u"4x")}, 2, 100, 0, false, true, u"100", 1},
+      {"free then off", {[](HWND page) { Click(page, 210); }, type(u"50"), [](HWND page) { Click(page, 208); }},
+       0, 100, 0, false, false, u"100", 0},
+      {"mirror and reverse", {[](HWND page) { Click(page, 217); }, [](HWND page) { Click(page, 228); }}, 0, 100, 3,
+       false, false, u"100", 0},
+      {"Default", {[](HWND page) { Click(page, 210); }, type(u"60"), [](HWND page) { Click(page, 217); },
+                   [](HWND page) { Click(page, 16); }},
+       0, 100, 0, false, false, u"100", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PxClearRequests();
+    std::vector<Step> steps{[](HWND page) { Click(page, 194); }};
+    steps.insert(steps.end(), c.steps.begin(), c.steps.end());
+    steps.push_back([&](HWND page) {
+      EXPECT_EQ(Enabled(page, 212), c.listEnabled);
+      EXPECT_EQ(Enabled(page, 214), c.percentEnabled);
+      EXPECT_EQ(Text(page, 214), c.percentText);
+      EXPECT_EQ(Visible(page, 203), true);
+      EXPECT_FALSE(Visible(page, 236));
+    });
+    const SettingsRecord out = Run(defaults_, steps);
+    EXPECT_EQ(out.priv.scalingMode, c.scaling);
+    EXPECT_EQ(out.priv.scalePercent, c.percent);
+    EXPECT_EQ(out.dm.dmScale, static_cast<SHORT>(c.percent));
+    EXPECT_EQ(out.priv.pageFlags & 3, c.pageFlags);
+    size_t beeps = 0;
+    for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
+      PX_REQUEST request{};
+      PxGetRequest(i, &request);
+      if (request.kind == PX_REQUEST_BEEP) ++beeps;
+    }
+    EXPECT_EQ(beeps, c.beeps);
+  }
+}
+
+// Scaling and multiple pages per sheet exclude each other: the user is asked
+// to go back to one page per sheet.
+TEST_F(AdvancedPageTest, ScalingAsksToResetMultiplePages) {
+  Install("BITTERN.PPD", true);
+  SettingsRecord in = defaults_;
+  in.priv.pagesPerSheet = 4;
+  for (const auto& [answer, scaling, pages] : {std::tuple{VK_ESCAPE, 0, 4}, std::tuple{VK_RETURN, 2, 1}}) {
+    SCOPED_TRACE(answer);
+    PxClearRequests();
+    const SettingsRecord out = Run(in, {[](HWND page) { Click(page, 194); }, [](HWND page) { Click(page, 210); },
+                                        [answer](HWND) { PxPostKeyPress(answer); }});
+    EXPECT_EQ(MessageTexts(), std::vector<std::u16string>{u"Scaling Setting"});
+    EXPECT_EQ(out.priv.scalingMode, scaling);
+    EXPECT_EQ(out.priv.pagesPerSheet, pages);
+  }
+}
+
+// The page picture: a grey shadow, and the printed area framed in blue in fit mode.
+TEST_F(AdvancedPageTest, PageSettingPicture) {
+  Install("BITTERN.PPD");
+  const auto colours = [](HWND page) {
+    SIZE size{};
+    PxPaintWindow(GetDlgItem(page, 203), nullptr, 0, &size);
+    std::vector<DWORD> bits(static_cast<size_t>(size.cx * size.cy));
+    EXPECT_TRUE(PxPaintWindow(GetDlgItem(page, 203), bits.data(), bits.size() * 4, &size));
+    return std::pair{std::count(bits.begin(), bits.end(), 0x0000FFu), std::count(bits.begin(), bits.end(), 0x808080u)};
+  };
+  std::ptrdiff_t plainBlue = 0;
+  Run(defaults_, {[](HWND page) { Click(page, 194); },
+                  [&](HWND page) {
+                    const auto [blue, grey] = colours(page);
+                    plainBlue = blue;
+                    EXPECT_GT(grey, 0);
+                    Click(page, 209);
+                  },
+                  [&](HWND page) { EXPECT_GT(colours(page).first, plainBlue + 20); }});
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 // The sections built so far; a kind without hooks shows no controls.
 extern const SectionHooks PRINT_QUALITY_SECTION;
 extern const SectionHooks DUPLEX_SECTION;
+extern const SectionHooks PAGE_SETTING_SECTION;
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {595, 8704, 41472, &PRINT_QUALITY_SECTION},
     {596, 8960, 41728, &DUPLEX_SECTION},
     {597, 9216, 41984, nullptr},
-    {598, 8448, 41216, nullptr},
+    {598, 8448, 41216, &PAGE_SETTING_SECTION},
     {599, 9472, 42240, nullptr},
     {600, 9728, 42496, nullptr},
 };
@@ -499,7 +500,9 @@ bool PageMessage(HWND page, SheetState* state, UINT message, WPARAM wParam, LPAR
       DestroyPage(page, state);
       return false;
     default:
-      return false;
+      return OfferToSections([&](const SectionHooks& hooks) {
+        return hooks.message != nullptr && hooks.message(page, state, message, wParam, lParam, answer);
+      });
   }
 }
 

@@ -40,6 +40,8 @@
 //             still hold (text fields) in the working record.
 //   link      a PageLink from the Basic page (page_links.h), every section;
 //             `showing` says whether this section is the current one.
+//   message   any other message (the scroll messages of a spin control, for
+//             one), offered to every section until one answers true.
 //
 // The controls of every section are hidden, disabled and have their mnemonics
 // neutralised while another section shows, so a hidden control is never
@@ -89,6 +91,7 @@ struct SectionHooks {
   bool (*check)(HWND page, SheetState* state);
   void (*apply)(HWND page, SheetState* state);
   void (*link)(HWND page, SheetState* state, PageLink link, bool showing);
+  bool (*message)(HWND page, SheetState* state, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* answer);
 };
 
 // ---- What the page offers its sections ------------------------------------

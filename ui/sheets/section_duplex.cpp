@@ -398,5 +398,5 @@ void DropDuplexUnit(HWND page, SheetState* state) {
 
 extern const SectionHooks DUPLEX_SECTION = {
     CONTROLS, std::size(CONTROLS), HELP, Init, Refresh, Reset, Command, DrawItem, nullptr, nullptr, Activate,
-    nullptr, Apply, Link,
+    nullptr, Apply, Link, nullptr,
 };

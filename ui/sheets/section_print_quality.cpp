@@ -224,5 +224,5 @@ void ChooseNormalResolution(HWND page, SheetState* state) { ChooseResolution(pag
 
 extern const SectionHooks PRINT_QUALITY_SECTION = {
     CONTROLS, std::size(CONTROLS), HELP, Init, Refresh, Reset, Command, DrawItem, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr,
 };
