@@ -15,6 +15,7 @@
 #include "pxwin/controls.h"
 #include "pxwin/dialogs.h"
 #include "pxwin/htmlhelp.h"
+#include "pxwin/htui.h"
 #include "pxwin/prsht.h"
 #include "pxwin/spooler.h"
 #include "pxwin/user_driven.h"
@@ -322,6 +323,41 @@ TEST_F(AdvancedPageTest, PrintQualitySteps) {
     EXPECT_EQ(out.priv.tonerSave, c.tonerSave);
     EXPECT_EQ(out.priv.grayFlags & 1, c.gray);
     EXPECT_EQ(out.priv.halftoneSource, c.halftone);
+  }
+}
+
+// Setting opens the system's halftone dialog over the record's halftone
+// information: OK stores what it shows, Cancel and a refused value keep it.
+TEST_F(AdvancedPageTest, SystemHalftoneDialog) {
+  Install("BITTERN.PPD");
+  struct Case {
+    const char* what;
+    const char16_t* red;
+    std::vector<INT> keys;  // pressed in the dialog after the edit
+    LONG gamma;
+    size_t messages;
+  };
+  const LONG stored = defaults_.priv.halftoneInfo.ColorInfo.RedGamma;
+  const Case cases[] = {
+      {"OK", u"1.5", {VK_RETURN}, 15000, 0},
+      {"Cancel", u"1.5", {VK_ESCAPE}, stored, 0},
+      {"out of range, then Cancel", u"9", {VK_RETURN, VK_RETURN, VK_ESCAPE}, stored, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PxClearRequests();
+    std::vector<Step> steps{[](HWND page) { Click(page, 250); }, [](HWND page) { Click(page, 251); },
+                            [&](HWND) {
+                              const HWND dialog = GetActiveWindow();
+                              EXPECT_EQ(Text(dialog, HTUI_RED_GAMMA), u"1.2500");
+                              SetDlgItemTextW(dialog, HTUI_RED_GAMMA, c.red);
+                              SetFocus(GetDlgItem(dialog, HTUI_RED_GAMMA));
+                            }};
+    for (INT key : c.keys) steps.push_back([key](HWND) { PxPostKeyPress(key); });
+    const SettingsRecord out = Run(defaults_, steps);
+    EXPECT_EQ(out.priv.halftoneInfo.ColorInfo.RedGamma, c.gamma);
+    EXPECT_EQ(out.priv.halftoneSource, 1);
+    EXPECT_EQ(MessageTexts().size(), c.messages);
   }
 }
 
