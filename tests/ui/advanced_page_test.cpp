@@ -20,6 +20,7 @@
 #include "pxwin/spooler.h"
 #include "pxwin/user_driven.h"
 #include "settings/defaults.h"
+#include "sheets/page_links.h"
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "support/test_model.h"
@@ -678,6 +679,26 @@ TEST_F(AdvancedPageTest, PageSettingSteps) {
     }
     EXPECT_EQ(beeps, c.beeps);
   }
+}
+
+// What the Basic page tells the Advanced page: scaling turned off there
+// turns it off here, a fit chosen there shows here.
+TEST_F(AdvancedPageTest, LinksFromTheBasicPage) {
+  Install("BITTERN.PPD");
+  SettingsRecord in = defaults_;
+  in.priv.scalingMode = 1;
+  in.priv.fitPaperSize2 = 9;
+  const SettingsRecord out = Run(in, {[](HWND page) { Click(page, 194); },
+                                      [](HWND page) {
+                                        EXPECT_TRUE(Checked(page, 209));
+                                        EXPECT_TRUE(Enabled(page, 212));
+                                        SendMessageW(page, PXM_PAGE_LINK, LINK_SCALING_OFF, 0);
+                                        EXPECT_TRUE(Checked(page, 208));
+                                        EXPECT_FALSE(Enabled(page, 212));
+                                        EXPECT_EQ(Text(page, 204), u"");
+                                      }});
+  EXPECT_EQ(out.priv.scalingMode, 0);
+  EXPECT_EQ(out.dm.dmScale, 100);
 }
 
 // Scaling and multiple pages per sheet exclude each other: the user is asked
