@@ -86,15 +86,28 @@ bool Visible(HWND page, INT id) { return IsWindowVisible(GetDlgItem(page, id)) !
 bool Enabled(HWND page, INT id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
 bool Checked(HWND page, INT id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
 
-std::vector<std::u16string> MessageTexts() {
-  std::vector<std::u16string> texts;
+// The recorded requests of a kind.
+std::vector<PX_REQUEST> Requests(DWORD kind) {
+  std::vector<PX_REQUEST> found;
   for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
     PX_REQUEST request{};
     PxGetRequest(i, &request);
-    if (request.kind == PX_REQUEST_MESSAGEBOX) texts.emplace_back(request.text[1]);
+    if (request.kind == kind) found.push_back(request);
+  }
+  return found;
+}
+
+// Their non-empty texts `field`.
+std::vector<std::u16string> Requests(DWORD kind, size_t field) {
+  std::vector<std::u16string> texts;
+  for (const PX_REQUEST& request : Requests(kind)) {
+    if (request.text[field][0] != u'\0') texts.emplace_back(request.text[field]);
   }
   return texts;
 }
+
+// The captions of the message boxes shown.
+std::vector<std::u16string> MessageTexts() { return Requests(PX_REQUEST_MESSAGEBOX, 1); }
 
 class AdvancedPageTest : public testing::Test {
  protected:
@@ -413,13 +426,7 @@ TEST_F(AdvancedPageTest, HelpFollowsTheCurrentSection) {
                        SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
                      },
                  });
-  std::vector<std::u16string> topics;
-  for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
-    PX_REQUEST request{};
-    PxGetRequest(i, &request);
-    if (request.kind == PX_REQUEST_HTMLHELP && request.number == HH_DISPLAY_TOPIC) topics.emplace_back(request.text[1]);
-  }
-  EXPECT_EQ(topics, (std::vector<std::u16string>{u"html/as_print_quality.htm", u"html/as_print_quality_small.htm",
+  EXPECT_EQ(Requests(PX_REQUEST_HTMLHELP, 1), (std::vector<std::u16string>{u"html/as_print_quality.htm", u"html/as_print_quality_small.htm",
                                                  u"html/as_page.htm", u"html/as_page_small.htm"}));
 }
 
@@ -671,13 +678,7 @@ TEST_F(AdvancedPageTest, PageSettingSteps) {
     EXPECT_EQ(out.priv.scalePercent, c.percent);
     EXPECT_EQ(out.dm.dmScale, static_cast<SHORT>(c.percent));
     EXPECT_EQ(out.priv.pageFlags & 3, c.pageFlags);
-    size_t beeps = 0;
-    for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
-      PX_REQUEST request{};
-      PxGetRequest(i, &request);
-      if (request.kind == PX_REQUEST_BEEP) ++beeps;
-    }
-    EXPECT_EQ(beeps, c.beeps);
+    EXPECT_EQ(Requests(PX_REQUEST_BEEP).size(), c.beeps);
   }
 }
 

@@ -277,9 +277,7 @@ void ShowTooltip(HWND page, const SheetState* state) {
   GetTextExtentPoint32W(dc, shown.c_str(), static_cast<INT>(shown.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(page, dc);
-  RECT rect;
-  GetWindowRect(button, &rect);
-  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+  const RECT rect = ControlRect(page, FIRST_SECTION_BUTTON + number - 1);
   SetWindowPos(tooltip, HWND_TOP, rect.left, rect.bottom + TOOLTIP_GAP, extent.cx + 2 * TOOLTIP_PADDING,
                extent.cy + 2 * TOOLTIP_PADDING, SWP_SHOWWINDOW);
   RedrawControl(page, TOOLTIP_CONTROL);
@@ -572,6 +570,13 @@ void HideControl(HWND page, INT id) {
   if (control == nullptr) return;
   ShowWindow(control, SW_HIDE);
   EnableWindow(control, FALSE);
+}
+
+RECT ControlRect(HWND page, INT id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(page, id), &rect);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
 }
 
 void RedrawControl(HWND page, INT id) {

@@ -110,6 +110,8 @@ void EnableControl(HWND page, INT id, bool enabled);
 void EnableControls(HWND page, ControlSpan span, bool enabled);
 // Hides (and disables) a control.
 void HideControl(HWND page, INT id);
+// A control's rectangle in the page's client coordinates.
+RECT ControlRect(HWND page, INT id);
 // Redraws a control now.
 void RedrawControl(HWND page, INT id);
 // Tells the sheet that the page changed something.

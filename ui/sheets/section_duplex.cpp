@@ -182,21 +182,14 @@ void SetTypeCaptions(HWND page, const SheetState* state) {
   for (INT n = 0; n < TYPE_COUNT; ++n) SetSectionText(page, FIRST_TYPE + n, LoadText(TYPE_CAPTIONS[n][layout]));
 }
 
-RECT ChildRect(HWND page, INT id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(page, id), &rect);
-  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 // Without a duplex unit to choose, the type and offset controls move up into
 // the room of the unit and manual buttons.
 void CloseUnitGap(HWND page) {
-  const LONG shift = ChildRect(page, TYPE_LABEL).top - ChildRect(page, UNIT).top;
+  const LONG shift = ControlRect(page, TYPE_LABEL).top - ControlRect(page, UNIT).top;
   for (INT id = TYPE_LABEL; id <= LAST_CONTROL; ++id) {
     const HWND control = GetDlgItem(page, id);
     if (control == nullptr) continue;
-    const RECT rect = ChildRect(page, id);
+    const RECT rect = ControlRect(page, id);
     SetWindowPos(control, nullptr, rect.left, rect.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   WCHAR manual[64] = {};
@@ -232,7 +225,7 @@ void Init(HWND page, SheetState* state, bool firstTime) {
   CheckRadioButton(page, MILLIMETRES, INCHES, InInches(state) ? INCHES : MILLIMETRES);
   ShowOffset(page, state);
   if (firstTime) {
-    CentrePicture(GetDlgItem(page, PICTURE), PICTURE_WIDTH, PICTURE_HEIGHT, ChildRect(page, GROUP));
+    CentrePicture(GetDlgItem(page, PICTURE), PICTURE_WIDTH, PICTURE_HEIGHT, ControlRect(page, GROUP));
     if (!IsMpTrayModel(state)) CloseUnitGap(page);
     ApplyManualSource(page, state);
   }

@@ -125,18 +125,11 @@ void RedrawPicture(HWND page) {
   RedrawControl(page, OUTPUT_TEXT);
 }
 
-RECT ChildRect(HWND page, INT id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(page, id), &rect);
-  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 // The output area and the page in it: one square between the two texts.
 void PlacePictures(HWND page) {
-  const RECT group = ChildRect(page, GROUP);
-  const RECT above = ChildRect(page, DOCUMENT_TEXT);
-  const RECT below = ChildRect(page, OUTPUT_TEXT);
+  const RECT group = ControlRect(page, GROUP);
+  const RECT above = ControlRect(page, DOCUMENT_TEXT);
+  const RECT below = ControlRect(page, OUTPUT_TEXT);
   const RECT between{group.left, above.bottom, group.right, below.top};
   const LONG side = std::min(between.right - between.left - 4, between.bottom - between.top - 4);
   for (INT id : {AREA, PAGE_PICTURE}) CentrePicture(GetDlgItem(page, id), side, side, between);

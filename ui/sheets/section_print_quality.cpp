@@ -60,18 +60,11 @@ void ShowResolution(HWND page, const SheetState* state) {
   SetSectionText(page, RESOLUTION_TEXT, PlainCaption(page, button));
 }
 
-RECT ChildRect(HWND page, INT id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(page, id), &rect);
-  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 // Without HQ 1200 the other two resolutions move up into its room.
 void CloseResolutionGap(HWND page) {
-  const LONG shift = (ChildRect(page, DPI600).top - ChildRect(page, HQ1200).top) / 2;
+  const LONG shift = (ControlRect(page, DPI600).top - ControlRect(page, HQ1200).top) / 2;
   for (INT id : {DPI600, DPI300}) {
-    const RECT rect = ChildRect(page, id);
+    const RECT rect = ControlRect(page, id);
     SetWindowPos(GetDlgItem(page, id), nullptr, rect.left, rect.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   HideControl(page, HQ1200);
@@ -81,7 +74,7 @@ void CloseResolutionGap(HWND page) {
 void Init(HWND page, SheetState* state, bool firstTime) {
   const PrivateSettings& priv = state->settings.priv;
   if (firstTime) {
-    CentrePicture(GetDlgItem(page, PICTURE), PICTURE_WIDTH, PICTURE_HEIGHT, ChildRect(page, GROUP));
+    CentrePicture(GetDlgItem(page, PICTURE), PICTURE_WIDTH, PICTURE_HEIGHT, ControlRect(page, GROUP));
     if (IsCompactModel(state)) CloseResolutionGap(page);
   }
   ShowResolution(page, state);
