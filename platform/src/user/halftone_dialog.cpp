@@ -20,7 +20,10 @@ struct Session {
   DEVHTINFO working;
 };
 
-std::u16string Decimal(LONG value) {
+// A stored value as the edit shows it; one below zero, which no device has,
+// shows as zero.
+std::u16string Decimal(LONG stored) {
+  const LONG value = stored < 0 ? 0 : stored;
   std::u16string text;
   LONG whole = value / DECIMAL_PLACES;
   LONG fraction = value % DECIMAL_PLACES;
