@@ -106,9 +106,8 @@ void FillOutputPapers(HWND page, const SheetState* state) {
 
 void ShowTexts(HWND page, const SheetState* state) {
   const PrivateSettings& priv = state->settings.priv;
-  SetDlgItemTextW(page, DOCUMENT_TEXT, PaperName(state, state->settings.dm.dmPaperSize).c_str());
-  const std::u16string output = priv.scalingMode == SCALING_FIT ? PaperName(state, priv.fitPaperSize2) : u"";
-  SetDlgItemTextW(page, OUTPUT_TEXT, output.c_str());
+  SetSectionText(page, DOCUMENT_TEXT, PaperName(state, state->settings.dm.dmPaperSize));
+  SetSectionText(page, OUTPUT_TEXT, priv.scalingMode == SCALING_FIT ? PaperName(state, priv.fitPaperSize2) : u"");
 }
 
 void ShowPercent(HWND page, const SheetState* state) {
