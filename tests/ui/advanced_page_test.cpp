@@ -82,6 +82,15 @@ std::u16string Text(HWND page, INT id) {
   return text;
 }
 
+// How many pixels of the window, painted now, have the colour (0xRRGGBB).
+std::ptrdiff_t PixelsOf(HWND window, DWORD colour) {
+  SIZE size{};
+  PxPaintWindow(window, nullptr, 0, &size);
+  std::vector<DWORD> bits(static_cast<size_t>(size.cx * size.cy));
+  EXPECT_TRUE(PxPaintWindow(window, bits.data(), bits.size() * 4, &size));
+  return std::count(bits.begin(), bits.end(), colour);
+}
+
 bool Visible(HWND page, INT id) { return IsWindowVisible(GetDlgItem(page, id)) != FALSE; }
 bool Enabled(HWND page, INT id) { return IsWindowEnabled(GetDlgItem(page, id)) != FALSE; }
 bool Checked(HWND page, INT id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
@@ -267,6 +276,8 @@ TEST_F(AdvancedPageTest, SwitchingSectionsHidesTheOthersAndTheirMnemonics) {
                                                 [](HWND page) {
                                                   EXPECT_TRUE(Visible(page, 238));
                                                   EXPECT_EQ(Text(page, 238), u"600 dp&i");
+                                                  // The resolution text is drawn in blue.
+                                                  EXPECT_GT(PixelsOf(GetDlgItem(page, 233), 0x0000FF), 0);
                                                   EXPECT_FALSE(Visible(page, 208));
                                                   EXPECT_EQ(Text(page, 208), u"Off");
                                                   Click(page, 193);
@@ -723,11 +734,8 @@ TEST_F(AdvancedPageTest, ScalingAsksToResetMultiplePages) {
 TEST_F(AdvancedPageTest, PageSettingPicture) {
   Install("BITTERN.PPD");
   const auto colours = [](HWND page) {
-    SIZE size{};
-    PxPaintWindow(GetDlgItem(page, 203), nullptr, 0, &size);
-    std::vector<DWORD> bits(static_cast<size_t>(size.cx * size.cy));
-    EXPECT_TRUE(PxPaintWindow(GetDlgItem(page, 203), bits.data(), bits.size() * 4, &size));
-    return std::pair{std::count(bits.begin(), bits.end(), 0x0000FFu), std::count(bits.begin(), bits.end(), 0x808080u)};
+    const HWND picture = GetDlgItem(page, 203);
+    return std::pair{PixelsOf(picture, 0x0000FF), PixelsOf(picture, 0x808080)};
   };
   std::ptrdiff_t plainBlue = 0;
   Run(defaults_, {[](HWND page) { Click(page, 194); },
