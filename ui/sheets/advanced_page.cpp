@@ -3,7 +3,6 @@
 #include "sheets/advanced_page.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
