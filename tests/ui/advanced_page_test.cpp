@@ -386,6 +386,40 @@ TEST_F(AdvancedPageTest, SystemHalftoneDialog) {
   }
 }
 
+// The compact model (number 2) never offers HQ 1200: the other two
+// resolutions move up into its place, and toner save stays available.
+TEST_F(AdvancedPageTest, CompactModelHasNoHighResolution) {
+  const std::filesystem::path file = WriteStateFile(
+      "advanced-compact.ppd",
+      "*PPD-Adobe: \"4.3\"\n*NickName: \"PXGX1202 Test\"\n*PrinterCaps: \"32768\"\n"
+      "*DefaultPageSize: A4\n*PageSize A4: \"\"\n*PaperDimension A4: \"595 842\"\n"
+      "*DefaultResolution: 600dpi\n*Resolution 1200dpi: \"\"\n*Resolution 600dpi: \"\"\n*Resolution 300dpi: \"\"\n");
+  const ModelPtr model = LoadModelFile(file);
+  ASSERT_TRUE(model != nullptr && MakeDefaultSettings(&defaults_, u"device", model.get(), false));
+  ASSERT_EQ(defaults_.priv.modelCode & 0xFF, 2);
+  printer_.emplace(file, TestPrinterSetup().Defaults(&defaults_.dm));
+  const auto top = [](HWND page, INT id) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(page, id), &rect);
+    return rect.top;
+  };
+  const SettingsRecord out = Run(defaults_, {[&](HWND page) {
+                                               EXPECT_FALSE(Visible(page, 236));
+                                               EXPECT_FALSE(Visible(page, 237));
+                                               EXPECT_TRUE(Enabled(page, 243));
+                                               // 600 dpi moved up by half a row towards HQ 1200's place.
+                                               EXPECT_NEAR(2 * (top(page, 238) - top(page, 236)),
+                                                           top(page, 239) - top(page, 238), 1);
+                                               Click(page, 193);
+                                             },
+                                             [](HWND page) { Click(page, 191); },
+                                             [](HWND page) {
+                                               EXPECT_FALSE(Visible(page, 236));
+                                               Click(page, 239);
+                                             }});
+  EXPECT_EQ(out.dm.dmPrintQuality, 300);
+}
+
 // HQ 1200 and duplex by the duplex unit exclude each other: the user is
 // asked, Cancel keeps the earlier resolution, OK gives duplex up.
 TEST_F(AdvancedPageTest, HighResolutionAsksToGiveUpTheDuplexUnit) {
