@@ -525,6 +525,24 @@ TEST_F(AdvancedPageTest, DuplexEnablingMatrix) {
   }
 }
 
+// A manual source chosen on the Basic page leaves duplex to be done by hand.
+TEST_F(AdvancedPageTest, ManualSourceGivesUpTheDuplexUnit) {
+  Install("BITTERN.PPD", true);
+  SettingsRecord in = defaults_;
+  in.priv.duplexFlags = 0x300;
+  in.dm.dmDuplex = DMDUPLEX_VERTICAL;
+  in.priv.refreshFlags = 1u << 6;
+  in.priv.destinationMode = 2;
+  const SettingsRecord out = Run(in, {[](HWND page) { Click(page, 192); },
+                                      [](HWND page) {
+                                        EXPECT_TRUE(Checked(page, 260));
+                                        EXPECT_FALSE(Enabled(page, 259));
+                                        EXPECT_TRUE(Enabled(page, 260));
+                                      }});
+  EXPECT_EQ(out.priv.duplexFlags & 0x300, 0x100);
+  EXPECT_EQ(out.priv.destinationMode, 0);
+}
+
 // Duplex steps: what each choice stores, dmDuplex by type and layout, and the
 // captions of the types in the turned layout.
 TEST_F(AdvancedPageTest, DuplexSteps) {
