@@ -48,6 +48,25 @@ class PreferencesCommand : public testing::Test {
     }
     return files;
   }
+  // The record OK of the script's sheet writes, from the printer's defaults;
+  // empty when the script fails.
+  std::string SavedRecord(const std::string& script) const {
+    const std::string base = (state_.parent_path() / state_.filename()).string();
+    const std::string in = base + "-in.dev";
+    const std::string out = base + "-out.dev";
+    EXPECT_EQ(Run("settings convert --printer Office --mode 4 -o " + ShellQuote(in)).exitCode, 0);
+    const PxdrvRun run = Preferences(script, "--settings " + ShellQuote(in) + " -o " + ShellQuote(out));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return out;
+  }
+  // The bytes of the example document printed with `record`.
+  std::string PrintedJob(const std::string& record) const {
+    const std::string job = (state_.parent_path() / (state_.filename().string() + ".prn")).string();
+    const PxdrvRun print = Run("print --quiet --printer Office --settings " + ShellQuote(record) + " " +
+                               ShellQuote(SourcePath("examples/example.pdf").string()) + " -o " + ShellQuote(job));
+    EXPECT_EQ(print.exitCode, 0) << print.err;
+    return ReadBytes(job);
+  }
   std::filesystem::path state_;
 };
 
@@ -152,4 +171,33 @@ TEST_F(PreferencesCommand, AboutBoxFromTheBasicPage) {
   for (const auto& window : sheet["windows"]) texts[window["id"].get<int>()] = window["text"];
   EXPECT_EQ(texts[20], "Corvane Bittern");
   EXPECT_EQ(texts[362], "Version 1.89");
+}
+
+// What the Advanced page chooses reaches the job printed with the saved record.
+TEST_F(PreferencesCommand, AdvancedChoicesReachThePrintedJob) {
+  const std::string out = SavedRecord(R"([{"tab": "Advanced"}, {"click": 239}, {"click": 243}, {"click": 246},
+                                       {"click": 192}, {"check": 258, "on": true}, {"click": 265},
+                                       {"check": 270, "on": true}, {"type": 271, "text": "0.50"}, {"ok": true}])");
+  const auto fields = RunPxdrvJson("settings show --json " + ShellQuote(out))["fields"];
+  EXPECT_EQ(fields["dmPrintQuality"], 300);
+  EXPECT_EQ(fields["tonerSave"], 1);
+  EXPECT_EQ(fields["dmDuplex"], 3);
+  EXPECT_EQ(fields["bindingOffset"], 127);  // 0.50 inches, in tenths of a millimetre
+  const std::string bytes = PrintedJob(out);
+  for (const std::string expected : {"@PJL SET RESOLUTION=300\n", "@PJL SET ECONOMODE=ON\n", "\x1B&l2S"}) {
+    EXPECT_NE(bytes.find(expected), std::string::npos) << expected;
+  }
+}
+
+// Free scaling and mirror print from the Page Setting section reach the job.
+TEST_F(PreferencesCommand, PageSettingChoicesReachThePrintedJob) {
+  const std::string out = SavedRecord(R"([{"tab": "Advanced"}, {"click": 194}, {"click": 210},
+                                       {"type": 214, "text": "150"}, {"check": 217, "on": true}, {"ok": true}])");
+  const auto fields = RunPxdrvJson("settings show --json " + ShellQuote(out))["fields"];
+  EXPECT_EQ(fields["scalingMode"], 2);
+  EXPECT_EQ(fields["scalePercent"], 150);
+  EXPECT_EQ(fields["dmScale"], 150);
+  EXPECT_EQ(fields["pageFlags"], 1);
+  const std::string bytes = PrintedJob(out);
+  EXPECT_NE(bytes.find("\x1B&l2O"), std::string::npos) << "the mirrored page is turned";
 }

@@ -3,7 +3,6 @@
 #include "sheets/advanced_page.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +18,8 @@
 
 // The sections built so far; a kind without hooks shows no controls.
 extern const SectionHooks PRINT_QUALITY_SECTION;
+extern const SectionHooks DUPLEX_SECTION;
+extern const SectionHooks PAGE_SETTING_SECTION;
 
 namespace {
 
@@ -31,9 +32,9 @@ struct SectionRow {
 
 constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {595, 8704, 41472, &PRINT_QUALITY_SECTION},
-    {596, 8960, 41728, nullptr},
+    {596, 8960, 41728, &DUPLEX_SECTION},
     {597, 9216, 41984, nullptr},
-    {598, 8448, 41216, nullptr},
+    {598, 8448, 41216, &PAGE_SETTING_SECTION},
     {599, 9472, 42240, nullptr},
     {600, 9728, 42496, nullptr},
 };
@@ -205,6 +206,7 @@ void ShowSection(HWND page, SheetState* state) {
   for (const ControlSpan span : ALL_SECTION_CONTROLS) {
     for (INT id = span.first; id <= span.last; ++id) HideSectionControl(page, data, id);
   }
+  EnableControl(page, BUTTON_DEFAULT, state->canModify != FALSE);
   const SectionHooks* hooks = HooksOf(CurrentKind(state));
   if (hooks == nullptr) return;
   for (size_t i = 0; i < hooks->controlSpanCount; ++i) {
@@ -274,9 +276,7 @@ void ShowTooltip(HWND page, const SheetState* state) {
   GetTextExtentPoint32W(dc, shown.c_str(), static_cast<INT>(shown.size()), &extent);
   SelectObject(dc, old);
   ReleaseDC(page, dc);
-  RECT rect;
-  GetWindowRect(button, &rect);
-  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+  const RECT rect = ControlRect(page, FIRST_SECTION_BUTTON + number - 1);
   SetWindowPos(tooltip, HWND_TOP, rect.left, rect.bottom + TOOLTIP_GAP, extent.cx + 2 * TOOLTIP_PADDING,
                extent.cy + 2 * TOOLTIP_PADDING, SWP_SHOWWINDOW);
   RedrawControl(page, TOOLTIP_CONTROL);
@@ -497,7 +497,9 @@ bool PageMessage(HWND page, SheetState* state, UINT message, WPARAM wParam, LPAR
       DestroyPage(page, state);
       return false;
     default:
-      return false;
+      return OfferToSections([&](const SectionHooks& hooks) {
+        return hooks.message != nullptr && hooks.message(page, state, message, wParam, lParam, answer);
+      });
   }
 }
 
@@ -567,6 +569,13 @@ void HideControl(HWND page, INT id) {
   if (control == nullptr) return;
   ShowWindow(control, SW_HIDE);
   EnableWindow(control, FALSE);
+}
+
+RECT ControlRect(HWND page, INT id) {
+  RECT rect{};
+  GetWindowRect(GetDlgItem(page, id), &rect);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
 }
 
 void RedrawControl(HWND page, INT id) {

@@ -40,6 +40,8 @@
 //             still hold (text fields) in the working record.
 //   link      a PageLink from the Basic page (page_links.h), every section;
 //             `showing` says whether this section is the current one.
+//   message   any other message (the scroll messages of a spin control, for
+//             one), offered to every section until one answers true.
 //
 // The controls of every section are hidden, disabled and have their mnemonics
 // neutralised while another section shows, so a hidden control is never
@@ -89,6 +91,7 @@ struct SectionHooks {
   bool (*check)(HWND page, SheetState* state);
   void (*apply)(HWND page, SheetState* state);
   void (*link)(HWND page, SheetState* state, PageLink link, bool showing);
+  bool (*message)(HWND page, SheetState* state, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* answer);
 };
 
 // ---- What the page offers its sections ------------------------------------
@@ -107,6 +110,8 @@ void EnableControl(HWND page, INT id, bool enabled);
 void EnableControls(HWND page, ControlSpan span, bool enabled);
 // Hides (and disables) a control.
 void HideControl(HWND page, INT id);
+// A control's rectangle in the page's client coordinates.
+RECT ControlRect(HWND page, INT id);
 // Redraws a control now.
 void RedrawControl(HWND page, INT id);
 // Tells the sheet that the page changed something.
@@ -115,3 +120,11 @@ void MarkPageChanged(HWND page);
 std::u16string LoadText(UINT id);
 // A message box with the string texts `textId` and `captionId`; its answer.
 INT AskUser(HWND page, UINT textId, UINT captionId, UINT type);
+
+// ---- What one section asks of another ---------------------------------------
+
+// Print Quality: 600 dpi chosen, as when the duplex unit wins over HQ 1200.
+void ChooseNormalResolution(HWND page, SheetState* state);
+// Duplex: duplex turned off and the unit given up for manual duplex, as when
+// HQ 1200 wins over the duplex unit.
+void DropDuplexUnit(HWND page, SheetState* state);

@@ -40,9 +40,6 @@ constexpr SHORT NORMAL = 600;
 constexpr SHORT LOW = 300;
 constexpr DWORD HALFTONE_DIALOG_DPI = 1200;
 constexpr WORD DUPLEX_ON_WITH_UNIT = DUPLEX_FLAG_REQUESTED | DUPLEX_FLAG_PRINTER_DUPLEXES;
-constexpr INT DUPLEX_BOX = 258;
-constexpr INT DUPLEX_UNIT = 259;
-constexpr INT MANUAL_DUPLEX = 260;
 
 constexpr ControlSpan CONTROLS[] = {{229, 252}};
 constexpr ControlHelp HELP[] = {
@@ -63,18 +60,11 @@ void ShowResolution(HWND page, const SheetState* state) {
   SetSectionText(page, RESOLUTION_TEXT, PlainCaption(page, button));
 }
 
-RECT ChildRect(HWND page, INT id) {
-  RECT rect{};
-  GetWindowRect(GetDlgItem(page, id), &rect);
-  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&rect), 2);
-  return rect;
-}
-
 // Without HQ 1200 the other two resolutions move up into its room.
 void CloseResolutionGap(HWND page) {
-  const LONG shift = (ChildRect(page, DPI600).top - ChildRect(page, HQ1200).top) / 2;
+  const LONG shift = (ControlRect(page, DPI600).top - ControlRect(page, HQ1200).top) / 2;
   for (INT id : {DPI600, DPI300}) {
-    const RECT rect = ChildRect(page, id);
+    const RECT rect = ControlRect(page, id);
     SetWindowPos(GetDlgItem(page, id), nullptr, rect.left, rect.top - shift, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
   HideControl(page, HQ1200);
@@ -84,7 +74,7 @@ void CloseResolutionGap(HWND page) {
 void Init(HWND page, SheetState* state, bool firstTime) {
   const PrivateSettings& priv = state->settings.priv;
   if (firstTime) {
-    CentrePicture(GetDlgItem(page, PICTURE), PICTURE_WIDTH, PICTURE_HEIGHT, ChildRect(page, GROUP));
+    CentrePicture(GetDlgItem(page, PICTURE), PICTURE_WIDTH, PICTURE_HEIGHT, ControlRect(page, GROUP));
     if (IsCompactModel(state)) CloseResolutionGap(page);
   }
   ShowResolution(page, state);
@@ -125,16 +115,12 @@ void Reset(HWND page, SheetState* state) {
 // HQ 1200 and the duplex unit exclude each other: the user gives duplex up
 // (true) or keeps the old resolution (false).
 bool GiveUpDuplexUnit(HWND page, SheetState* state) {
-  WORD& duplex = state->settings.priv.duplexFlags;
-  if ((duplex & DUPLEX_ON_WITH_UNIT) != DUPLEX_ON_WITH_UNIT) return true;
+  if ((state->settings.priv.duplexFlags & DUPLEX_ON_WITH_UNIT) != DUPLEX_ON_WITH_UNIT) return true;
   if (AskUser(page, 4401, 4403, MB_OKCANCEL | MB_ICONWARNING) != IDOK) {
     CheckRadioButton(page, HQ1200, DPI300, state->settings.dm.dmPrintQuality == LOW ? DPI300 : DPI600);
     return false;
   }
-  duplex = static_cast<WORD>(duplex & ~DUPLEX_ON_WITH_UNIT);
-  state->settings.dm.dmDuplex = DMDUPLEX_SIMPLEX;
-  CheckDlgButton(page, DUPLEX_BOX, BST_UNCHECKED);
-  CheckRadioButton(page, DUPLEX_UNIT, MANUAL_DUPLEX, MANUAL_DUPLEX);
+  DropDuplexUnit(page, state);
   return true;
 }
 
@@ -145,7 +131,7 @@ void ChooseResolution(HWND page, SheetState* state, SHORT quality) {
   dm.dmPrintQuality = quality;
   dm.dmYResolution = quality;
   ShowResolution(page, state);
-  Refresh(page, state);
+  if (IsSectionShowing(state, SECTION_PRINT_QUALITY)) Refresh(page, state);
   RedrawControl(page, PICTURE);
   MarkPageChanged(page);
 }
@@ -227,7 +213,9 @@ bool DrawItem(HWND, SheetState* state, const DRAWITEMSTRUCT* item) {
 
 }  // namespace
 
+void ChooseNormalResolution(HWND page, SheetState* state) { ChooseResolution(page, state, NORMAL); }
+
 extern const SectionHooks PRINT_QUALITY_SECTION = {
     CONTROLS, std::size(CONTROLS), HELP, Init, Refresh, Reset, Command, DrawItem, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr,
 };
