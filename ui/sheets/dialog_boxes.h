@@ -71,3 +71,19 @@ std::u16string LoadText(HMODULE module, UINT id);
 INT ShowMessage(HWND owner, HMODULE resources, UINT textId, UINT captionId, UINT type);
 // The printer's name, empty when the spooler cannot say.
 std::u16string PrinterNameOf(HANDLE printer);
+
+// ---- the quick print setup monitor's settings file -------------------------------------------
+struct QuickSetupFile {
+  std::u16string path;     // the per-user file of a registered monitor, else the bare name
+  bool registered = false;  // the monitor (3.1 and later) keeps its file in the user folder
+  std::u16string printer;  // the printer's section
+};
+// None when the monitor's file or the printer's name cannot be had.
+std::optional<QuickSetupFile> QuickSetupFileOf(SheetState* state);
+// The printer's items ("Set", else the model's default list copied in) as
+// a mask of 0x703; 0 when there is none.
+DWORD ReadQuickSetupItems(HWND owner, HMODULE resources, const QuickSetupFile& file, HMODULE stringModule,
+                          bool* reported);
+// Starts the monitor when it runs or the record turns it on: its program
+// path and arguments quoted as arguments, never from the service account.
+void StartQuickSetupMonitor(const SheetState* state, const QuickSetupFile& file);

@@ -1,0 +1,191 @@
+// The choice of the items the quick print setup monitor shows, kept in the
+// monitor's settings file, and the start of the monitor.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "pxwin/controls.h"
+#include "pxwin/profile.h"
+#include "pxwin/shell.h"
+#include "pxwin/spooler.h"
+#include "services/companions.h"
+#include "services/decimal_text.h"
+#include "services/process_account.h"
+#include "sheets/dialog_boxes.h"
+
+namespace {
+
+constexpr char16_t MONITOR_CLASS[] = u"CVQPSMON";
+constexpr char16_t MONITOR_PROGRAM[] = u"CVQPSMON.EXE";
+constexpr UINT STRING_LANGUAGE_KEY = 4228;
+constexpr UINT STRING_MANUAL_DUPLEX = 4225;
+constexpr DWORD ITEM_MASK = 0x703;
+constexpr WORD SOURCE_FLAG_MP_TRAY_MODEL = 1u << 15;
+
+struct Item {
+  INT number;  // as "Set" lists it
+  DWORD bit;
+  INT box;
+};
+// In the order "Set" lists them.
+constexpr std::array<Item, 5> ITEMS = {{{10, 0x100, 531}, {11, 0x200, 532}, {12, 0x400, 533}, {1, 0x1, 534}, {2, 0x2, 535}}};
+constexpr DWORD SOURCE_BIT = 0x1;
+
+struct QuickSetupContext {
+  HMODULE resources;
+  SheetState* state;
+  QuickSetupFile file;
+  DWORD items;
+  bool reported = false;
+};
+
+DWORD BitsOfSet(const std::u16string& set) {
+  DWORD bits = 0;
+  INT number = -1;
+  for (size_t i = 0; i <= set.size(); ++i) {
+    const char16_t c = i < set.size() ? set[i] : u',';
+    if (c >= u'0' && c <= u'9') {
+      number = (number < 0 ? 0 : number) * 10 + (c - u'0');
+      if (number > 1000) number = 1000;
+      continue;
+    }
+    for (const Item& item : ITEMS) {
+      if (item.number == number) bits |= item.bit;
+    }
+    number = -1;
+  }
+  return bits;
+}
+
+std::u16string SetOfBits(DWORD bits) {
+  std::u16string set;
+  for (const Item& item : ITEMS) {
+    if (!(bits & item.bit)) continue;
+    if (!set.empty()) set += u',';
+    set += Decimal(static_cast<DWORD>(item.number));
+  }
+  return set;
+}
+
+std::u16string Hex(DWORD value) {
+  constexpr char16_t DIGITS[] = u"0123456789abcdef";
+  std::u16string text;
+  do {
+    text.insert(text.begin(), DIGITS[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  return u"0x" + text;
+}
+
+// Models whose paper source the monitor cannot set.
+bool OffersSource(const PrivateSettings& priv) {
+  const BYTE model = static_cast<BYTE>(priv.modelCode & 0xFF);
+  return !((model >= 72 && model <= 82) || (model >= 85 && model <= 87) || (model >= 0xC0 && model <= 0xDF));
+}
+
+void Place(HWND dialog, INT box, INT atBox) {
+  RECT at;
+  GetWindowRect(GetDlgItem(dialog, atBox), &at);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&at), 2);
+  SetWindowPos(GetDlgItem(dialog, box), nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+}
+
+INT_PTR QuickSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* context = reinterpret_cast<QuickSetupContext*>(GetWindowLongPtrW(dialog, DWLP_USER));
+  if (message == WM_INITDIALOG) {
+    SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+    context = reinterpret_cast<QuickSetupContext*>(lParam);
+    const PrivateSettings& priv = context->state->settings.priv;
+    if (!OffersSource(priv)) {
+      context->items &= ~SOURCE_BIT;
+      Place(dialog, 535, 534);
+      ShowWindow(GetDlgItem(dialog, 534), SW_HIDE);
+    }
+    if (!(priv.sourceFlags & SOURCE_FLAG_MP_TRAY_MODEL)) {
+      SetDlgItemTextW(dialog, 532, LoadText(context->resources, STRING_MANUAL_DUPLEX).c_str());
+    }
+    for (const Item& item : ITEMS) CheckDlgButton(dialog, item.box, (context->items & item.bit) ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+  }
+  if (context == nullptr || message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return FALSE;
+  const INT id = LOWORD(wParam);
+  for (const Item& item : ITEMS) {
+    if (item.box != id) continue;
+    const DWORD toggled = context->items ^ item.bit;
+    // The last checked item stays checked.
+    if (toggled != 0) context->items = toggled;
+    CheckDlgButton(dialog, id, (context->items & item.bit) ? BST_CHECKED : BST_UNCHECKED);
+    return TRUE;
+  }
+  if (id == IDOK || id == IDCANCEL) EndDialog(dialog, id);
+  return id == IDOK || id == IDCANCEL;
+}
+
+}  // namespace
+
+std::optional<QuickSetupFile> QuickSetupFileOf(SheetState* state) {
+  QuickSetupFile file;
+  if (IsCompanionAtLeast(QUICK_PRINT_SETUP_VERSION, u"3.1")) {
+    const std::optional<std::u16string> path = QuickPrintSetupFile(false);
+    if (!path) return std::nullopt;
+    file.path = *path;
+    file.registered = true;
+  } else {
+    file.path = u"cvqpsmon.ini";
+  }
+  file.printer = PrinterNameOf(state->printer);
+  if (file.printer.empty()) return std::nullopt;
+  return file;
+}
+
+DWORD ReadQuickSetupItems(HWND owner, HMODULE resources, const QuickSetupFile& file, HMODULE stringModule, bool* reported) {
+  const LPCWSTR section = file.printer.c_str();
+  std::u16string set = ReadIniValue(section, u"Set", u"", file.path);
+  if (set.empty()) {
+    // The model's own list, from its file in the system folder.
+    const std::u16string model = ReadIniValue(section, u"Model", u"", file.path);
+    std::array<WCHAR, MAX_PATH> folder{};
+    const UINT length = GetSystemDirectoryW(folder.data(), MAX_PATH);
+    if (model.empty() || length == 0 || length >= MAX_PATH) return 0;
+    const std::u16string modelFile = std::u16string(folder.data(), length) + u"\\" + model;
+    set = ReadIniValue(LoadText(stringModule, STRING_LANGUAGE_KEY).c_str(), u"Set", u"", modelFile);
+    if (set.empty()) return 0;
+    WriteIniValue(owner, resources, section, u"Set", set.c_str(), file.path, reported);
+    WriteIniValue(owner, resources, section, u"Bits", Hex(BitsOfSet(set)).c_str(), file.path, reported);
+  }
+  return BitsOfSet(set) & ITEM_MASK;
+}
+
+void StartQuickSetupMonitor(const SheetState* state, const QuickSetupFile& file) {
+  const bool running = FindWindowW(MONITOR_CLASS, nullptr) != nullptr;
+  const bool enabled = state->settings.priv.quickSetupEnabled != 0;
+  if ((!running && !enabled) || RunsAsLocalSystem()) return;
+  std::array<WCHAR, MAX_PATH> folder{};
+  DWORD needed = 0;
+  if (!GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder.data()), sizeof folder, &needed)) return;
+  std::vector<std::u16string> arguments = {std::u16string(folder.data()) + u"\\3\\" + MONITOR_PROGRAM,
+                                           running && !enabled ? u"0" : u"1"};
+  if (file.registered) arguments.push_back(file.path);
+  const std::optional<std::u16string> line = CommandLineOf(arguments);
+  if (!line) return;
+  const std::string bytes = CompanionPathBytes(*line);
+  WinExec(bytes.c_str(), SW_SHOWNORMAL);
+}
+
+INT_PTR ShowQuickSetupDialog(HWND owner, HMODULE resources, SheetState* state) {
+  std::optional<QuickSetupFile> file = QuickSetupFileOf(state);
+  if (!file) return -1;
+  bool reported = false;
+  const DWORD items = ReadQuickSetupItems(owner, resources, *file, state->modelModule, &reported);
+  if (items == 0) return -1;
+  QuickSetupContext context{resources, state, *file, items, reported};
+  const INT_PTR answer = DialogBoxParamW(resources, MAKEINTRESOURCEW(QUICK_SETUP_DIALOG_ID), owner, QuickSetupProc,
+                                         reinterpret_cast<LPARAM>(&context));
+  if (answer != IDOK || context.items == items) return answer;
+  const LPCWSTR section = file->printer.c_str();
+  bool written = WriteIniValue(owner, resources, section, u"Set", SetOfBits(context.items).c_str(), file->path, &context.reported);
+  written = WriteIniValue(owner, resources, section, u"Bits", Hex(context.items).c_str(), file->path, &context.reported) && written;
+  written = WriteIniValue(owner, resources, section, u"New", u"1", file->path, &context.reported) && written;
+  if (written) StartQuickSetupMonitor(state, *file);
+  return answer;
+}
