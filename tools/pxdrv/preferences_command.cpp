@@ -21,6 +21,7 @@
 #include "pxwin/spooler.h"
 #include "pxwin/user_driven.h"
 #include "pxwin/winddiui.h"
+#include "settings/private_settings.h"
 
 namespace {
 
@@ -333,8 +334,13 @@ json ReadScript(const std::string& source) {
   return steps;
 }
 
-// Stores `record` as the printer's default settings.
+// Stores `record` as the printer's default settings, which every user of the
+// printer shares: without a secure-print PIN.
 void StoreDefaults(const OpenedPrinter& printer, std::vector<BYTE>& record) {
+  if (record.size() >= sizeof(SettingsRecord)) {
+    constexpr std::size_t PIN_AT = offsetof(SettingsRecord, priv) + offsetof(PrivateSettings, holdPin);
+    std::memcpy(record.data() + PIN_AT, &NO_HOLD_PIN, sizeof NO_HOLD_PIN);
+  }
   std::u16string name = printer.Name();
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE handle = nullptr;

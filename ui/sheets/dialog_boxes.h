@@ -22,9 +22,6 @@ constexpr INT QUICK_SETUP_DIALOG_ID = 108;
 constexpr INT PASSWORD_EDIT = 583;
 constexpr INT STAMP_COLOUR_BUTTON = 570;
 
-// A PIN of holdPin that can be shown: 0 to 9999.
-constexpr WORD NO_PIN = 0xFFFF;
-
 // ---- the masked PIN edit ----------------------------------------------------------------
 // Subclasses an edit so that whatever reads its window text (WM_GETTEXT,
 // WM_GETTEXTLENGTH: another program, an accessibility tool, a dump) gets one
@@ -87,3 +84,7 @@ DWORD ReadQuickSetupItems(HWND owner, HMODULE resources, const QuickSetupFile& f
 // Starts the monitor when it runs or the record turns it on: its program
 // path and arguments quoted as arguments, never from the service account.
 void StartQuickSetupMonitor(const SheetState* state, const QuickSetupFile& file);
+// At the sheet's OK: the printer's current values of the items go to the
+// monitor's file (when the monitor is on and the file is the user's), and
+// the monitor is started when needed. Write failures are reported.
+void PublishQuickSetup(SheetState* state, HWND owner, HMODULE resources);

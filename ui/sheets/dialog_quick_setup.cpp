@@ -10,6 +10,7 @@
 #include "pxwin/spooler.h"
 #include "services/companions.h"
 #include "services/decimal_text.h"
+#include "services/macro_list.h"
 #include "services/process_account.h"
 #include "sheets/dialog_boxes.h"
 
@@ -188,4 +189,77 @@ INT_PTR ShowQuickSetupDialog(HWND owner, HMODULE resources, SheetState* state) {
   written = WriteIniValue(owner, resources, section, u"New", u"1", file->path, &context.reported) && written;
   if (written) StartQuickSetupMonitor(state, *file);
   return answer;
+}
+
+namespace {
+
+std::u16string Signed(LONG value) { return value < 0 ? u"-" + Decimal(static_cast<DWORD>(-value)) : Decimal(static_cast<DWORD>(value)); }
+
+// The model settings INI's name with its extension replaced by "INI".
+std::u16string ModelIniName(const PrivateSettings& priv) {
+  std::u16string name(priv.modelDataName);
+  const size_t dot = name.find_last_of(u'.');
+  return (dot == std::u16string::npos ? name : name.substr(0, dot)) + u".INI";
+}
+
+// A number of the file, decimal or 0x hex; -1 when it is not one.
+LONG StoredNumber(const std::u16string& text) {
+  const bool hex = text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X');
+  const bool negative = !hex && !text.empty() && text[0] == u'-';
+  LONG value = 0;
+  size_t i = hex ? 2 : negative ? 1 : 0;
+  if (i >= text.size() || text.size() - i > 8) return -1;
+  for (; i < text.size(); ++i) {
+    const char16_t c = text[i];
+    const LONG digit = c >= u'0' && c <= u'9' ? c - u'0' : hex && c >= u'a' && c <= u'f' ? c - u'a' + 10
+                       : hex && c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
+    if (digit < 0) return -1;
+    value = value * (hex ? 16 : 10) + digit;
+  }
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+void PublishQuickSetup(SheetState* state, HWND owner, HMODULE resources) {
+  const std::optional<QuickSetupFile> file = QuickSetupFileOf(state);
+  if (!file || !IsUserProfilePath(file->path)) return;
+  const PrivateSettings& priv = state->settings.priv;
+  if (priv.quickSetupEnabled) {
+    bool reported = false;
+    const LPCWSTR section = file->printer.c_str();
+    const auto write = [&](LPCWSTR sectionName, LPCWSTR key, LPCWSTR value) {
+      WriteIniValue(owner, resources, sectionName, key, value, file->path, &reported);
+    };
+    const auto update = [&](LPCWSTR sectionName, LPCWSTR key, const std::u16string& value) {
+      if (ReadIniValue(sectionName, key, u"", file->path) != value) write(sectionName, key, value.c_str());
+    };
+    update(u"CVQPSMON", u"Printer", file->printer);
+    update(section, u"Model", ModelIniName(priv));
+    update(section, u"Lang", LoadText(state->modelModule, STRING_LANGUAGE_KEY));
+    const std::u16string stored = ReadIniValue(section, u"10C", u"", file->path);
+    if (!state->driverProcessor && stored != u"10L1") {
+      write(section, u"New", u"1");
+      write(section, u"10C", u"10L1");
+      write(section, u"Proc", (priv.duplexFlags & DUPLEX_FLAG_PRINTER_DUPLEXES) ? nullptr : u"1");
+    } else if (state->driverProcessor && !stored.empty()) {
+      write(section, u"New", u"1");
+      write(section, u"10C", nullptr);
+      write(section, u"Proc", nullptr);
+    }
+    const LONG bits = StoredNumber(ReadIniValue(section, u"Bits", u"", file->path));
+    const DWORD items = bits >= 0 ? static_cast<DWORD>(bits) : BitsOfSet(ReadIniValue(section, u"Set", u"", file->path));
+    const LONG storedSource = std::max<LONG>(0, StoredNumber(ReadIniValue(section, u"1", u"", file->path)));
+    const std::array<std::pair<DWORD, std::pair<LPCWSTR, LONG>>, 5> values = {{
+        {0x100, {u"10", static_cast<SHORT>(priv.pagesPerSheet)}},
+        {0x400, {u"12", priv.tonerSave}},
+        {0x2, {u"2", priv.mediaType}},
+        {0x200, {u"11", priv.duplexFlags & 0x1FF}},
+        {0x1, {u"1", (storedSource & ~0x1FFF) | (priv.firstPageSource & 0x1FFF)}},
+    }};
+    for (const auto& [bit, value] : values) {
+      if (items & bit) update(section, value.first, Signed(value.second));
+    }
+  }
+  StartQuickSetupMonitor(state, *file);
 }

@@ -15,6 +15,7 @@
 #include "settings/merge.h"
 #include "settings/model_identity.h"
 #include "settings/paper.h"
+#include "sheets/dialog_boxes.h"
 #include "sheets/pages.h"
 
 // The ids of our resources; some of their names are the platform's too.
@@ -144,8 +145,11 @@ LONG DocumentResult(PROPSHEETUI_INFO* info, LPARAM lParam) {
   CompletePaperDimensions(state);
   SettingsRecord& record = state->settings;
   if (!state->driverProcessor && record.priv.pagesPerSheet > 1 && record.dm.dmScale != 100) record.dm.dmScale = 100;
+  // Defaults are shared: a secure-print PIN is typed for one document only.
+  if (state->userDefault) record.priv.holdPin = NO_HOLD_PIN;
   DeriveTicket(&record, SETTINGS_FORM_USER_INTERFACE);
   CopyOut(state, header);
+  PublishQuickSetup(state, nullptr, StringModule());
   info->Result = static_cast<ULONG_PTR>(result->Result);
   return 1;
 }
