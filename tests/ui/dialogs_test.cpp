@@ -14,9 +14,11 @@
 #include "services/companions.h"
 #include "services/library.h"
 #include "services/sheet_state.h"
+#include "settings/defaults.h"
 #include "sheets/dialog_boxes.h"
 #include "support/printer_job.h"
 #include "support/state.h"
+#include "support/test_model.h"
 #include "ui_library.h"
 
 namespace {
@@ -401,6 +403,76 @@ TEST_F(Dialogs, QuickSetupItemsAreChosenAndWritten) {
   // Without a list of the printer's, none can be chosen.
   WritePrivateProfileStringW(section, nullptr, nullptr, file->path.c_str());
   EXPECT_EQ(ShowQuickSetupDialog(nullptr, StringModule(), state_), -1);
+}
+
+LRESULT Plain(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(Dialogs, SheetOkPublishesTheItemValuesAndStartsTheMonitor) {
+  const std::optional<QuickSetupFile> file = QuickSetupFileOf(state_);
+  ASSERT_TRUE(file);
+  const LPCWSTR section = file->printer.c_str();
+  WritePrivateProfileStringW(nullptr, nullptr, nullptr, file->path.c_str());
+  WritePrivateProfileStringW(section, u"Bits", u"0x301", file->path.c_str());
+  WritePrivateProfileStringW(section, u"1", u"0x2001", file->path.c_str());
+  WritePrivateProfileStringW(section, u"12", u"7", file->path.c_str());
+  Priv().quickSetupEnabled = 1;
+  Priv().pagesPerSheet = 4;
+  Priv().firstPageSource = 3;
+  Priv().duplexFlags = 0x102;
+  state_->driverProcessor = FALSE;
+  PublishQuickSetup(state_, nullptr, StringModule());
+  const std::vector<std::pair<std::u16string, std::u16string>> expected = {
+      {u"Model", u"WBITTini.INI"}, {u"Lang", u"ENG"}, {u"10C", u"10L1"}, {u"New", u"1"}, {u"Proc", u"1"},
+      {u"10", u"4"}, {u"11", u"258"}, {u"1", u"8195"}, {u"12", u"7"},  // not among the items: left alone
+  };
+  for (const auto& [key, value] : expected) EXPECT_EQ(Ini(section, key.c_str(), file->path), value) << std::string(key.begin(), key.end());
+  EXPECT_EQ(Ini(u"CVQPSMON", u"Printer", file->path), printer_.Name());
+  PX_REQUEST request{};
+  ASSERT_EQ(PxGetRequestCount(), 1u);
+  ASSERT_TRUE(PxGetRequest(0, &request));
+  EXPECT_EQ(std::u16string(request.text[0]).find(u"CVQPSMON.EXE 1"), std::u16string(request.text[0]).size() - 14);
+
+  // Off: the file is left alone, and a running monitor is told to stop showing.
+  Priv().quickSetupEnabled = 0;
+  Priv().pagesPerSheet = 2;
+  PxClearRequests();
+  PublishQuickSetup(state_, nullptr, StringModule());
+  EXPECT_EQ(PxGetRequestCount(), 0u);
+  WNDCLASSEXW monitorClass{};
+  monitorClass.cbSize = sizeof monitorClass;
+  monitorClass.lpfnWndProc = Plain;
+  monitorClass.lpszClassName = u"CVQPSMON";
+  ASSERT_NE(RegisterClassExW(&monitorClass), 0);
+  const HWND monitor = CreateWindowExW(0, u"CVQPSMON", u"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  PublishQuickSetup(state_, nullptr, StringModule());
+  DestroyWindow(monitor);
+  UnregisterClassW(u"CVQPSMON", nullptr);
+  EXPECT_EQ(Ini(section, u"10", file->path), u"4");
+  ASSERT_EQ(PxGetRequestCount(), 1u);
+  ASSERT_TRUE(PxGetRequest(0, &request));
+  EXPECT_EQ(std::u16string(request.text[0]).substr(std::u16string(request.text[0]).size() - 2), u" 0");
+}
+
+// A PIN stored in the printer's shared default record reaches no sheet; a
+// document's own record keeps the PIN the printer must receive.
+TEST(SecurePrintPin, NeverTakenFromThePrintersDefaults) {
+  const ModelPtr model = LoadModelFile(SourcePath("models/BITTERN.PPD"));
+  SettingsRecord stored{};
+  ASSERT_TRUE(model != nullptr && MakeDefaultSettings(&stored, u"device", model.get(), false));
+  stored.priv.holdPin = 1234;
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"), TestPrinterSetup().Defaults(&stored.dm));
+  SheetState* state = CreateSheetState(printer.Handle(), nullptr);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->settings.priv.holdPin, NO_HOLD_PIN);
+  DestroySheetState(state);
+  SettingsRecord document = stored;
+  document.priv.holdPin = 4321;
+  state = CreateSheetState(printer.Handle(), &document.dm);
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(state->settings.priv.holdPin, 4321);
+  DestroySheetState(state);
 }
 
 }  // namespace

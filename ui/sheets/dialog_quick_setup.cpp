@@ -122,6 +122,11 @@ INT_PTR QuickSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
   return id == IDOK || id == IDCANCEL;
 }
 
+// The module of the per-model strings: the model's resources, else ours.
+HMODULE StringsOf(const SheetState* state, HMODULE resources) {
+  return state->modelModule != nullptr ? state->modelModule : resources;
+}
+
 }  // namespace
 
 std::optional<QuickSetupFile> QuickSetupFileOf(SheetState* state) {
@@ -177,7 +182,7 @@ INT_PTR ShowQuickSetupDialog(HWND owner, HMODULE resources, SheetState* state) {
   std::optional<QuickSetupFile> file = QuickSetupFileOf(state);
   if (!file) return -1;
   bool reported = false;
-  const DWORD items = ReadQuickSetupItems(owner, resources, *file, state->modelModule, &reported);
+  const DWORD items = ReadQuickSetupItems(owner, resources, *file, StringsOf(state, resources), &reported);
   if (items == 0) return -1;
   QuickSetupContext context{resources, state, *file, items, reported};
   const INT_PTR answer = DialogBoxParamW(resources, MAKEINTRESOURCEW(QUICK_SETUP_DIALOG_ID), owner, QuickSetupProc,
@@ -236,7 +241,7 @@ void PublishQuickSetup(SheetState* state, HWND owner, HMODULE resources) {
     };
     update(u"CVQPSMON", u"Printer", file->printer);
     update(section, u"Model", ModelIniName(priv));
-    update(section, u"Lang", LoadText(state->modelModule, STRING_LANGUAGE_KEY));
+    update(section, u"Lang", LoadText(StringsOf(state, resources), STRING_LANGUAGE_KEY));
     const std::u16string stored = ReadIniValue(section, u"10C", u"", file->path);
     if (!state->driverProcessor && stored != u"10L1") {
       write(section, u"New", u"1");
