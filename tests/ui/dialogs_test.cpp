@@ -16,6 +16,7 @@
 #include "services/sheet_state.h"
 #include "settings/defaults.h"
 #include "sheets/dialog_boxes.h"
+#include "support/driven_steps.h"
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "support/test_model.h"
@@ -23,16 +24,7 @@
 
 namespace {
 
-std::vector<std::function<void(HWND)>> g_steps;
-size_t g_next = 0;
-
-BOOL RunSteps(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++](GetActiveWindow());
-  return TRUE;
-}
-
-void Press(HWND dialog, INT id) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+void Press(HWND dialog, INT id) { DrivenSteps::Press(dialog, id); }
 void Wait(DWORD ms) {
   const PX_INPUT wait{PX_INPUT_WAIT, 0, {0, 0}, ms};
   PxPostInput(&wait);
@@ -48,14 +40,7 @@ std::u16string TextOf(HWND dialog, INT id) {
   return text;
 }
 
-std::vector<std::u16string> Messages() {
-  std::vector<std::u16string> texts;
-  for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
-    PX_REQUEST request{};
-    if (PxGetRequest(i, &request) && request.kind == PX_REQUEST_MESSAGEBOX) texts.emplace_back(request.text[0]);
-  }
-  return texts;
-}
+std::vector<std::u16string> Messages() { return DrivenSteps::Messages(); }
 
 std::u16string Ini(LPCWSTR section, LPCWSTR key, const std::u16string& file) {
   WCHAR value[256] = {};
@@ -67,11 +52,6 @@ class Dialogs : public testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(DllMain(ui_.Module(), DLL_PROCESS_ATTACH, nullptr));
-    g_steps.clear();
-    g_next = 0;
-    PxResetInput();
-    PxClearRequests();
-    PxSetInputIdleHandler(RunSteps, nullptr);
     state_ = CreateSheetState(printer_.Handle(), nullptr);
     ASSERT_NE(state_, nullptr);
     ASSERT_TRUE(CreateUserDataFolder());
@@ -80,8 +60,6 @@ class Dialogs : public testing::Test {
     std::filesystem::remove(std::filesystem::path(HostPath(options_)));
   }
   void TearDown() override {
-    PxSetInputIdleHandler(nullptr, nullptr);
-    PxResetInput();
     if (state_ != nullptr) DestroySheetState(state_);
     DllMain(ui_.Module(), DLL_PROCESS_DETACH, nullptr);
   }
@@ -90,14 +68,11 @@ class Dialogs : public testing::Test {
     PxHostPathFromWindows(path.c_str(), host, sizeof host);
     return host;
   }
-  void Steps(std::vector<std::function<void(HWND)>> steps) {
-    g_steps = std::move(steps);
-    g_next = 0;
-    PxClearRequests();
-  }
+  void Steps(std::vector<DrivenSteps::Step> steps) { steps_.Set(std::move(steps)); }
   PrivateSettings& Priv() { return state_->settings.priv; }
 
   LoadedUiLibrary ui_;
+  DrivenSteps steps_;
   TestPrinter printer_{SourcePath("models/BITTERN.PPD")};
   SheetState* state_ = nullptr;
   std::u16string options_;

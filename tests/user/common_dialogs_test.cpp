@@ -10,20 +10,11 @@
 #include "pxwin/controls.h"
 #include "pxwin/kernel.h"
 #include "pxwin/user_driven.h"
+#include "support/driven_steps.h"
 
 namespace {
 
-std::vector<std::function<void(HWND)>> g_steps;
-size_t g_next = 0;
-
-// Each step gets the dialog (or message box) open at the time.
-BOOL RunSteps(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++](GetActiveWindow());
-  return TRUE;
-}
-
-void Press(HWND dialog, INT id) { PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
+void Press(HWND dialog, INT id) { DrivenSteps::Press(dialog, id); }
 
 std::u16string TextOf(HWND dialog, INT id) {
   WCHAR text[256] = {};
@@ -32,26 +23,13 @@ std::u16string TextOf(HWND dialog, INT id) {
 }
 
 std::u16string LastMessage() {
-  PX_REQUEST request{};
-  for (DWORD i = PxGetRequestCount(); i-- > 0;) {
-    if (PxGetRequest(i, &request) && request.kind == PX_REQUEST_MESSAGEBOX) return request.text[0];
-  }
-  return u"";
+  const std::vector<std::u16string> shown = DrivenSteps::Messages();
+  return shown.empty() ? std::u16string() : shown.back();
 }
 
 class CommonDialogs : public testing::Test {
  protected:
-  void SetUp() override {
-    g_steps.clear();
-    g_next = 0;
-    PxResetInput();
-    PxClearRequests();
-    PxSetInputIdleHandler(RunSteps, nullptr);
-  }
-  void TearDown() override {
-    PxSetInputIdleHandler(nullptr, nullptr);
-    PxResetInput();
-  }
+  DrivenSteps steps_;
 };
 
 TEST_F(CommonDialogs, FontDialogShowsTheFontAndTakesTheChoice) {
@@ -62,7 +40,7 @@ TEST_F(CommonDialogs, FontDialogShowsTheFontAndTakesTheChoice) {
   choice.lStructSize = sizeof choice;
   choice.lpLogFont = &font;
   choice.Flags = CF_INITTOLOGFONTSTRUCT | CF_SCREENFONTS;
-  g_steps = {[](HWND dialog) {
+  steps_.Set({[](HWND dialog) {
                EXPECT_EQ(TextOf(dialog, CDLG_FACE), u"Courier New");
                EXPECT_EQ(TextOf(dialog, CDLG_SIZE), u"12");
                SetDlgItemTextW(dialog, CDLG_FACE, u"Times New Roman");
@@ -75,7 +53,7 @@ TEST_F(CommonDialogs, FontDialogShowsTheFontAndTakesTheChoice) {
                SendDlgItemMessageW(dialog, CDLG_STYLE, CB_SETCURSEL, 3, 0);
                CheckDlgButton(dialog, CDLG_UNDERLINE, BST_CHECKED);
                Press(dialog, IDOK);
-             }};
+             }});
   ASSERT_TRUE(ChooseFontW(&choice));
   EXPECT_EQ(LastMessage(), u"Size must be a number from 1 to 1638.");
   EXPECT_EQ(std::u16string(font.lfFaceName), u"Times New Roman");
@@ -93,7 +71,7 @@ TEST_F(CommonDialogs, CancelAndBadStructuresLeaveTheChoiceAlone) {
   CHOOSEFONTW fontChoice{};
   fontChoice.lStructSize = sizeof fontChoice;
   fontChoice.lpLogFont = &font;
-  g_steps = {[](HWND dialog) { Press(dialog, IDCANCEL); }};
+  steps_.Set({[](HWND dialog) { Press(dialog, IDCANCEL); }});
   EXPECT_FALSE(ChooseFontW(&fontChoice));
   EXPECT_EQ(CommDlgExtendedError(), 0u);
   EXPECT_EQ(font.lfHeight, -16);
@@ -119,8 +97,7 @@ TEST_F(CommonDialogs, CancelAndBadStructuresLeaveTheChoiceAlone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    g_steps.clear();
-    g_next = 0;
+    steps_.Set({});
     EXPECT_FALSE(c.call());
     EXPECT_EQ(CommDlgExtendedError(), c.error);
   }
@@ -133,7 +110,7 @@ TEST_F(CommonDialogs, ColourDialogTakesBasicColoursAndComponents) {
   choice.lpCustColors = custom;
   choice.rgbResult = 0x00FF00;
   choice.Flags = CC_RGBINIT;
-  g_steps = {[](HWND dialog) {
+  steps_.Set({[](HWND dialog) {
                EXPECT_EQ(TextOf(dialog, CDLG_GREEN), u"255");
                EXPECT_EQ(SendDlgItemMessageW(dialog, CDLG_BASIC_COLOURS, CB_GETCURSEL, 0, 0), 10);
                SendDlgItemMessageW(dialog, CDLG_BASIC_COLOURS, CB_SETCURSEL, 12, 0);
@@ -146,7 +123,7 @@ TEST_F(CommonDialogs, ColourDialogTakesBasicColoursAndComponents) {
              [](HWND dialog) {
                SetDlgItemTextW(dialog, CDLG_RED, u"16");
                Press(dialog, IDOK);
-             }};
+             }});
   ASSERT_TRUE(ChooseColorW(&choice));
   EXPECT_EQ(LastMessage(), u"Enter a value from 0 to 255.");
   EXPECT_EQ(choice.rgbResult, 0xFF0010u);
@@ -172,7 +149,7 @@ TEST_F(CommonDialogs, OpenFileJoinsTheFolderAndChecksTheFile) {
   choice.nMaxFileTitle = 16;
   choice.lpstrInitialDir = folder.c_str();
   choice.Flags = OFN_FILEMUSTEXIST;
-  g_steps = {[](HWND dialog) {
+  steps_.Set({[](HWND dialog) {
                EXPECT_EQ(SendDlgItemMessageW(dialog, CDLG_FILE_TYPE, CB_GETCURSEL, 0, 0), 1);
                SetDlgItemTextW(dialog, CDLG_FILE_NAME, u"missing.prn");
                Press(dialog, IDOK);
@@ -182,7 +159,7 @@ TEST_F(CommonDialogs, OpenFileJoinsTheFolderAndChecksTheFile) {
                SendDlgItemMessageW(dialog, CDLG_FILE_TYPE, CB_SETCURSEL, 0, 0);
                SetDlgItemTextW(dialog, CDLG_FILE_NAME, u"macro.prn");
                Press(dialog, IDOK);
-             }};
+             }});
   ASSERT_TRUE(GetOpenFileNameW(&choice));
   EXPECT_NE(LastMessage().find(u"File not found."), std::u16string::npos);
   EXPECT_EQ(std::u16string(name), path);
@@ -195,7 +172,7 @@ TEST_F(CommonDialogs, OpenFileJoinsTheFolderAndChecksTheFile) {
   WCHAR shortName[8] = u"";
   choice.lpstrFile = shortName;
   choice.nMaxFile = 8;
-  g_next = 2;
+  steps_.Restart(2);
   EXPECT_FALSE(GetOpenFileNameW(&choice));
   EXPECT_EQ(CommDlgExtendedError(), FNERR_BUFFERTOOSMALL);
   EXPECT_EQ(shortName[0], path.size() + 1);

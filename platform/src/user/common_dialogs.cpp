@@ -296,24 +296,27 @@ BOOL RunDialog(HWND owner, PxDialogBuilder& builder, SHORT cx, SHORT cy, Chooser
   return answer == IDOK;
 }
 
+// The checks every chooser makes of its caller's structure: its size, no
+// hook or custom template, and what it must be given (`complete`). False
+// with the extended error set when one fails.
+template <typename Choice>
+bool Usable(const Choice* choice, DWORD hookFlags, bool (*complete)(const Choice&)) {
+  t_error = choice == nullptr || choice->lStructSize != sizeof(Choice) ? CDERR_STRUCTSIZE
+            : (choice->Flags & hookFlags)                             ? CDERR_NOTEMPLATE
+            : !complete(*choice)                                      ? CDERR_INITIALIZATION
+                                                                      : 0;
+  return t_error == 0;
+}
+
 }  // namespace
 
 PXWINAPI DWORD CommDlgExtendedError() { return t_error; }
 
 PXWINAPI BOOL ChooseFontW(CHOOSEFONTW* choice) {
-  if (choice == nullptr || choice->lStructSize != sizeof(CHOOSEFONTW)) {
-    t_error = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  if (choice->Flags & (CF_ENABLEHOOK | CF_ENABLETEMPLATE)) {
-    t_error = CDERR_NOTEMPLATE;
-    return FALSE;
-  }
-  if (choice->lpLogFont == nullptr ||
-      ((choice->Flags & CF_LIMITSIZE) && (choice->nSizeMin > choice->nSizeMax || choice->nSizeMax < 1))) {
-    t_error = CDERR_INITIALIZATION;
-    return FALSE;
-  }
+  const auto complete = [](const CHOOSEFONTW& c) {
+    return c.lpLogFont != nullptr && (!(c.Flags & CF_LIMITSIZE) || (c.nSizeMin <= c.nSizeMax && c.nSizeMax >= 1));
+  };
+  if (!Usable<CHOOSEFONTW>(choice, CF_ENABLEHOOK | CF_ENABLETEMPLATE, complete)) return FALSE;
   constexpr SHORT cx = 220, cy = 110;
   PxDialogBuilder builder(DIALOG_STYLE, 0, 0, cx, cy, u"Font");
   builder.Control(STATIC, 0xFFFF, u"&Font:", CHILD | SS_LEFT, 7, 7, 100, 8)
@@ -329,18 +332,8 @@ PXWINAPI BOOL ChooseFontW(CHOOSEFONTW* choice) {
 }
 
 PXWINAPI BOOL ChooseColorW(CHOOSECOLORW* choice) {
-  if (choice == nullptr || choice->lStructSize != sizeof(CHOOSECOLORW)) {
-    t_error = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  if (choice->Flags & (CC_ENABLEHOOK | CC_ENABLETEMPLATE)) {
-    t_error = CDERR_NOTEMPLATE;
-    return FALSE;
-  }
-  if (choice->lpCustColors == nullptr) {
-    t_error = CDERR_INITIALIZATION;
-    return FALSE;
-  }
+  const auto complete = [](const CHOOSECOLORW& c) { return c.lpCustColors != nullptr; };
+  if (!Usable<CHOOSECOLORW>(choice, CC_ENABLEHOOK | CC_ENABLETEMPLATE, complete)) return FALSE;
   constexpr SHORT cx = 160, cy = 100;
   PxDialogBuilder builder(DIALOG_STYLE, 0, 0, cx, cy, u"Color");
   builder.Control(STATIC, 0xFFFF, u"&Basic colors:", CHILD | SS_LEFT, 7, 7, 60, 8)
@@ -358,18 +351,8 @@ PXWINAPI BOOL ChooseColorW(CHOOSECOLORW* choice) {
 }
 
 PXWINAPI BOOL GetOpenFileNameW(OPENFILENAMEW* choice) {
-  if (choice == nullptr || choice->lStructSize != sizeof(OPENFILENAMEW)) {
-    t_error = CDERR_STRUCTSIZE;
-    return FALSE;
-  }
-  if (choice->Flags & (OFN_ENABLEHOOK | OFN_ENABLETEMPLATE)) {
-    t_error = CDERR_NOTEMPLATE;
-    return FALSE;
-  }
-  if (choice->lpstrFile == nullptr || choice->nMaxFile == 0) {
-    t_error = CDERR_INITIALIZATION;
-    return FALSE;
-  }
+  const auto complete = [](const OPENFILENAMEW& c) { return c.lpstrFile != nullptr && c.nMaxFile > 0; };
+  if (!Usable<OPENFILENAMEW>(choice, OFN_ENABLEHOOK | OFN_ENABLETEMPLATE, complete)) return FALSE;
   constexpr SHORT cx = 240, cy = 70;
   const std::u16string title = choice->lpstrTitle != nullptr ? choice->lpstrTitle : u"Open";
   PxDialogBuilder builder(DIALOG_STYLE, 0, 0, cx, cy, title);
