@@ -330,6 +330,35 @@ TEST_F(Dialogs, CommandLinesKeepHostileArgumentsWhole) {
   for (const Case& c : cases) EXPECT_EQ(CommandLineOf(c.arguments), c.line);
 }
 
+TEST(CompanionValues, NumbersAndItemListsAreReadWithinTheirBounds) {
+  struct Number {
+    const char16_t* text;
+    std::optional<LONG> stored;
+    LONG decimal;  // at most 10 digits
+  };
+  const Number numbers[] = {
+      {u"0", 0, 0},           {u"8195", 8195, 8195},       {u"-4", -4, -1},
+      {u"0x403", 0x403, -1},  {u"0xFFFFFFFF", -1, -1},      {u"0x1FFFFFFFF", std::nullopt, -1},
+      {u"2147483647", 0x7FFFFFFF, 0x7FFFFFFF},              {u"2147483648", std::nullopt, -1},
+      {u"99999999999", std::nullopt, -1},                   {u"", std::nullopt, -1},
+      {u"12a", std::nullopt, -1}, {u"0x", std::nullopt, -1}, {u"-", std::nullopt, -1},
+  };
+  for (const Number& n : numbers) {
+    const std::u16string text = n.text;
+    EXPECT_EQ(StoredNumber(text), n.stored) << std::string(text.begin(), text.end());
+    EXPECT_EQ(DecimalNumber(text, 10), n.decimal) << std::string(text.begin(), text.end());
+  }
+  EXPECT_EQ(DecimalNumber(u"40000", 4), -1);
+  struct Items {
+    const char16_t* set;
+    DWORD bits;
+  };
+  for (const Items& i : {Items{u"10,11,12,1,2", 0x703}, Items{u"2, 10", 0x102}, Items{u"3,13,x,,1", 0x1},
+                         Items{u"", 0}, Items{u"99999999999999,1", 0x1}}) {
+    EXPECT_EQ(QuickSetupItemsOfSet(i.set), i.bits);
+  }
+}
+
 TEST_F(Dialogs, OptionsFileThatCannotBeWrittenIsReported) {
   std::u16string(u"gone\\opt.ini").copy(Priv().optionIniName, 13);
   std::u16string(u"LPT1:").copy(state_->portName, 6);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pxwin/dialogs.h"
@@ -62,6 +63,13 @@ std::u16string ReadIniValue(LPCWSTR section, LPCWSTR key, LPCWSTR fallback, cons
 // is quoted, its quotes and the backslashes before them escaped, and
 // control characters (line ends, escapes) are refused (none answered).
 std::optional<std::u16string> CommandLineOf(const std::vector<std::u16string>& arguments);
+// A decimal number of at most `digits` digits (and at most 2^31 - 1), no
+// sign; -1 for anything else.
+LONG DecimalNumber(std::u16string_view text, size_t digits);
+// A number of a companion file: decimal with an optional "-" (within
+// LONG), or "0x" hex of at most 32 bits (read as those bits); none for
+// anything else.
+std::optional<LONG> StoredNumber(std::u16string_view text);
 // A string of `module`, empty when missing.
 std::u16string LoadText(HMODULE module, UINT id);
 // Shows string `textId` with caption `captionId` of `resources`; the button pressed.
@@ -81,6 +89,9 @@ std::optional<QuickSetupFile> QuickSetupFileOf(SheetState* state);
 // a mask of 0x703; 0 when there is none.
 DWORD ReadQuickSetupItems(HWND owner, HMODULE resources, const QuickSetupFile& file, HMODULE stringModule,
                           bool* reported);
+// The items a "Set" list names (10, 11, 12, 1, 2) as their mask; other
+// numbers and text are passed over.
+DWORD QuickSetupItemsOfSet(std::u16string_view set);
 // Starts the monitor when it runs or the record turns it on: its program
 // path and arguments quoted as arguments, never from the service account.
 void StartQuickSetupMonitor(const SheetState* state, const QuickSetupFile& file);

@@ -77,3 +77,33 @@ std::u16string PrinterNameOf(HANDLE printer) {
   const auto info = FetchPrinterInfo<PRINTER_INFO_2W>(printer, 2);
   return info != nullptr ? TextOf(info->pPrinterName) : std::u16string();
 }
+
+LONG DecimalNumber(std::u16string_view text, size_t digits) {
+  if (text.empty() || text.size() > std::min<size_t>(digits, 10)) return -1;
+  ULONGLONG value = 0;
+  for (char16_t c : text) {
+    if (c < u'0' || c > u'9') return -1;
+    value = value * 10 + static_cast<ULONGLONG>(c - u'0');
+  }
+  return value > 0x7FFFFFFF ? -1 : static_cast<LONG>(value);
+}
+
+std::optional<LONG> StoredNumber(std::u16string_view text) {
+  const bool hex = text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X');
+  const bool negative = !hex && !text.empty() && text[0] == u'-';
+  const std::u16string_view digits = text.substr(hex ? 2 : negative ? 1 : 0);
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  LONGLONG value = 0;
+  for (char16_t c : digits) {
+    const INT digit = c >= u'0' && c <= u'9' ? c - u'0'
+                      : hex && c >= u'a' && c <= u'f' ? c - u'a' + 10
+                      : hex && c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                      : -1;
+    if (digit < 0) return std::nullopt;
+    value = value * (hex ? 16 : 10) + digit;
+  }
+  // Hex up to 32 bits reads as the bits it stands for.
+  if (hex && value <= 0xFFFFFFFFLL) return static_cast<LONG>(static_cast<DWORD>(value));
+  if (value > 0x7FFFFFFFLL) return std::nullopt;
+  return static_cast<LONG>(negative ? -value : value);
+}

@@ -68,17 +68,6 @@ std::u16string Text(HWND dialog, INT id) {
   return text.data();
 }
 
-// A decimal number of at most `digits` digits, or -1.
-LONG Number(const std::u16string& text, size_t digits) {
-  if (text.empty() || text.size() > digits) return -1;
-  LONG value = 0;
-  for (char16_t c : text) {
-    if (c < u'0' || c > u'9') return -1;
-    value = value * 10 + (c - u'0');
-  }
-  return value;
-}
-
 std::u16string Ascii(const char* text) {
   std::u16string wide;
   for (const char* c = text; c != nullptr && *c != 0; ++c) wide += static_cast<char16_t>(static_cast<unsigned char>(*c));
@@ -125,7 +114,7 @@ void TidyNames(HWND dialog, MacroContext& context) {
   for (const WCHAR* key = keys.data(); key < keys.data() + length && *key != 0; key += std::u16string(key).size() + 1) {
     const std::u16string name = key;
     const bool kept = name.size() > 1 && (name[0] == u'B' || name[0] == u'b');
-    const LONG id = Number(kept ? name.substr(1) : name, 10);
+    const LONG id = DecimalNumber(kept ? name.substr(1) : name, 10);
     if (id < 0 || listed(static_cast<DWORD>(id)) != kept) continue;
     const std::u16string value = ReadIniValue(MACRO_CONFIG_SECTION, key, u"", context.optionsFile);
     const std::u16string plain = Decimal(static_cast<DWORD>(id));
@@ -240,7 +229,7 @@ bool Accept(HWND dialog, MacroContext& context) {
   LONG id = static_cast<LONG>(priv.macroId);
   LONG page = priv.macroPage;
   if (save || insert) {
-    id = Number(Text(dialog, ID_LIST), 5);
+    id = DecimalNumber(Text(dialog, ID_LIST), 5);
     if (id < 0 || id > 32767) {
       ShowMessage(dialog, context.resources, STRING_RANGE, STRING_ERROR, MB_OK | MB_ICONEXCLAMATION);
       return false;
@@ -256,7 +245,7 @@ bool Accept(HWND dialog, MacroContext& context) {
       if (context.fromPrinter) return false;
     }
     if (insert && (flags & FLAG_ONE_PAGE)) {
-      page = Number(Text(dialog, PAGE_EDIT), 3);
+      page = DecimalNumber(Text(dialog, PAGE_EDIT), 3);
       if (page < 1 || page > 255) {
         ShowMessage(dialog, context.resources, STRING_PAGE_RANGE, STRING_ERROR, MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -284,7 +273,7 @@ void Command(HWND dialog, MacroContext& context, WORD id, WORD code) {
         const auto row = SendDlgItemMessageW(dialog, ID_LIST, CB_GETCURSEL, 0, 0);
         if (row >= 0) SelectNameOf(dialog, static_cast<LONG>(SendDlgItemMessageW(dialog, ID_LIST, CB_GETITEMDATA, static_cast<WPARAM>(row), 0)));
       } else if (code == CBN_EDITCHANGE) {
-        SelectNameOf(dialog, Number(Text(dialog, ID_LIST), 5));
+        SelectNameOf(dialog, DecimalNumber(Text(dialog, ID_LIST), 5));
       }
       break;
     case NAME_LIST:

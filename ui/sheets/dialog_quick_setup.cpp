@@ -40,24 +40,6 @@ struct QuickSetupContext {
   bool reported = false;
 };
 
-DWORD BitsOfSet(const std::u16string& set) {
-  DWORD bits = 0;
-  INT number = -1;
-  for (size_t i = 0; i <= set.size(); ++i) {
-    const char16_t c = i < set.size() ? set[i] : u',';
-    if (c >= u'0' && c <= u'9') {
-      number = (number < 0 ? 0 : number) * 10 + (c - u'0');
-      if (number > 1000) number = 1000;
-      continue;
-    }
-    for (const Item& item : ITEMS) {
-      if (item.number == number) bits |= item.bit;
-    }
-    number = -1;
-  }
-  return bits;
-}
-
 std::u16string SetOfBits(DWORD bits) {
   std::u16string set;
   for (const Item& item : ITEMS) {
@@ -157,9 +139,9 @@ DWORD ReadQuickSetupItems(HWND owner, HMODULE resources, const QuickSetupFile& f
     set = ReadIniValue(LoadText(stringModule, STRING_LANGUAGE_KEY).c_str(), u"Set", u"", modelFile);
     if (set.empty()) return 0;
     WriteIniValue(owner, resources, section, u"Set", set.c_str(), file.path, reported);
-    WriteIniValue(owner, resources, section, u"Bits", Hex(BitsOfSet(set)).c_str(), file.path, reported);
+    WriteIniValue(owner, resources, section, u"Bits", Hex(QuickSetupItemsOfSet(set)).c_str(), file.path, reported);
   }
-  return BitsOfSet(set) & ITEM_MASK;
+  return QuickSetupItemsOfSet(set) & ITEM_MASK;
 }
 
 void StartQuickSetupMonitor(const SheetState* state, const QuickSetupFile& file) {
@@ -207,23 +189,6 @@ std::u16string ModelIniName(const PrivateSettings& priv) {
   return (dot == std::u16string::npos ? name : name.substr(0, dot)) + u".INI";
 }
 
-// A number of the file, decimal or 0x hex; -1 when it is not one.
-LONG StoredNumber(const std::u16string& text) {
-  const bool hex = text.size() > 2 && text[0] == u'0' && (text[1] == u'x' || text[1] == u'X');
-  const bool negative = !hex && !text.empty() && text[0] == u'-';
-  LONG value = 0;
-  size_t i = hex ? 2 : negative ? 1 : 0;
-  if (i >= text.size() || text.size() - i > 8) return -1;
-  for (; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    const LONG digit = c >= u'0' && c <= u'9' ? c - u'0' : hex && c >= u'a' && c <= u'f' ? c - u'a' + 10
-                       : hex && c >= u'A' && c <= u'F' ? c - u'A' + 10 : -1;
-    if (digit < 0) return -1;
-    value = value * (hex ? 16 : 10) + digit;
-  }
-  return negative ? -value : value;
-}
-
 }  // namespace
 
 void PublishQuickSetup(SheetState* state, HWND owner, HMODULE resources) {
@@ -252,9 +217,10 @@ void PublishQuickSetup(SheetState* state, HWND owner, HMODULE resources) {
       write(section, u"10C", nullptr);
       write(section, u"Proc", nullptr);
     }
-    const LONG bits = StoredNumber(ReadIniValue(section, u"Bits", u"", file->path));
-    const DWORD items = bits >= 0 ? static_cast<DWORD>(bits) : BitsOfSet(ReadIniValue(section, u"Set", u"", file->path));
-    const LONG storedSource = std::max<LONG>(0, StoredNumber(ReadIniValue(section, u"1", u"", file->path)));
+    const std::optional<LONG> bits = StoredNumber(ReadIniValue(section, u"Bits", u"", file->path));
+    const DWORD items = bits && *bits >= 0 ? static_cast<DWORD>(*bits)
+                                           : QuickSetupItemsOfSet(ReadIniValue(section, u"Set", u"", file->path));
+    const LONG storedSource = std::max<LONG>(0, StoredNumber(ReadIniValue(section, u"1", u"", file->path)).value_or(0));
     const std::array<std::pair<DWORD, std::pair<LPCWSTR, LONG>>, 5> values = {{
         {0x100, {u"10", static_cast<SHORT>(priv.pagesPerSheet)}},
         {0x400, {u"12", priv.tonerSave}},
@@ -267,4 +233,20 @@ void PublishQuickSetup(SheetState* state, HWND owner, HMODULE resources) {
     }
   }
   StartQuickSetupMonitor(state, *file);
+}
+
+DWORD QuickSetupItemsOfSet(std::u16string_view set) {
+  DWORD bits = 0;
+  for (size_t start = 0; start <= set.size();) {
+    const size_t end = std::min(set.find(u',', start), set.size());
+    std::u16string_view entry = set.substr(start, end - start);
+    while (!entry.empty() && entry.front() == u' ') entry.remove_prefix(1);
+    while (!entry.empty() && entry.back() == u' ') entry.remove_suffix(1);
+    const LONG number = DecimalNumber(entry, 4);
+    for (const Item& item : ITEMS) {
+      if (item.number == number) bits |= item.bit;
+    }
+    start = end + 1;
+  }
+  return bits;
 }
