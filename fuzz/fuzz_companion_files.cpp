@@ -11,6 +11,7 @@
 
 #include "fuzz_printer.h"
 #include "pxwin/kernel.h"
+#include "pxwin/shell.h"
 #include "pxwin/user_driven.h"
 #include "services/companions.h"
 #include "services/macro_list.h"
@@ -30,7 +31,14 @@ SheetState* State() {
   return state;
 }
 
-void WriteFile(const std::u16string& path, const std::uint8_t* data, std::size_t size) {
+// Writes the file the profile functions read: a bare name is in the Windows folder.
+void WriteFile(std::u16string path, const std::uint8_t* data, std::size_t size) {
+  if (path.find(u'\\') == std::u16string::npos) {
+    WCHAR folder[MAX_PATH] = {};
+    const UINT length = GetWindowsDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) std::abort();
+    path = std::u16string(folder, length) + u"\\" + path;
+  }
   char host[1024] = {};
   if (!PxHostPathFromWindows(path.c_str(), host, sizeof host)) std::abort();
   std::ofstream(host, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
