@@ -15,8 +15,10 @@
 #include "settings/merge.h"
 #include "settings/model_identity.h"
 #include "settings/paper.h"
+#include "sheets/advanced_page.h"
 #include "sheets/dialog_boxes.h"
 #include "sheets/pages.h"
+#include "sheets/support_page.h"
 
 // The ids of our resources; some of their names are the platform's too.
 namespace resources {
@@ -41,6 +43,7 @@ struct DocumentPage {
 };
 
 constexpr DocumentPage DOCUMENT_PAGES[] = {
+    {resources::IDD_ADVANCED, 592, AdvancedPageProc, false},
     {resources::IDD_SUPPORT, 594, SupportPageProc, true},
 };
 
