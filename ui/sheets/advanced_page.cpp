@@ -19,6 +19,7 @@
 
 // The sections built so far; a kind without hooks shows no controls.
 extern const SectionHooks PRINT_QUALITY_SECTION;
+extern const SectionHooks DEVICE_OPTIONS_SECTION;
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {596, 8960, 41728, nullptr},
     {597, 9216, 41984, nullptr},
     {598, 8448, 41216, nullptr},
-    {599, 9472, 42240, nullptr},
+    {599, 9472, 42240, &DEVICE_OPTIONS_SECTION},
     {600, 9728, 42496, nullptr},
 };
 
