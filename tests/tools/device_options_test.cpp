@@ -55,19 +55,24 @@ TEST_F(DeviceOptions, EachGroupsChoiceReachesTheJobHeader) {
   struct Case {
     const char* name;
     std::string steps;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;   // of the job header
+    std::vector<std::string> fields;  // of the saved record, as settings show prints them
   };
   const std::vector<Case> cases = {
       {"secure print with typed names",
        R"({"check": 362, "on": true}, {"type": 583, "text": "0042"}, {"answer": "ok"}, {"check": 369, "on": false},
           {"type": 364, "text": "alice"}, {"type": 366, "text": "Budget"}, {"ok": true})",
-       {"@PJL SET HOLDTYPE=PRIVATE\n@PJL SET HOLDKEY=42\n", "@PJL JOB NAME=\"Budget\"", "ITEM = 3,alice\n"}},
+       {"@PJL SET HOLDTYPE=PRIVATE\n@PJL SET HOLDKEY=42\n", "@PJL JOB NAME=\"Budget\"", "ITEM = 3,alice\n"},
+       {"holdMode = 769", "holdPin = 42"}},
       {"manual sleep clamped to the range",
        R"({"select": 313, "text": "Sleep Time"}, {"check": 324, "on": true}, {"type": 325, "text": "500"},
           {"answer": "ok"}, {"ok": true})",
-       {"@PJL SET AUTOSLEEP=ON\n@PJL SET TIMEOUTSLEEP=240\n"}},
+       {"@PJL SET AUTOSLEEP=ON\n@PJL SET TIMEOUTSLEEP=240\n"}, {"sleepMode = 3", "sleepMinutes = 240"}},
       {"sleep off", R"({"select": 313, "text": "Sleep Time"}, {"check": 323, "on": true}, {"ok": true})",
-       {"@PJL SET AUTOSLEEP=OFF\n"}},
+       {"@PJL SET AUTOSLEEP=OFF\n"}, {"sleepMode = 2"}},
+      {"page protection", R"({"select": 313, "text": "Page Protection"}, {"select": 316, "text": "Letter"}, {"ok": true})",
+       {}, {"pageProtect = 2"}},
+      {"HRC", R"({"select": 313, "text": "HRC"}, {"select": 382, "text": "Dark"}, {"ok": true})", {"@PJL SET RET=DARK\n"}, {"retLevel = 3"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -75,6 +80,8 @@ TEST_F(DeviceOptions, EachGroupsChoiceReachesTheJobHeader) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string header = Header();
     for (const std::string& line : c.lines) EXPECT_NE(header.find(line), std::string::npos) << line << "\n" << header;
+    const PxdrvRun shown = RunPxdrv("settings show " + ShellQuote(File("out.dev")));
+    for (const std::string& field : c.fields) EXPECT_NE(shown.out.find(field + "\n"), std::string::npos) << field;
   }
 }
 

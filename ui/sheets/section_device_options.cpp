@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "modeldesc/queries.h"
 #include "pxwin/controls.h"
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
@@ -14,6 +15,7 @@
 #include "services/companions.h"
 #include "services/decimal_text.h"
 #include "services/library.h"
+#include "services/string_tables.h"
 #include "sheets/advanced_section.h"
 #include "sheets/control_helpers.h"
 #include "sheets/custom_controls.h"
@@ -166,6 +168,36 @@ void ShowMacroTexts(HWND page, SheetState* state) {
   SetSectionText(page, MACRO_PLACE, place);
 }
 
+// A model feature's options in a list: each its display text, with the
+// number its invocation starts with (the code the record keeps) as item data.
+void FillOptions(HWND page, INT id, const SheetState* state, WORD featureIndex, WORD current) {
+  const HWND list = GetDlgItem(page, id);
+  SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  const FeatureRecord* feature = PredefinedFeature(*state->model, featureIndex);
+  for (DWORD i = 0; i < OptionCount(feature); ++i) {
+    const OptionRecord* option = OptionAt(feature, i);
+    if (option == nullptr || option->name == nullptr || option->name[0] == '\0') continue;
+    const UINT textId = OptionKeywordString(option->name);
+    std::u16string text = textId != 0 ? LoadText(textId) : std::u16string();
+    for (const char* c = option->translation != nullptr && option->translation[0] != '\0' ? option->translation : option->name;
+         text.empty() && *c != '\0'; ++c) {
+      text += static_cast<char16_t>(static_cast<unsigned char>(*c));
+    }
+    WORD code = 0;
+    for (const char* c = option->invocation; c != nullptr && *c >= '0' && *c <= '9' && code < 1000; ++c) {
+      code = static_cast<WORD>(code * 10 + (*c - '0'));
+    }
+    const auto row = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(row), code);
+    if (code == current) SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  }
+}
+
+WORD ChosenCode(HWND page, INT id) {
+  const auto row = SendDlgItemMessageW(page, id, CB_GETCURSEL, 0, 0);
+  return static_cast<WORD>(row < 0 ? 0 : SendDlgItemMessageW(page, id, CB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+}
+
 bool TrueTypeOffered(const SheetState* state) {
   const WORD caps = static_cast<WORD>(state->model->header.printerCaps);
   return !(caps & CAPS_NO_TRUETYPE) || (caps & CAPS_TRUETYPE);
@@ -207,7 +239,9 @@ void Init(HWND page, SheetState* state, bool) {
   SendDlgItemMessageW(page, SLEEP_SPIN, SPM_SETPOS, priv.sleepMinutes, 0);
   CheckRadioButton(page, MONITOR_ON, MONITOR_OFF, priv.statusMonitor == 3 ? MONITOR_ON : MONITOR_OFF);
   ShowMacroTexts(page, state);
+  FillOptions(page, PROTECT, state, FEATURE_PAGE_PROTECT, priv.pageProtect);
   SetDlgItemTextW(page, MEMORY, Decimal(priv.installedMemoryMB).c_str());
+  FillOptions(page, HRC, state, FEATURE_HRC, priv.retLevel);
   Check(page, STAMP, priv.stampFlags & STAMP_FLAG_PRINTED);
   Check(page, DENSITY_DEFAULT, priv.densityPrinterDefault == 1);
   SetScrollRange(GetDlgItem(page, DENSITY), SB_CTL, DENSITY_MIN, DENSITY_MAX, FALSE);
@@ -307,6 +341,8 @@ void Reset(HWND page, SheetState* state) {
   priv.macroPage = 1;
   priv.macroId = 0;
   std::fill(std::begin(priv.macroName), std::end(priv.macroName), u'\0');
+  priv.retLevel = static_cast<WORD>(DefaultOptionNumber(*state->model, FEATURE_HRC));
+  priv.pageProtect = static_cast<WORD>(DefaultOptionNumber(*state->model, FEATURE_PAGE_PROTECT));
   priv.densityPrinterDefault = 1;
   priv.densityLevel = 0;
   priv.stampFlags &= ~STAMP_FLAG_PRINTED;
@@ -416,7 +452,10 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
       break;
     }
     case PROTECT:
-      return true;
+    case HRC:
+      if (code != CBN_SELCHANGE) return true;
+      (id == PROTECT ? priv.pageProtect : priv.retLevel) = ChosenCode(page, id);
+      break;
     case STAMP:
       priv.stampFlags = Checked(page, STAMP) ? priv.stampFlags | STAMP_FLAG_PRINTED : priv.stampFlags & ~STAMP_FLAG_PRINTED;
       break;
