@@ -91,6 +91,7 @@ struct SectionData {
   std::vector<WORD> functions;
   size_t current = 0;
   bool inSecureClick = false;
+  WNDPROC pageProc = nullptr;  // the page's procedure under the section's
 };
 thread_local std::vector<SectionData> g_sections;
 
@@ -100,7 +101,7 @@ SectionData& DataOf(HWND page) {
   }
   g_sections.erase(std::remove_if(g_sections.begin(), g_sections.end(), [](const SectionData& d) { return !IsWindow(d.page); }),
                    g_sections.end());
-  g_sections.push_back({page, {}, 0, false});
+  g_sections.push_back({page, {}, 0, false, nullptr});
   return g_sections.back();
 }
 
@@ -209,11 +210,13 @@ void ShowDensity(HWND page, SheetState* state) {
   SetSectionText(page, DENSITY_VALUE, level > 0 ? u"+" + Decimal(static_cast<DWORD>(level)) : level < 0 ? u"-" + Decimal(static_cast<DWORD>(-level)) : u"0");
 }
 
-void Init(HWND page, SheetState* state, bool) {
-  PrivateSettings& priv = Priv(state);
+// The function list anew, keeping the function showing when it stays.
+void FillFunctionList(HWND page, SheetState* state) {
   SectionData& data = DataOf(page);
+  const WORD showing = data.current < data.functions.size() ? data.functions[data.current] : 0;
   data.functions = FunctionList(state);
-  data.current = std::min(data.current, data.functions.size() - 1);
+  const auto kept = std::find(data.functions.begin(), data.functions.end(), showing);
+  data.current = kept != data.functions.end() ? static_cast<size_t>(kept - data.functions.begin()) : 0;
   const HWND list = GetDlgItem(page, FUNCTION_LIST);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
   for (WORD id : data.functions) {
@@ -221,6 +224,78 @@ void Init(HWND page, SheetState* state, bool) {
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(caption.c_str()));
   }
   SendMessageW(list, LB_SETCURSEL, data.current, 0);
+}
+
+bool Held(INT key) { return GetKeyState(key) < 0; }
+
+void Refresh(HWND page, SheetState* state);
+
+// The service functions are revealed by a double click in the Secure Print
+// group's area with Ctrl and Alt held (and a letter or Shift); only for
+// administrators.
+void RevealGesture(HWND page, SheetState* state, POINT at) {
+  RECT area;
+  GetWindowRect(GetDlgItem(page, SECURE_GROUP), &area);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&area), 2);
+  const bool inside = at.x >= area.left && at.x < area.right && at.y >= area.top && at.y < area.bottom;
+  if (!Held(VK_CONTROL) || !Held(VK_MENU) || !inside || !IsAdministrator()) return;
+  PrivateSettings& priv = Priv(state);
+  const SectionData& data = DataOf(page);
+  const bool sleepShowing = !data.functions.empty() && data.functions[data.current] == 2;
+  if (Held('A') && sleepShowing) {
+    priv.sourceFlags ^= SOURCE_FLAG_SLEEP_OFF;
+    if (!(priv.sourceFlags & SOURCE_FLAG_SLEEP_OFF) && priv.sleepMode == 2) {
+      priv.sleepMode = 1;
+      CheckRadioButton(page, SLEEP_AUTO, SLEEP_MANUAL, SLEEP_DEFAULT);
+    }
+  }
+  const bool hasDensity = std::find(data.functions.begin(), data.functions.end(), 9) != data.functions.end();
+  if (Held('B') && !hasDensity) priv.hiddenFunctions ^= 0x4;
+  if (Held('C')) priv.hiddenFunctions ^= 0x8;
+  if (Held('D')) priv.hiddenFunctions ^= 0x10;
+  if (Held(VK_SHIFT)) priv.hiddenFunctions ^= 0x1;
+  FillFunctionList(page, state);
+  Refresh(page, state);
+}
+
+// The density bar: lines and pages step by one, the thumb sets the value.
+void ScrollDensity(HWND page, SheetState* state, WORD code, SHORT position) {
+  PrivateSettings& priv = Priv(state);
+  SHORT level = priv.densityLevel;
+  if (code == SB_LINELEFT || code == SB_PAGEUP) --level;
+  if (code == SB_LINERIGHT || code == SB_PAGEDOWN) ++level;
+  if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) level = position;
+  priv.densityLevel = std::clamp<SHORT>(level, DENSITY_MIN, DENSITY_MAX);
+  ShowDensity(page, state);
+  MarkPageChanged(page);
+}
+
+// What the page's dialog procedure does not offer its sections: the mouse
+// on the page itself and the scroll bar.
+LRESULT PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+  SectionData& data = DataOf(page);
+  const WNDPROC original = data.pageProc;
+  SheetState* state = PageState(page);
+  if (state != nullptr && IsSectionShowing(state, SECTION_DEVICE_OPTIONS)) {
+    if (message == WM_LBUTTONDBLCLK) {
+      RevealGesture(page, state, POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
+      return 0;
+    }
+    if (message == WM_HSCROLL && reinterpret_cast<HWND>(lParam) == GetDlgItem(page, DENSITY)) {
+      ScrollDensity(page, state, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
+      return 0;
+    }
+  }
+  return CallWindowProcW(original, page, message, wParam, lParam);
+}
+
+void Init(HWND page, SheetState* state, bool firstTime) {
+  PrivateSettings& priv = Priv(state);
+  SectionData& data = DataOf(page);
+  if (firstTime && data.pageProc == nullptr) {
+    data.pageProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PageProc)));
+  }
+  FillFunctionList(page, state);
 
   SendDlgItemMessageW(page, USER_NAME, EM_LIMITTEXT, 124, 0);
   SendDlgItemMessageW(page, JOB_NAME, EM_LIMITTEXT, 80, 0);
