@@ -108,6 +108,11 @@ SectionData& DataOf(HWND page) {
 PrivateSettings& Priv(SheetState* state) { return state->settings.priv; }
 
 bool Checked(HWND page, INT id) { return IsDlgButtonChecked(page, id) == BST_CHECKED; }
+
+template <typename Flags, typename Bit>
+void SetFlag(Flags& flags, Bit bit, bool on) {
+  flags = static_cast<Flags>(on ? flags | bit : flags & ~static_cast<Flags>(bit));
+}
 void Check(HWND page, INT id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
 // The service functions change how the printer itself works: they are
@@ -491,7 +496,7 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
       if (code == BN_CLICKED) ClickSecure(page, state);
       break;
     case SYSTEM_NAME:
-      priv.holdMode = static_cast<WORD>(Checked(page, SYSTEM_NAME) ? priv.holdMode & ~HOLD_FLAG_NAMES : priv.holdMode | HOLD_FLAG_NAMES);
+      SetFlag(priv.holdMode, HOLD_FLAG_NAMES, !Checked(page, SYSTEM_NAME));
       break;
     case USER_NAME:
     case JOB_NAME:
@@ -532,7 +537,7 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
       (id == PROTECT ? priv.pageProtect : priv.retLevel) = ChosenCode(page, id);
       break;
     case STAMP:
-      priv.stampFlags = Checked(page, STAMP) ? priv.stampFlags | STAMP_FLAG_PRINTED : priv.stampFlags & ~STAMP_FLAG_PRINTED;
+      SetFlag(priv.stampFlags, STAMP_FLAG_PRINTED, Checked(page, STAMP));
       break;
     case STAMP_SETTING:
       if (ShowDateTimeDialog(page, StringModule(), state->modelModule, &priv) != IDOK) return true;
@@ -549,7 +554,7 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
       break;
     }
     case PRINTER_FONTS:
-      priv.privFlags = Checked(page, PRINTER_FONTS) ? priv.privFlags | PRIV_PRINTER_FONTS : priv.privFlags & ~PRIV_PRINTER_FONTS;
+      SetFlag(priv.privFlags, PRIV_PRINTER_FONTS, Checked(page, PRINTER_FONTS));
       break;
     case COLLATE:
       priv.collatePermitted = Checked(page, COLLATE) ? 1 : 0;
@@ -561,15 +566,14 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
       break;
     }
     case MP_DEFAULT:
-      priv.sourceFlags = static_cast<WORD>(Checked(page, MP_DEFAULT) ? priv.sourceFlags | SOURCE_FLAG_MP_DEFAULT : priv.sourceFlags & ~SOURCE_FLAG_MP_DEFAULT);
+      SetFlag(priv.sourceFlags, SOURCE_FLAG_MP_DEFAULT, Checked(page, MP_DEFAULT));
       break;
     case TRAY_SEPARATE:
-      priv.sourceFlags = static_cast<WORD>(Checked(page, TRAY_SEPARATE) ? priv.sourceFlags | SOURCE_FLAG_TRAY_SEPARATE : priv.sourceFlags & ~SOURCE_FLAG_TRAY_SEPARATE);
+      SetFlag(priv.sourceFlags, SOURCE_FLAG_TRAY_SEPARATE, Checked(page, TRAY_SEPARATE));
       break;
     default:
       if (id >= SPECIAL_FIRST && id <= SPECIAL_LAST) {
-        const WORD bit = static_cast<WORD>(1u << (id - SPECIAL_FIRST));
-        priv.sourceFlags = static_cast<WORD>(Checked(page, id) ? priv.sourceFlags | bit : priv.sourceFlags & ~bit);
+        SetFlag(priv.sourceFlags, static_cast<WORD>(1u << (id - SPECIAL_FIRST)), Checked(page, id));
         break;
       }
       if (id >= VOLTAGE_FIRST && id <= VOLTAGE_LAST) {
