@@ -66,6 +66,8 @@ constexpr WORD SOURCE_FLAG_MP_TRAY = 1u << 15;
 constexpr WORD HOLD_FLAG_REQUESTED = 1u << 8;
 constexpr WORD HOLD_FLAG_NAMES = 1u << 9;
 constexpr WORD HOLD_TYPE_MASK = 0x7;
+// holdPin without a PIN.
+constexpr WORD NO_HOLD_PIN = 0xFFFF;
 
 // collateFlags
 constexpr BYTE COLLATE_FLAG_PRINTER_CAN = 1u << 0;

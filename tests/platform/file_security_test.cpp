@@ -165,4 +165,26 @@ TEST(VirtualClock, SleepAdvancesItWithoutWaiting) {
   PxSetVirtualClock(FALSE);
 }
 
+TEST_F(FileSecurity, MembershipOfTheWellKnownGroupsFollowsTheAccount) {
+  BYTE administrators[68] = {};
+  DWORD size = 4;
+  EXPECT_FALSE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  ASSERT_GT(size, 4u);
+  ASSERT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size));
+  EXPECT_TRUE(IsWellKnownSid(administrators, WinBuiltinAdministratorsSid));
+  struct Case {
+    DWORD account;
+    BOOL administrator;
+  };
+  for (const Case c : {Case{PX_ACCOUNT_USER, FALSE}, Case{PX_ACCOUNT_ADMINISTRATOR, TRUE}, Case{PX_ACCOUNT_SYSTEM, TRUE}}) {
+    ASSERT_TRUE(PxSetProcessAccount(c.account, nullptr));
+    BOOL member = 2;
+    ASSERT_TRUE(CheckTokenMembership(nullptr, administrators, &member));
+    EXPECT_EQ(member, c.administrator) << c.account;
+  }
+  BOOL member = FALSE;
+  EXPECT_FALSE(CheckTokenMembership(nullptr, nullptr, &member));
+}
+
 }  // namespace

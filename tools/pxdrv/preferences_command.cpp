@@ -22,6 +22,7 @@
 #include "pxwin/spooler.h"
 #include "pxwin/user_driven.h"
 #include "pxwin/winddiui.h"
+#include "settings/private_settings.h"
 #include "sheet_steps.h"
 #include "web/sheet_server.h"
 
@@ -128,8 +129,13 @@ HANDLE OpenForChanges(const OpenedPrinter& printer, const std::string& purpose) 
   return handle;
 }
 
-// Stores `record` as the printer's default settings.
+// Stores `record` as the printer's default settings, which every user of the
+// printer shares: without a secure-print PIN.
 void StoreDefaults(const OpenedPrinter& printer, std::vector<BYTE>& record) {
+  if (record.size() >= sizeof(SettingsRecord)) {
+    constexpr std::size_t PIN_AT = offsetof(SettingsRecord, priv) + offsetof(PrivateSettings, holdPin);
+    std::memcpy(record.data() + PIN_AT, &NO_HOLD_PIN, sizeof NO_HOLD_PIN);
+  }
   HANDLE handle = OpenForChanges(printer, "to store its default settings");
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(record.data())};
   const BOOL stored = SetPrinterW(handle, 8, reinterpret_cast<LPBYTE>(&info), 0);

@@ -37,19 +37,6 @@ void ReadIds(const WCHAR* value, std::vector<DWORD>& ids) {
   }
 }
 
-std::vector<DWORD> ListedIds(const std::u16string& file) {
-  std::vector<DWORD> ids;
-  for (DWORD key = 0; key < MAX_ID_KEYS; ++key) {
-    WCHAR value[VALUE_ROOM] = {};
-    if (GetPrivateProfileStringW(MACRO_LIST_SECTION, KeyName(u"IDLIST", key).c_str(), u"", value, VALUE_ROOM,
-                                 file.c_str()) == 0) {
-      break;
-    }
-    ReadIds(value, ids);
-  }
-  return ids;
-}
-
 void WriteIds(const std::u16string& file, const std::vector<DWORD>& ids) {
   for (std::size_t first = 0, key = 0; first < ids.size(); first += MACRO_IDS_PER_KEY, ++key) {
     std::u16string value;
@@ -86,6 +73,19 @@ std::u16string PlainPath(const std::u16string& path) {
 
 }  // namespace
 
+std::vector<DWORD> ListedMacroIds(const std::u16string& file) {
+  std::vector<DWORD> ids;
+  for (DWORD key = 0; key < MAX_ID_KEYS; ++key) {
+    WCHAR value[VALUE_ROOM] = {};
+    if (GetPrivateProfileStringW(MACRO_LIST_SECTION, KeyName(u"IDLIST", key).c_str(), u"", value, VALUE_ROOM,
+                                 file.c_str()) == 0) {
+      break;
+    }
+    ReadIds(value, ids);
+  }
+  return ids;
+}
+
 bool IsUserProfilePath(const std::u16string& given) {
   const std::u16string path = PlainPath(given);
   WCHAR folder[PATH_ROOM] = {};
@@ -104,7 +104,7 @@ bool IsUserProfilePath(const std::u16string& given) {
 void AddMacroToList(const MacroListEntry& entry) {
   const std::u16string file = PerUserFile(entry.fileName);
   if (entry.fileName.empty() || !IsUserProfilePath(file)) return;
-  std::vector<DWORD> ids = ListedIds(file);
+  std::vector<DWORD> ids = ListedMacroIds(file);
   if (std::find(ids.begin(), ids.end(), entry.macroId) == ids.end()) {
     ids.push_back(entry.macroId);
     // Sorted through pointers: the iterators' comparison would leave the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pxwin/types.h"
 
@@ -17,6 +18,10 @@ struct MacroListEntry {
   std::u16string macroName;
   bool keepItem;  // the sheet's keep-macro-item flag: its "B%d" key goes
 };
+
+// The ids of the "IDLIST%d" keys of "MACROS" (0, 1, ... until one is
+// missing), in their order.
+std::vector<DWORD> ListedMacroIds(const std::u16string& file);
 
 // Adds the macro's id to "MACROS" (ten ids a key, "IDLIST0" on, ascending)
 // unless it is listed, and names it in "MACROCONFIG". Nothing is written to

@@ -81,6 +81,9 @@ bool FillState(SheetState& state, const DEVMODEW* input) {
   if (stored != nullptr && stored->dmDriverVersion == DRIVER_VERSION) {
     MergeSettings(&record, stored, SIZE_T{stored->dmSize} + stored->dmDriverExtra, state.model, state.printer,
                   SETTINGS_FORM_USER_INTERFACE);
+    // The printer's default record is shared by every user of the printer:
+    // a secure-print PIN found there belongs to nobody's document.
+    record.priv.holdPin = NO_HOLD_PIN;
     if (!state.repairedDefaults && input != nullptr) {
       MergeSettings(&record, input, SIZE_T{input->dmSize} + input->dmDriverExtra, state.model, state.printer,
                     SETTINGS_FORM_USER_INTERFACE);

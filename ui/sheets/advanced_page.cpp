@@ -20,6 +20,7 @@
 extern const SectionHooks PRINT_QUALITY_SECTION;
 extern const SectionHooks DUPLEX_SECTION;
 extern const SectionHooks PAGE_SETTING_SECTION;
+extern const SectionHooks DEVICE_OPTIONS_SECTION;
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {596, 8960, 41728, &DUPLEX_SECTION},
     {597, 9216, 41984, nullptr},
     {598, 8448, 41216, &PAGE_SETTING_SECTION},
-    {599, 9472, 42240, nullptr},
+    {599, 9472, 42240, &DEVICE_OPTIONS_SECTION},
     {600, 9728, 42496, nullptr},
 };
 

@@ -17,6 +17,7 @@
 #include "settings/paper.h"
 #include "sheets/basic_page.h"
 #include "sheets/advanced_page.h"
+#include "sheets/dialog_boxes.h"
 #include "sheets/pages.h"
 #include "sheets/support_page.h"
 
@@ -149,8 +150,11 @@ LONG DocumentResult(PROPSHEETUI_INFO* info, LPARAM lParam) {
   CompletePaperDimensions(state);
   SettingsRecord& record = state->settings;
   if (!state->driverProcessor && record.priv.pagesPerSheet > 1 && record.dm.dmScale != 100) record.dm.dmScale = 100;
+  // Defaults are shared: a secure-print PIN is typed for one document only.
+  if (state->userDefault) record.priv.holdPin = NO_HOLD_PIN;
   DeriveTicket(&record, SETTINGS_FORM_USER_INTERFACE);
   CopyOut(state, header);
+  PublishQuickSetup(state, nullptr, StringModule());
   info->Result = static_cast<ULONG_PTR>(result->Result);
   return 1;
 }

@@ -58,6 +58,12 @@ PXWINAPI BOOL GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS To
                                   LPVOID TokenInformation, DWORD TokenInformationLength, PDWORD ReturnLength);
 // Whether the SID is that well-known identifier.
 PXWINAPI BOOL IsWellKnownSid(PSID pSid, WELL_KNOWN_SID_TYPE WellKnownSidType);
+// The SID of a well-known identifier into `pSid` (*cbSid bytes; the size
+// needed in *cbSid, ERROR_INSUFFICIENT_BUFFER when short). The domain is not used.
+PXWINAPI BOOL CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID DomainSid, PSID pSid, DWORD* cbSid);
+// Whether the account of the token (none: the process's) is the SID or a
+// member of the group it names.
+PXWINAPI BOOL CheckTokenMembership(HANDLE TokenHandle, PSID SidToCheck, BOOL* IsMember);
 // "S-1-5-18" and the like, in a LocalAlloc block the caller frees.
 PXWINAPI BOOL ConvertSidToStringSidW(PSID Sid, LPWSTR* StringSid);
 

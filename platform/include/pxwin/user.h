@@ -303,6 +303,10 @@ PXWINAPI HWND ChildWindowFromPoint(HWND parent, POINT point);
 PXWINAPI HWND WindowFromPoint(POINT point);
 
 PXWINAPI INT GetClassNameW(HWND window, LPWSTR className, INT maxCount);
+// The first top-level window (of any thread, in creation order) whose class
+// and caption match, each ignoring ASCII case; a NULL class or caption
+// matches any. NULL with ERROR_FILE_NOT_FOUND when there is none.
+PXWINAPI HWND FindWindowW(LPCWSTR className, LPCWSTR windowName);
 PXWINAPI LONG_PTR GetWindowLongPtrW(HWND window, INT index);
 PXWINAPI LONG_PTR SetWindowLongPtrW(HWND window, INT index, LONG_PTR value);
 PXWINAPI LONG GetWindowLongW(HWND window, INT index);

@@ -170,6 +170,42 @@ PXWINAPI BOOL GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS To
   return TRUE;
 }
 
+PXWINAPI BOOL CheckTokenMembership(HANDLE TokenHandle, PSID SidToCheck, BOOL* IsMember) {
+  const std::optional<std::u16string> text = SidToCheck != nullptr ? SidText(static_cast<const BYTE*>(SidToCheck)) : std::nullopt;
+  if (!text || IsMember == nullptr || (TokenHandle != nullptr && LookupHandle<TokenObject>(TokenHandle) == nullptr)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::vector<std::u16string> sids = AccountSids();
+  *IsMember = std::find(sids.begin(), sids.end(), *text) != sids.end();
+  return TRUE;
+}
+
+PXWINAPI BOOL CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID, PSID pSid, DWORD* cbSid) {
+  const char16_t* text = nullptr;
+  switch (WellKnownSidType) {
+    case WinWorldSid: text = WORLD_SID; break;
+    case WinInteractiveSid: text = INTERACTIVE_SID; break;
+    case WinAuthenticatedUserSid: text = AUTHENTICATED_SID; break;
+    case WinLocalSystemSid: text = SYSTEM_SID; break;
+    case WinBuiltinAdministratorsSid: text = ADMINISTRATORS_SID; break;
+    case WinBuiltinUsersSid: text = USERS_SID; break;
+  }
+  if (text == nullptr || cbSid == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::vector<BYTE> sid = SidBytes(text);
+  const DWORD room = *cbSid;
+  *cbSid = static_cast<DWORD>(sid.size());
+  if (pSid == nullptr || room < sid.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(pSid, sid.data(), sid.size());
+  return TRUE;
+}
+
 PXWINAPI BOOL IsWellKnownSid(PSID pSid, WELL_KNOWN_SID_TYPE WellKnownSidType) {
   const std::optional<std::u16string> text = SidText(static_cast<const BYTE*>(pSid));
   if (!text) return FALSE;

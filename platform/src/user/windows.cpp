@@ -367,6 +367,37 @@ PXWINAPI INT GetClassNameW(HWND handle, LPWSTR className, INT maxCount) {
   return count;
 }
 
+namespace {
+
+bool SameIgnoringCase(std::u16string_view a, std::u16string_view b) {
+  const auto lower = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char16_t x, char16_t y) {
+           return lower(x) == lower(y);
+         });
+}
+
+}  // namespace
+
+PXWINAPI HWND FindWindowW(LPCWSTR className, LPCWSTR windowName) {
+  WindowTable& table = Table();
+  HWND found = nullptr;
+  {
+    std::lock_guard guard(table.lock);
+    UINT_PTR first = 0;
+    for (const auto& [serial, window] : table.windows) {
+      if (window->destroying || (window->style & WS_CHILD)) continue;
+      if (className != nullptr && !SameIgnoringCase(window->className, className)) continue;
+      if (windowName != nullptr && !SameIgnoringCase(window->text, windowName)) continue;
+      if (found == nullptr || serial < first) {
+        first = serial;
+        found = window->handle;
+      }
+    }
+  }
+  if (found == nullptr) SetLastError(ERROR_FILE_NOT_FOUND);
+  return found;
+}
+
 PXWINAPI LONG_PTR GetWindowLongPtrW(HWND handle, INT index) {
   const Window* window = Find(handle);
   if (window == nullptr) return 0;
