@@ -84,10 +84,10 @@ TEST_F(PreferencesCommand, CancelLeavesThePrintersDefaultsAsTheyWere) {
 }
 
 TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
-  const PxdrvRun run = Preferences("[]", "--dump");
+  const PxdrvRun run = Preferences(R"([{"tab": "Support"}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
-  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Support"])"));
+  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Advanced", "Support"])"));
   EXPECT_EQ(sheet["current"], "Support");
   EXPECT_EQ(sheet["messages"], nlohmann::json::array());
   bool found = false;
@@ -100,6 +100,26 @@ TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
     EXPECT_EQ(window["rect"].size(), 4u);
   }
   EXPECT_TRUE(found);
+}
+
+// The Support page's texts, and the web page its Support Desk button asks
+// for once the model's resource module is installed beside its description.
+TEST_F(PreferencesCommand, SupportPageTextsAndTheWebPageItOpens) {
+  const std::filesystem::path drivers = state_ / "C/Windows/System32/spool/drivers/x64/3";
+  std::filesystem::copy_file(std::filesystem::path(PXDRV_BINARY_DIR) / "lib/libpx61res8.so",
+                             drivers / "libpx61res8.so", std::filesystem::copy_options::overwrite_existing);
+  const PxdrvRun run = Preferences(R"([{"tab": "Support"}, {"click": 471}])", "--dump");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto sheet = nlohmann::json::parse(run.out);
+  std::map<int, std::string> texts;
+  for (const auto& window : sheet["windows"]) texts[window["id"].get<int>()] = window["text"];
+  EXPECT_EQ(texts[463], "Version 1.89");
+  EXPECT_EQ(texts[462], "24 Feb 2010");
+  EXPECT_EQ(texts[460], "Bittern");
+  EXPECT_EQ(texts[471], "&Corvane Support Desk");
+  EXPECT_EQ(sheet["launched"], nlohmann::json::parse(R"([{"verb": "open",
+    "file": "https://support.corvane.com/cgi-bin/supportdesk.cgi?MDL=BITTERN&LNG=en&SRC=DRIVER",
+    "parameters": "", "directory": ""}])"));
 }
 
 TEST_F(PreferencesCommand, AStepThatCannotBeDoneStopsTheScript) {

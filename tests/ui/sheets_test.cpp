@@ -20,6 +20,7 @@
 #include "sheets/frame.h"
 #include "support/test_model.h"
 #include "ui_library.h"
+#include "scripted_steps.h"
 
 namespace {
 
@@ -28,17 +29,17 @@ using PrinterPropertiesFunction = BOOL (*)(HWND, HANDLE);
 constexpr DWORD RECORD_SIZE = 2848;
 constexpr DWORD PROMPT_AND_COPY = 0x04 | 0x02;
 
-std::vector<std::function<void()>> g_steps;
-size_t g_next = 0;
-
-BOOL RunSteps(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++]();
-  return TRUE;
-}
-
 HWND CurrentPage() {
   return reinterpret_cast<HWND>(SendMessageW(GetActiveWindow(), PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+// The Support page of the document sheet, chosen as the user chooses a tab.
+HWND SupportPage() {
+  const HWND sheet = GetActiveWindow();
+  const auto tabs = PxSheetTabCaptions(sheet);
+  const auto found = std::find(tabs.begin(), tabs.end(), u"Support");
+  if (found != tabs.end()) SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(found - tabs.begin()), 0);
+  return CurrentPage();
 }
 
 class Sheets : public testing::Test {
@@ -71,8 +72,8 @@ TEST_F(Sheets, DocumentSheetOkCopiesTheWorkingRecordAndCancelWritesNothing) {
     std::vector<BYTE> output(RECORD_SIZE, 0xEE);
     g_steps = {[&] {
                  const HWND sheet = GetActiveWindow();
-                 EXPECT_EQ(PxSheetTabCaptions(sheet), std::vector<std::u16string>{u"Support"});
-                 const HWND page = CurrentPage();
+                 EXPECT_EQ(PxSheetTabCaptions(sheet), (std::vector<std::u16string>{u"Advanced", u"Support"}));
+                 const HWND page = SupportPage();
                  for (INT id : {1, 2, 9, 12, 16}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
                  PxPostKeyPress(c.key);
                }};
@@ -100,7 +101,7 @@ TEST_F(Sheets, PageMatchesItsPicture) {
   std::vector<BYTE> output(RECORD_SIZE);
   g_steps = {[] {
                SetFocus(nullptr);
-               const PictureComparison picture = CompareWithStoredPicture(CurrentPage(), "ui/support_page.png");
+               const PictureComparison picture = CompareWithStoredPicture(SupportPage(), "ui/support_page.png");
                EXPECT_TRUE(picture.read);
                EXPECT_TRUE(picture.sameSize);
                EXPECT_EQ(picture.differing, 0u);
@@ -227,7 +228,7 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
                                 PROMPT_AND_COPY | DM_NOPERMISSION};
   g_steps = {[] {
                // Help on a control of the page's table shows that control's topic.
-               const HWND page = CurrentPage();
+               const HWND page = SupportPage();
                HELPINFO info{sizeof info, HELPINFO_WINDOW, 471, GetDlgItem(page, 471), 0, {100, 100}};
                SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
                // The context menu on the web update button offers help, and it is chosen.

@@ -144,6 +144,55 @@ TEST(Edit, MessagesStatesAndNotifications) {
   EXPECT_FALSE(translated);
 }
 
+// The first column of `pixels` (width by height) right of `from` with a dark pixel; -1 for none.
+LONG FirstDarkColumn(const std::vector<DWORD>& pixels, SIZE size, LONG from) {
+  for (LONG x = from; x < size.cx; ++x) {
+    for (LONG y = 0; y < size.cy; ++y) {
+      if ((pixels[static_cast<size_t>(y * size.cx + x)] & 0xFF) < 0x80) return x;
+    }
+  }
+  return -1;
+}
+
+TEST(Edit, TabStopsPlaceTheTextAfterATab) {
+  PxDialogBuilder b(WS_POPUP | WS_VISIBLE, 0, 0, 200, 80, u"Tabs");
+  b.Control(0x81, 44, u"", CHILD | ES_MULTILINE | ES_READONLY, 0, 0, 190, 20);
+  DialogFixture fixture(b);
+  const HWND edit = fixture.Item(44);
+  SetWindowTextW(edit, u"\t|\r\n");
+  const auto barColumn = [&] {
+    SIZE size{};
+    PxPaintWindow(edit, nullptr, 0, &size);
+    std::vector<DWORD> pixels(static_cast<size_t>(size.cx * size.cy));
+    PxPaintWindow(edit, pixels.data(), pixels.size() * 4, &size);
+    return FirstDarkColumn(pixels, size, 1);
+  };
+  const auto pixelsOf = [&](INT units) {
+    RECT rect{0, 0, units, 0};
+    MapDialogRect(fixture.dialog, &rect);
+    return rect.right;
+  };
+  struct Case {
+    WPARAM count;
+    std::vector<INT> stops;
+    BOOL answer;
+    INT expectedUnits;  // where the bar starts, in dialog units from the text's edge
+  };
+  const Case cases[] = {
+      {0, {}, TRUE, 32},          // the default
+      {1, {120}, TRUE, 120},
+      {2, {50, 20}, FALSE, 120},  // stops that do not rise are refused, the old ones kept
+      {2, {20, 50}, TRUE, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expectedUnits);
+    EXPECT_EQ(SendMessageW(edit, EM_SETTABSTOPS, c.count, reinterpret_cast<LPARAM>(c.stops.data())), c.answer);
+    const LONG bar = barColumn() - 2;  // the text starts two pixels in
+    EXPECT_GE(bar, pixelsOf(c.expectedUnits));
+    EXPECT_LE(bar, pixelsOf(c.expectedUnits) + 3);
+  }
+}
+
 std::vector<Row> ListRows(UINT add, UINT insert, UINT count, UINT find, UINT findExact, UINT setData, UINT getData,
                           UINT del, UINT reset) {
   return {

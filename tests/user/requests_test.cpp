@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 
 #include "pxwin/htmlhelp.h"
 #include "pxwin/ole.h"
@@ -74,6 +81,51 @@ TEST(Requests, HelpAndShellAreRecorded) {
   EXPECT_FALSE(PxGetRequest(6, &none));
   PxSetRequestHandler(nullptr, nullptr);
   PxClearRequests();
+}
+
+// Only when asked, and only for web addresses, is the browser given the page:
+// xdg-open gets the address as its one argument. A stand-in xdg-open on the
+// search path writes down its arguments.
+TEST(Requests, WebPagesOpenInTheBrowserOnlyWhenAsked) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "pxdrv-open-web-pages";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path seen = folder / "seen";
+  const std::filesystem::path opener = folder / "xdg-open";
+  std::ofstream(opener) << "#!/bin/sh\nfor a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" << seen.string()
+                        << "'\necho >> '" << seen.string() << "'\n";
+  std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+  const std::string path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  setenv("PATH", (folder.string() + ":" + path).c_str(), 1);
+
+  const auto lines = [&](std::size_t expected) {
+    std::string text;
+    for (int i = 0; i < 500; ++i) {
+      std::ifstream in(seen);
+      text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return text;
+  };
+  const char16_t address[] = u"https://support.corvane.com/cgi-bin/supportdesk.cgi?MDL=A%26B&LNG=en&SRC=DRIVER";
+  ShellExecuteW(nullptr, u"open", address, nullptr, nullptr, 1);  // not asked for: nothing opens
+  PxSetOpenWebPages(TRUE);
+  for (const char16_t* refused : {u"http://support.corvane.com/", u"https://", u"https://a b", u"-x https://a",
+                                  u"C:\\Windows\\SysWOW64\\cvwebup.exe"}) {
+    ShellExecuteW(nullptr, u"open", refused, nullptr, nullptr, 1);
+  }
+  ShellExecuteW(nullptr, u"print", address, nullptr, nullptr, 1);
+  ShellExecuteW(nullptr, u"open", address, nullptr, nullptr, 1);
+  EXPECT_EQ(lines(1), "[https://support.corvane.com/cgi-bin/supportdesk.cgi?MDL=A%26B&LNG=en&SRC=DRIVER]\n");
+  // A page opened after the refused ones comes right after it: none of them got in.
+  ShellExecuteW(nullptr, u"open", u"https://b.example/", nullptr, nullptr, 1);
+  EXPECT_EQ(lines(2), "[https://support.corvane.com/cgi-bin/supportdesk.cgi?MDL=A%26B&LNG=en&SRC=DRIVER]\n"
+                      "[https://b.example/]\n");
+  PxSetOpenWebPages(FALSE);
+  setenv("PATH", path.c_str(), 1);
+  PxClearRequests();
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

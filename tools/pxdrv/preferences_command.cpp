@@ -36,6 +36,7 @@ struct PreferencesOptions {
   std::optional<std::string> output;
   std::optional<std::string> script;
   bool dump = false;
+  bool openWebPages = false;
   std::optional<std::string> state;
 };
 
@@ -285,14 +286,23 @@ void Dump(const ScriptRun& run) {
   const HWND active = GetActiveWindow();
   if (active != nullptr && active != run.sheet) AddChildren(windows, active);
   json messages = json::array();
+  json launched = json::array();
   for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
     PX_REQUEST request{};
-    if (PxGetRequest(i, &request) && request.kind == PX_REQUEST_MESSAGEBOX) messages.push_back(Utf8(request.text[0]));
+    if (!PxGetRequest(i, &request)) continue;
+    if (request.kind == PX_REQUEST_MESSAGEBOX) messages.push_back(Utf8(request.text[0]));
+    if (request.kind == PX_REQUEST_SHELLEXECUTE) {
+      launched.push_back({{"verb", Utf8(request.text[0])},
+                          {"file", Utf8(request.text[1])},
+                          {"parameters", Utf8(request.text[2])},
+                          {"directory", Utf8(request.text[3])}});
+    }
   }
   json sheet = {{"tabs", tabs},
                 {"current", current >= 0 && static_cast<size_t>(current) < tabs.size() ? tabs[current] : json()},
                 {"windows", windows},
-                {"messages", messages}};
+                {"messages", messages},
+                {"launched", launched}};
   WriteStdout(sheet.dump(2) + "\n");
 }
 
@@ -359,6 +369,7 @@ void Preferences(const PreferencesOptions& options) {
     OpenedPrinter printer(WideArgument(options.printer, "printer name"));
     UiDriver driver;
     PxResetInput();
+    PxSetOpenWebPages(options.openWebPages);
     PxSetInputIdleHandler(NextStep, &run);
     LONG answer = 0;
     std::vector<BYTE> input = options.settings ? ReadInputFile(*options.settings) : printer.DefaultSettings();
@@ -399,6 +410,8 @@ static RegisterCommands reg([](CLI::App& app) {
   command->add_option("--script", options->script, "a JSON array of steps (a file, or - for standard input)");
   command->add_flag("--dump", options->dump, "print the open sheet as JSON after the script");
   command->add_option("--state", options->state, "state directory");
+  command->add_flag("--open-web-pages", options->openWebPages,
+                    "show the web pages the sheet opens in the browser (xdg-open); programs are never started");
   command->footer("See docs/preferences.md for the steps and the dump.");
   command->callback([options] { Preferences(*options); });
 });

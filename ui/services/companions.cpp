@@ -271,10 +271,14 @@ bool IsWebUpdateInstalled(HMODULE resourceModule) {
     return false;
   }
   RegCloseKey(key);
-  if (!FileExists((Wow64Folder() + WEB_UPDATE_LAUNCHER).c_str())) return false;
+  if (!FileExists(WebUpdateLauncher().c_str())) return false;
   std::optional<std::u16string> common = MachineValue32(WINDOWS_VERSION_KEY, u"CommonFilesDir");
   return common && FileExists((*common + WEB_UPDATE_PROGRAM).c_str());
 }
+
+std::u16string WebUpdateFolder() { return Wow64Folder(); }
+
+std::u16string WebUpdateLauncher() { return Wow64Folder() + WEB_UPDATE_LAUNCHER; }
 
 bool IsPortMonitored(std::u16string_view port) {
   if (SameTextIgnoringCase(port, u"FILE:") || SameTextIgnoringCase(port, u"FILE")) return false;

@@ -52,6 +52,10 @@ bool IsRemoteToolInstalled();
 bool IsRemoteToolUsable(HANDLE printer);
 // The web update program with its product key (string 4232 of `resourceModule`).
 bool IsWebUpdateInstalled(HMODULE resourceModule);
+// The folder of the web update launcher (the 32-bit system folder, with its
+// final backslash; empty when the shell cannot name it) and the launcher.
+std::u16string WebUpdateFolder();
+std::u16string WebUpdateLauncher();
 // Whether the running status monitor watches `port` (its "wrenlet.ini" names
 // it in "PortConfig" or "Busy Port"); never a file port.
 bool IsPortMonitored(std::u16string_view port);

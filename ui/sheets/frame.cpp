@@ -15,7 +15,9 @@
 #include "settings/merge.h"
 #include "settings/model_identity.h"
 #include "settings/paper.h"
+#include "sheets/advanced_page.h"
 #include "sheets/pages.h"
+#include "sheets/support_page.h"
 
 // The ids of our resources; some of their names are the platform's too.
 namespace resources {
@@ -40,6 +42,7 @@ struct DocumentPage {
 };
 
 constexpr DocumentPage DOCUMENT_PAGES[] = {
+    {resources::IDD_ADVANCED, 592, AdvancedPageProc, false},
     {resources::IDD_SUPPORT, 594, SupportPageProc, true},
 };
 

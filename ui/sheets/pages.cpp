@@ -5,11 +5,6 @@
 
 namespace {
 
-constexpr ControlHelp SUPPORT_HELP[] = {
-    {471, 49152}, {466, 49152}, {472, 49152}, {467, 49152}, {473, 49152},
-    {468, 49152}, {474, 49152}, {469, 49152}, {1000, 49152}, {1002, 49152}, {0, 0},
-};
-
 constexpr ControlHelp ACCESSORIES_HELP[] = {
     {435, 12544}, {436, 12544}, {437, 12544}, {438, 12544}, {439, 12544}, {440, 12544}, {441, 12544},
     {442, 45568}, {443, 45568}, {444, 45568}, {445, 45568}, {446, 45568},
@@ -26,10 +21,6 @@ INT_PTR FramedPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, PageKi
 }
 
 }  // namespace
-
-INT_PTR SupportPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
-  return FramedPage(page, message, wParam, lParam, PAGE_SUPPORT, SUPPORT_HELP);
-}
 
 INT_PTR AccessoriesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   return FramedPage(page, message, wParam, lParam, PAGE_ACCESSORIES, ACCESSORIES_HELP);

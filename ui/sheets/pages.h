@@ -3,8 +3,5 @@
 
 #include "pxwin/dialogs.h"
 
-// The Support page of the document sheet (template 148): the frame's buttons
-// and help; its own controls come with the page.
-INT_PTR SupportPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // The page of the device sheet (template 147), with what every page does.
 INT_PTR AccessoriesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);

@@ -148,6 +148,10 @@ constexpr UINT EM_GETLINECOUNT = 0x00BA;
 constexpr UINT EM_REPLACESEL = 0x00C2;
 constexpr UINT EM_LIMITTEXT = 0x00C5;
 constexpr UINT EM_SETLIMITTEXT = EM_LIMITTEXT;
+// wParam the number of tab stops, lParam an INT array of them in dialog
+// units: one stop sets the distance between stops, more set each stop (and
+// the last distance repeats); none restores the default of 32.
+constexpr UINT EM_SETTABSTOPS = 0x00CB;
 constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
 constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT EM_GETPASSWORDCHAR = 0x00D2;

@@ -25,7 +25,8 @@ constexpr INT MAX_PATH = 260;
 PXWINAPI HRESULT SHGetFolderPathW(HWND owner, INT csidl, HANDLE token, DWORD flags, LPWSTR path);
 
 // The shell's program starts are recorded requests (pxwin/user_driven.h):
-// nothing is executed. ShellExecuteW answers 33 (a value above 32 is
+// nothing is executed, except that a web page may be shown in the browser
+// when the front end asks for that (PxSetOpenWebPages). ShellExecuteW answers 33 (a value above 32 is
 // success), 2 (file not found) for a missing file name; WinExec 33, 2 for
 // an empty command line.
 PXWINAPI HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR directory,

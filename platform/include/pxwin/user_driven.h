@@ -93,6 +93,11 @@ PXWINAPI void PxClearRequests();
 // an interactive front end can show it; nothing is ever executed.
 using PX_REQUEST_HANDLER = void (*)(const PX_REQUEST* request, void* context);
 PXWINAPI void PxSetRequestHandler(PX_REQUEST_HANDLER handler, void* context);
+// With `open` TRUE, a ShellExecuteW "open" of a web address (https:// and a
+// host, no blanks or control characters) is also shown in the user's browser
+// through xdg-open, the address given as its one argument; nothing else is
+// ever started. Off unless asked for.
+PXWINAPI void PxSetOpenWebPages(BOOL open);
 
 // ---- clipboard ----------------------------------------------------------------------
 // The text that WM_PASTE inserts (and WM_COPY / WM_CUT replace).

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <limits>
+#include <numeric>
 #include <cmath>
 
 namespace {
@@ -99,12 +100,19 @@ FT_Error Render(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
   return error;
 }
 
-// FreeType's rasteriser decomposes the whole outline again for every few
-// rows its cell pool holds. A strip of rows gets only the edges that reach
-// it, so a page-sized outline is not walked again and again; small outlines
-// or clips go whole.
+// FreeType's rasteriser works through its clip a few rows at a time and
+// decomposes the whole outline again for each of them, walking every row a
+// straight edge crosses, in those rows or not. A strip of rows gets only the
+// edges that reach it, with long straight edges cut short just beyond it, so
+// neither a page-sized outline nor the long sides of a page frame are walked
+// again and again. Small outlines go whole; contours that do not start on the
+// curve go whole into every strip.
 constexpr LONG STRIP_ROWS = 16;
 constexpr short STRIP_POINTS = 64;
+constexpr LONG WHOLE_ROWS = 4 * STRIP_ROWS;
+// Cuts lie two rows beyond the strip or a little farther (CutPointOf).
+constexpr LONG CUT_ROWS = 2;
+constexpr FT_Pos CUT_REACH = 16 * 64;
 
 // An edge of an outline's contour: from an on-curve point through the control
 // points that follow it to the next on-curve point (the contour's first point
@@ -138,25 +146,67 @@ void EdgesOf(const FT_Outline& outline, short contour, short first, short last, 
   }
 }
 
+// A point of the grid on or next to the line a .. b (26.6) at the height
+// `from` or beyond it (upwards or downwards): the nearest point on the line
+// within CUT_REACH, on which FreeType draws a .. p .. b exactly as a .. b,
+// else the point nearest to the line within a row, less than 1/128 pixel
+// off it (and far less as a rule). The line is not level.
+FT_Vector CutPointOf(const FT_Vector& a, const FT_Vector& b, FT_Pos from, bool upwards) {
+  const FT_Pos dy = b.y - a.y, height = std::abs(dy);
+  const FT_Pos dx = dy > 0 ? b.x - a.x : a.x - b.x;  // x = a.x + (y - a.y) dx / height
+  const FT_Pos direction = upwards ? -1 : 1;
+  // The line meets the grid every `step` units of height.
+  const FT_Pos step = height / std::gcd(std::abs(dx), height);
+  auto floorDiv = [](FT_Pos n, FT_Pos d) { return n >= 0 ? n / d : -((d - 1 - n) / d); };
+  if (step <= CUT_REACH) {
+    const FT_Pos off = ((from - a.y) % step + step) % step;  // from lies this far below a point on the line
+    const FT_Pos y = upwards ? from - off : (off == 0 ? from : from + step - off);
+    return {a.x + floorDiv((y - a.y) * dx, height), y};
+  }
+  // x at `from` is a.x + q + r / height; each step of height adds `add` to r.
+  const FT_Pos n = (from - a.y) * dx;
+  const FT_Pos q = floorDiv(n, height);
+  FT_Pos r = n - q * height;
+  const FT_Pos add = ((direction * dx) % height + height) % height;
+  FT_Pos best = 0, bestError = height;
+  for (FT_Pos k = 0; k < 64 && bestError > 0; ++k) {
+    const FT_Pos error = std::min(r, height - r);
+    if (error < bestError) {
+      bestError = error;
+      best = k;
+    }
+    r += add;
+    if (r >= height) r -= height;
+  }
+  const FT_Pos y = from + direction * best;
+  const FT_Pos m = (y - a.y) * dx;
+  const FT_Pos x = floorDiv(m, height), rest = m - x * height;
+  return {a.x + x + (2 * rest >= height ? 1 : 0), y};
+}
+
 // The outline as a strip of rows sees it: the edges that reach the strip (a
-// row around it spare) as they are, and in place of each run of edges that
-// stays wholly above or wholly below it, the straight line that FreeType
-// draws between the points the run leaves out. That line stays on the same
-// side: its ends are points of edges beyond the strip. So every cell of the
-// strip's rows is covered as by the whole outline.
+// row around it spare), and in place of each run of edges that stays wholly
+// above or wholly below it, the straight line that FreeType draws between the
+// points the run leaves out. That line stays on the same side: its ends are
+// points of edges beyond the strip. A straight edge reaching far beyond the
+// strip is cut where it passes a point of the grid on it (or next to it) a
+// few rows above and below, and goes on straight from there to its end, on
+// the same side too. So every cell of the strip's rows is covered as by the
+// whole outline, or, where an edge meets no point of the grid near the cut,
+// by an edge less than 1/128 pixel off it.
 class StripOutline {
  public:
-  explicit StripOutline(const FT_Outline& whole) : whole_(whole) {}
+  StripOutline(const FT_Outline& whole, const std::vector<StripEdge>& edges) : whole_(whole), edges_(edges) {}
 
-  void Clear() {
+  // Starts the outline of rows top .. bottom - 1.
+  void Start(LONG top, LONG bottom) {
     points_.clear();
     tags_.clear();
     ends_.clear();
+    cutAbove_ = (top - CUT_ROWS) * 64;
+    cutBelow_ = (bottom + CUT_ROWS) * 64;
   }
-  void AddPoint(short i) {
-    points_.push_back(whole_.points[i]);
-    tags_.push_back(whole_.tags[i]);
-  }
+  void AddPoint(short i) { Add(whole_.points[i], whole_.tags[i]); }
   void AddRange(short first, short last) {
     for (short i = first; i <= last; ++i) AddPoint(i);
   }
@@ -167,31 +217,18 @@ class StripOutline {
   }
   // The kept edges kept[first, last), all of one contour that has `count`
   // edges from edges[contourStart] on.
-  void AddEdges(const std::vector<StripEdge>& edges, const std::vector<size_t>& kept, size_t first, size_t last,
-                size_t count, size_t contourStart) {
+  void AddEdges(const std::vector<size_t>& kept, size_t first, size_t last, size_t count, size_t contourStart) {
     const size_t n = last - first;
-    const StripEdge& any = edges[kept[first]];
-    if (n == count) {
-      AddRange(any.contour == 0 ? 0 : static_cast<short>(whole_.contours[any.contour - 1] + 1), whole_.contours[any.contour]);
-      EndContour();
-      return;
-    }
     auto index = [&](size_t k) { return kept[first + k % n] - contourStart; };
     // Whether kept k comes straight after the kept one before it.
     auto follows = [&](size_t k) { return (index(k + n - 1) + 1) % count == index(k); };
-    // Some kept edge follows a gap, as not all are kept: start there.
+    // Start after a gap when not all are kept.
     size_t start = 0;
-    while (follows(start)) ++start;
+    while (n < count && follows(start)) ++start;
     for (size_t k = start; k < start + n; ++k) {
-      const StripEdge& edge = edges[contourStart + index(k)];
+      const StripEdge& edge = edges_[contourStart + index(k)];
       if (k == start || !follows(k)) AddPoint(edge.from);
-      if (edge.to > edge.from) {
-        AddRange(static_cast<short>(edge.from + 1), edge.to);
-      } else {
-        // The closing edge: its control points, then the contour's first point.
-        AddRange(static_cast<short>(edge.from + 1), whole_.contours[edge.contour]);
-        AddPoint(edge.to);
-      }
+      AddEdge(edge);
     }
     EndContour();
   }
@@ -208,14 +245,44 @@ class StripOutline {
   }
 
  private:
+  void Add(const FT_Vector& point, char tag) {
+    points_.push_back(point);
+    tags_.push_back(tag);
+  }
+  // The points after the edge's start, to its end.
+  void AddEdge(const StripEdge& edge) {
+    const short end = whole_.contours[edge.contour];
+    const bool closing = edge.to < edge.from;
+    const bool straight = closing ? edge.from == end : edge.to == edge.from + 1;
+    if (straight) {
+      AddCuts(whole_.points[edge.from], whole_.points[edge.to]);
+    } else {
+      AddRange(static_cast<short>(edge.from + 1), closing ? end : static_cast<short>(edge.to - 1));
+    }
+    AddPoint(edge.to);
+  }
+  // Where the line a .. b passes the cut heights, in its direction.
+  void AddCuts(const FT_Vector& a, const FT_Vector& b) {
+    const bool down = b.y > a.y;
+    for (FT_Pos y : {down ? cutAbove_ : cutBelow_, down ? cutBelow_ : cutAbove_}) {
+      if (std::min(a.y, b.y) >= y || std::max(a.y, b.y) <= y) continue;
+      const FT_Vector cut = CutPointOf(a, b, y, y == cutAbove_);
+      if (std::min(a.y, b.y) < cut.y && cut.y < std::max(a.y, b.y)) Add(cut, FT_CURVE_TAG_ON);
+    }
+  }
+
   const FT_Outline& whole_;
+  const std::vector<StripEdge>& edges_;
+  FT_Pos cutAbove_ = 0;
+  FT_Pos cutBelow_ = 0;
   std::vector<FT_Vector> points_;
   std::vector<char> tags_;
   std::vector<short> ends_;
 };
 
+// Strips are rows of the surface, so that every row is drawn from the same
+// edges however the outline is clipped or banded.
 FT_Error RenderInStrips(FT_Outline& outline, const RECTL& clip, const RunSink& sink) {
-  if (outline.n_points < STRIP_POINTS || clip.bottom - clip.top <= STRIP_ROWS) return Render(outline, clip, sink);
   std::vector<StripEdge> edges;
   std::vector<short> wholeContours;
   std::vector<size_t> contourStarts;  // each contour's first edge
@@ -228,21 +295,31 @@ FT_Error RenderInStrips(FT_Outline& outline, const RECTL& clip, const RunSink& s
     first = static_cast<short>(outline.contours[c] + 1);
   }
   contourStarts.push_back(edges.size());
-  // Each strip's edges, in outline order.
-  const LONG strips = (clip.bottom - clip.top + STRIP_ROWS - 1) / STRIP_ROWS;
-  std::vector<std::vector<size_t>> reaching(static_cast<size_t>(strips));
-  auto floorDiv = [](LONG a, LONG b) { return a >= 0 ? a / b : -((b - 1 - a) / b); };
-  for (size_t e = 0; e < edges.size(); ++e) {
-    // Strip s holds rows top .. top + STRIP_ROWS - 1 (top = clip.top + s STRIP_ROWS);
-    // an edge reaches it when it comes within a row of them.
-    const LONG from = -floorDiv(clip.top + STRIP_ROWS - edges[e].top, STRIP_ROWS);
-    const LONG to = floorDiv(edges[e].bottom + 1 - clip.top, STRIP_ROWS);
-    for (LONG s = std::max<LONG>(0, from); s <= std::min(strips - 1, to); ++s) reaching[static_cast<size_t>(s)].push_back(e);
+  LONG top = std::numeric_limits<LONG>::max(), bottom = std::numeric_limits<LONG>::min();  // the rows the edges reach
+  for (const StripEdge& edge : edges) {
+    top = std::min(top, edge.top);
+    bottom = std::max(bottom, edge.bottom);
   }
-  StripOutline strip(outline);
-  for (LONG s = 0; s < strips; ++s) {
-    const std::vector<size_t>& kept = reaching[static_cast<size_t>(s)];
-    strip.Clear();
+  if (edges.empty() || (outline.n_points < STRIP_POINTS && bottom - top < WHOLE_ROWS)) return Render(outline, clip, sink);
+  // Strip s holds rows s STRIP_ROWS .. (s + 1) STRIP_ROWS - 1; an edge reaches
+  // it when it comes within a row of them.
+  auto floorDiv = [](LONG a, LONG b) { return a >= 0 ? a / b : -((b - 1 - a) / b); };
+  const LONG firstStrip = floorDiv(std::max(clip.top, top - 1), STRIP_ROWS);
+  const LONG lastStrip = floorDiv(std::min(clip.bottom - 1, bottom + 1), STRIP_ROWS);
+  if (firstStrip > lastStrip) return Render(outline, clip, sink);
+  // Each strip's edges, in outline order.
+  std::vector<std::vector<size_t>> reaching(static_cast<size_t>(lastStrip - firstStrip + 1));
+  for (size_t e = 0; e < edges.size(); ++e) {
+    const LONG from = std::max(firstStrip, floorDiv(edges[e].top - 1, STRIP_ROWS));
+    const LONG to = std::min(lastStrip, floorDiv(edges[e].bottom + 1, STRIP_ROWS));
+    for (LONG s = from; s <= to; ++s) reaching[static_cast<size_t>(s - firstStrip)].push_back(e);
+  }
+  StripOutline strip(outline, edges);
+  for (LONG s = firstStrip; s <= lastStrip; ++s) {
+    const std::vector<size_t>& kept = reaching[static_cast<size_t>(s - firstStrip)];
+    if (kept.empty() && wholeContours.empty()) continue;
+    const LONG stripTop = s * STRIP_ROWS, stripBottom = stripTop + STRIP_ROWS;
+    strip.Start(stripTop, stripBottom);
     for (short c : wholeContours) {
       strip.AddRange(c == 0 ? 0 : static_cast<short>(outline.contours[c - 1] + 1), outline.contours[c]);
       strip.EndContour();
@@ -252,16 +329,12 @@ FT_Error RenderInStrips(FT_Outline& outline, const RECTL& clip, const RunSink& s
       size_t end = k;
       while (end < kept.size() && edges[kept[end]].contour == contour) ++end;
       const size_t start = contourStarts[static_cast<size_t>(contour)];
-      strip.AddEdges(edges, kept, k, end, contourStarts[static_cast<size_t>(contour) + 1] - start, start);
+      strip.AddEdges(kept, k, end, contourStarts[static_cast<size_t>(contour) + 1] - start, start);
       k = end;
     }
     FT_Outline view = strip.View();
-    if (view.n_points == 0) continue;
-    const LONG top = clip.top + s * STRIP_ROWS;
-    if (const FT_Error error = Render(view, {clip.left, top, clip.right, std::min(clip.bottom, top + STRIP_ROWS)}, sink);
-        error != 0) {
-      return error;
-    }
+    const RECTL rows = {clip.left, std::max(clip.top, stripTop), clip.right, std::min(clip.bottom, stripBottom)};
+    if (const FT_Error error = Render(view, rows, sink); error != 0) return error;
   }
   return 0;
 }

@@ -1,10 +1,14 @@
 // The Edit class: single-line (and simple multi-line) text with a caret and
 // a selection, limits, numbers only, passwords, read-only, upper and lower
-// case, the modify flag, the clipboard messages and the EN_* notifications.
+// case, the modify flag, tab stops, the clipboard messages and the EN_*
+// notifications.
 #include <algorithm>
+#include <string_view>
+#include <vector>
 
 #include "pxwin/controls.h"
 #include "pxwin/dialogs.h"
+#include "pxwin/kernel.h"
 #include "user/clipboard.h"
 #include "user/control_procs.h"
 
@@ -12,6 +16,8 @@ namespace pxuser {
 namespace {
 
 constexpr size_t DEFAULT_LIMIT = 30000;
+constexpr INT DEFAULT_TAB_STOP = 32;   // dialog units
+constexpr size_t MAX_TAB_STOPS = 256;
 
 struct EditState : ControlState {
   size_t anchor = 0;  // the selection runs from anchor to caret
@@ -21,6 +27,7 @@ struct EditState : ControlState {
   bool focused = false;
   WCHAR password = 0;
   LONG scroll = 0;  // pixels scrolled to the left
+  std::vector<INT> tabStops{DEFAULT_TAB_STOP};  // dialog units, rising
 };
 
 std::u16string& TextOf(HWND edit) { return Peek(edit)->text; }
@@ -89,6 +96,54 @@ size_t PositionAt(HWND edit, const EditState& state, LONG x) {
   return best;
 }
 
+// Dialog units across as pixels of the edit's dialog (or of the system font).
+LONG DialogUnitsAcross(HWND edit, INT units) {
+  RECT rect{0, 0, units, 0};
+  if (MapDialogRect(GetParent(edit), &rect)) return rect.right;
+  return MulDiv(units, LOWORD(GetDialogBaseUnits()), 4);
+}
+
+// The first tab stop right of `x` (pixels from the text's left edge).
+LONG NextTabStop(HWND edit, const EditState& state, LONG x) {
+  LONG stop = 0;
+  for (INT units : state.tabStops) {
+    stop = DialogUnitsAcross(edit, units);
+    if (stop > x) return stop;
+  }
+  const INT last = state.tabStops.back();
+  const INT before = state.tabStops.size() > 1 ? state.tabStops[state.tabStops.size() - 2] : 0;
+  const LONG step = std::max<LONG>(1, DialogUnitsAcross(edit, last - before));
+  return stop + ((x - stop) / step + 1) * step;
+}
+
+// Multi-line text with tabs: line by line, each tab moving on to the next stop.
+void PaintTabbedLines(HWND edit, HDC dc, const EditState& state, const std::u16string& text, const RECT& box) {
+  TEXTMETRICW metrics;
+  GetTextMetricsW(dc, &metrics);
+  LONG y = box.top;
+  std::u16string_view rest(text);
+  while (y < box.bottom) {
+    const size_t end = rest.find(u'\n');
+    std::u16string_view line = rest.substr(0, end);
+    if (!line.empty() && line.back() == u'\r') line.remove_suffix(1);
+    LONG x = 0;
+    while (true) {
+      const size_t tab = line.find(u'\t');
+      const std::u16string_view part = line.substr(0, tab);
+      TextOutW(dc, box.left + x, y, part.data(), static_cast<INT>(part.size()));
+      SIZE size{};
+      GetTextExtentPoint32W(dc, part.data(), static_cast<INT>(part.size()), &size);
+      x += size.cx;
+      if (tab == std::u16string_view::npos) break;
+      x = NextTabStop(edit, state, x);
+      line.remove_prefix(tab + 1);
+    }
+    y += metrics.tmHeight;
+    if (end == std::u16string_view::npos) break;
+    rest.remove_prefix(end + 1);
+  }
+}
+
 void Paint(HWND edit, HDC dc, EditState& state) {
   const DWORD style = static_cast<DWORD>(GetWindowLongPtrW(edit, GWL_STYLE));
   RECT client;
@@ -100,6 +155,11 @@ void Paint(HWND edit, HDC dc, EditState& state) {
   SetBkMode(dc, TRANSPARENT);
   if (style & ES_MULTILINE) {
     RECT box{client.left + 2, client.top + 1, client.right - 2, client.bottom};
+    if (text.find(u'\t') != std::u16string::npos) {
+      IntersectClipRect(dc, box.left, box.top, box.right, box.bottom);
+      PaintTabbedLines(edit, dc, state, text, box);
+      return;
+    }
     DrawTextW(dc, text.c_str(), -1, &box, DT_NOPREFIX | DT_WORDBREAK);
     return;
   }
@@ -193,6 +253,23 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     case EM_LIMITTEXT:
       state.limit = wParam == 0 ? 0x7FFFFFFE : wParam;
       return 0;
+    case EM_SETTABSTOPS: {
+      const auto* stops = reinterpret_cast<const INT*>(lParam);
+      if (wParam == 0) {
+        state.tabStops = {DEFAULT_TAB_STOP};
+      } else if (stops == nullptr || wParam > MAX_TAB_STOPS) {
+        return FALSE;
+      } else {
+        std::vector<INT> chosen(stops, stops + wParam);
+        // Stops must rise and lie right of the edge.
+        for (size_t i = 0; i < chosen.size(); ++i) {
+          if (chosen[i] <= (i == 0 ? 0 : chosen[i - 1])) return FALSE;
+        }
+        state.tabStops = std::move(chosen);
+      }
+      InvalidateRect(edit, nullptr, TRUE);
+      return TRUE;
+    }
     case EM_GETLIMITTEXT:
       return static_cast<LRESULT>(state.limit);
     case EM_SETPASSWORDCHAR:

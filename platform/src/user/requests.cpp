@@ -1,10 +1,19 @@
 // The record of what the user interface asked of the system: message boxes,
 // beeps, help and programs to start. Nothing is executed; a front end that
-// set a handler sees each request as it is made.
+// set a handler sees each request as it is made. Web pages alone may be
+// opened in the browser, when the front end asks for that.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "kernel/utf.h"
 
 #include "pxwin/htmlhelp.h"
 #include "pxwin/shell.h"
@@ -57,6 +66,40 @@ void Answer(size_t index, INT_PTR answer) {
 
 std::u16string TextOr(LPCWSTR text) { return text != nullptr ? std::u16string(text) : std::u16string(); }
 
+namespace {
+
+std::atomic<bool> g_openWebPages{false};
+
+// An address the browser may be given: https, a host, nothing that a
+// program could read as more than one argument or as an option.
+bool IsWebAddress(std::u16string_view address) {
+  constexpr std::u16string_view SCHEME = u"https://";
+  if (!address.starts_with(SCHEME) || address.size() == SCHEME.size()) return false;
+  return std::none_of(address.begin(), address.end(), [](char16_t c) { return c <= u' ' || c == 0x7F; });
+}
+
+// Shows the address with xdg-open, without a shell; the child is reaped
+// when it ends.
+void OpenInBrowser(std::u16string_view address) {
+  std::string text;
+  if (!Utf8FromUtf16(address, text, true)) return;
+  char program[] = "xdg-open";
+  char* argv[] = {program, text.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, program, nullptr, nullptr, argv, environ) != 0) return;
+  std::thread([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }).detach();
+}
+
+}  // namespace
+
+void OpenIfWebPage(LPCWSTR verb, LPCWSTR file) {
+  if (!g_openWebPages || TextOr(verb) != u"open" || file == nullptr || !IsWebAddress(file)) return;
+  OpenInBrowser(file);
+}
+
 }  // namespace pxuser
 
 using namespace pxuser;
@@ -87,6 +130,8 @@ PXWINAPI void PxSetRequestHandler(PX_REQUEST_HANDLER handler, void* context) {
   g_context = context;
 }
 
+PXWINAPI void PxSetOpenWebPages(BOOL open) { g_openWebPages = open != FALSE; }
+
 PXWINAPI BOOL MessageBeep(UINT type) {
   Record(PX_REQUEST_BEEP, type, {});
   return TRUE;
@@ -98,6 +143,7 @@ PXWINAPI HINSTANCE ShellExecuteW(HWND, LPCWSTR verb, LPCWSTR file, LPCWSTR param
                               {TextOr(verb), TextOr(file), TextOr(parameters), TextOr(directory)});
   const INT_PTR answer = named ? 33 : 2;
   Answer(index, answer);
+  OpenIfWebPage(verb, file);
   return reinterpret_cast<HINSTANCE>(answer);
 }
 

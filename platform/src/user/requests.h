@@ -14,5 +14,8 @@ size_t Record(DWORD kind, DWORD_PTR number, std::initializer_list<std::u16string
 // Sets the answer of a recorded request.
 void Answer(size_t index, INT_PTR answer);
 std::u16string TextOr(LPCWSTR text);
+// Opens `file` in the browser when the front end asked for web pages to be
+// shown and it is an "open" of a web address.
+void OpenIfWebPage(LPCWSTR verb, LPCWSTR file);
 
 }  // namespace pxuser
