@@ -19,6 +19,7 @@
 
 // The sections built so far; a kind without hooks shows no controls.
 extern const SectionHooks PRINT_QUALITY_SECTION;
+extern const SectionHooks WATERMARK_SECTION;
 
 namespace {
 
@@ -32,7 +33,7 @@ struct SectionRow {
 constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {595, 8704, 41472, &PRINT_QUALITY_SECTION},
     {596, 8960, 41728, nullptr},
-    {597, 9216, 41984, nullptr},
+    {597, 9216, 41984, &WATERMARK_SECTION},
     {598, 8448, 41216, nullptr},
     {599, 9472, 42240, nullptr},
     {600, 9728, 42496, nullptr},

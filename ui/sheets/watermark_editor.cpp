@@ -380,13 +380,7 @@ void Initialise(HWND dialog, Editor& e) {
   SendDlgItemMessageW(dialog, IDC_WS_SIZE_SPIN, SPM_SETRANGE, 0, MAKELPARAM(WATERMARK_SIZE_MIN, WATERMARK_SIZE_MAX));
   SendDlgItemMessageW(dialog, IDC_WS_SCALE_SPIN, SPM_SETRANGE, 0, MAKELPARAM(WATERMARK_SCALE_MIN, WATERMARK_SCALE_MAX));
   SetDlgItemTextW(dialog, IDC_WS_PAPER_NAME, editing.paperName.c_str());
-  // The page picture in the paper's shape, centred in the preview area.
-  RECT area{};
-  GetWindowRect(GetDlgItem(dialog, IDC_WS_PREVIEW), &area);
-  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&area), 2);
-  const RECT page = PreviewPageRect(area, editing.paper);
-  HWND picture = GetDlgItem(dialog, IDC_WS_PAGE);
-  CentrePicture(picture, page.right - page.left, page.bottom - page.top, area);
+  PlacePreviewPage(dialog, IDC_WS_PREVIEW, IDC_WS_PAGE, editing.paper);
   e.areaProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(GetDlgItem(dialog, IDC_WS_PREVIEW), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AreaProc)));
   Fill(dialog, e);

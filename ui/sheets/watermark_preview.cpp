@@ -49,6 +49,25 @@ RECT PreviewPageRect(const RECT& area, const PreviewPaper& paper) {
   return RECT{left, top, left + width, top + height};
 }
 
+void PlacePreviewPage(HWND parent, INT areaId, INT pageId, const PreviewPaper& paper) {
+  RECT area{};
+  GetWindowRect(GetDlgItem(parent, areaId), &area);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&area), 2);
+  const RECT page = PreviewPageRect(area, paper);
+  CentrePicture(GetDlgItem(parent, pageId), page.right - page.left, page.bottom - page.top, area);
+}
+
+PreviewPaper PaperOf(const DEVMODEW& dm) {
+  PreviewPaper paper;
+  // Tenths of a millimetre; a record without them keeps Letter.
+  if (dm.dmPaperWidth > 0 && dm.dmPaperLength > 0) {
+    paper.width = dm.dmPaperWidth / 254.0;
+    paper.length = dm.dmPaperLength / 254.0;
+  }
+  paper.landscape = dm.dmOrientation == DMORIENT_LANDSCAPE;
+  return paper;
+}
+
 double PreviewPixelsPerInch(SIZE page, const PreviewPaper& paper) {
   if (paper.length <= 0) return 0;
   return (paper.landscape ? page.cx : page.cy) / paper.length;

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "pxwin/devmode.h"
 #include "pxwin/gdi.h"
+#include "pxwin/user.h"
 #include "services/watermark_picture.h"
 
 struct PreviewPaper {
@@ -43,6 +45,12 @@ struct PreviewText {
 // centred on the point x, y hundredths of half the page from its centre,
 // turned by `degrees` anticlockwise about that point.
 PreviewText PlacePreviewText(SIZE extent, SIZE page, LONG x, LONG y, LONG degrees);
+
+// Gives page picture `pageId` of `parent` the paper's shape, centred in the
+// preview area `areaId`.
+void PlacePreviewPage(HWND parent, INT areaId, INT pageId, const PreviewPaper& paper);
+// The paper of a settings record: the form's size in its orientation.
+PreviewPaper PaperOf(const DEVMODEW& dm);
 
 // Draws the page picture, `page` large with its top-left corner at the
 // DC's origin; the watermark's rectangle (empty when none is drawn).
