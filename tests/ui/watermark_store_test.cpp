@@ -173,9 +173,8 @@ TEST_F(WatermarkStoreTest, RemovingRenumbersTheListsAndForgetsTheCurrentChoice) 
   WriteFile(shared_, "[:cvwatermark:]\n0=B\n1=C\n[B]\nStrings=b\n[C]\nStrings=c\n");
   const WatermarkStore store = Store();
   EXPECT_EQ(store.Current(u"P1"), 0) << "an index past the list reads as the first";
-  EXPECT_EQ(Key(user_, u"P1", u"Current"), u"0");
   EXPECT_EQ(store.Current(u"P2"), 0);
-  EXPECT_EQ(Key(user_, u"P2", u"Current"), u"0") << "a missing choice is written";
+  EXPECT_EQ(Key(user_, u"P2", u"Current"), u"<none>") << "reading writes nothing";
   store.SetCurrent(u"P1", 2);
   EXPECT_EQ(store.Current(u"P1"), 2);
 

@@ -244,9 +244,8 @@ void WatermarkStore::RemoveAll() const {
 LONG WatermarkStore::Current(const std::u16string& printer) const {
   const std::optional<long long> current = Number(Value(user_, printer, CURRENT_WATERMARK_KEY));
   const auto count = static_cast<long long>(Names().size());
-  if (current && *current >= 0 && *current < count) return static_cast<LONG>(*current);
-  if (!current || *current != 0) SetCurrent(printer, 0);
-  return 0;
+  // Read only: opening a sheet and cancelling it leaves the files alone.
+  return current && *current >= 0 && *current < count ? static_cast<LONG>(*current) : 0;
 }
 
 void WatermarkStore::SetCurrent(const std::u16string& printer, LONG index) const {

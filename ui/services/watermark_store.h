@@ -88,8 +88,8 @@ class WatermarkStore {
   // Removes the user's file and the private copies it names.
   void RemoveAll() const;
 
-  // The printer's current watermark: "Current" of its section, "0" when
-  // missing or not a listed index (and then written as "0").
+  // The printer's current watermark: "Current" of its section, 0 when
+  // missing or not a listed index.
   LONG Current(const std::u16string& printer) const;
   void SetCurrent(const std::u16string& printer, LONG index) const;
   // The printer's custom pages, ascending, other pages last.
