@@ -17,6 +17,7 @@
 #include "pxwin/user_driven.h"
 #include "sheets/custom_controls.h"
 #include "sheets/watermark_editor.h"
+#include "support/state.h"
 #include "ui_library.h"
 
 namespace {
@@ -190,6 +191,40 @@ TEST_F(WatermarkEditor, DraggingMovesTheWatermark) {
   EXPECT_EQ(store_->Read(u"Moved")->x, 12);
   EXPECT_EQ(store_->Read(u"Moved")->y, 7);
   EXPECT_FALSE(store_->Read(u"Moved")->autoCenter);
+}
+
+// A picture watermark: a file that is no picture is refused with a message
+// and the focus on the file; a sound one is kept as the store's own copy.
+TEST_F(WatermarkEditor, PictureMustLoadBeforeItIsSaved) {
+  const std::string picture = SourcePath("tests/fixtures/ui/watermark.bmp").string();
+  const std::string notPicture = SourcePath("models/BITTERN.PPD").string();
+  g_steps = {
+      [&] {
+        const HWND dialog = GetActiveWindow();
+        SetDlgItemTextW(dialog, 507, u"Logo");
+        CheckRadioButton(dialog, 509, 510, 510);
+        Type(dialog, 527, std::u16string(notPicture.begin(), notPicture.end()));
+        Press(dialog, IDOK);
+      },
+      [] { Press(GetActiveWindow(), IDOK); },
+      [&] {
+        const HWND dialog = GetActiveWindow();
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 527));
+        Type(dialog, 527, std::u16string(picture.begin(), picture.end()));
+        Press(dialog, IDOK);
+      },
+  };
+  EXPECT_EQ(EditWatermark(nullptr, editing_), 0);
+  const std::vector<std::u16string> texts = MessageTexts();
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], u"Make sure that:\n- File not found or the file format is invalid.");
+  const std::optional<Watermark> saved = store_->Read(u"Logo");
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(saved->IsPicture());
+  EXPECT_TRUE(store_->OwnsCopy(saved->privateCopy));
+  EXPECT_EQ(ticket_.overlayText[0], 0) << "a picture has no text";
+  ASSERT_TRUE(editing_.picture);
+  EXPECT_EQ(editing_.picture->Width(), 16);
 }
 
 TEST(WatermarkPreview, PageTakesThePapersShape) {

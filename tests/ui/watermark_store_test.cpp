@@ -11,6 +11,7 @@
 #include "pxwin/profile.h"
 #include "services/watermark_files.h"
 #include "services/watermark_store.h"
+#include "support/state.h"
 
 namespace {
 
@@ -31,16 +32,6 @@ std::u16string Key(const std::u16string& file, const std::u16string& section, co
   WCHAR value[1100] = {};
   GetPrivateProfileStringW(section.c_str(), key.c_str(), u"<none>", value, 1100, file.c_str());
   return value;
-}
-
-// A 2 × 2 picture of 1 bit, enough for a picture watermark.
-std::string SmallBmp() {
-  std::string bmp = "BM" + std::string(12, '\0');
-  const unsigned char info[40] = {40, 0, 0, 0, 2, 0, 0, 0, 2, 0, 0, 0, 1, 0, 1, 0};
-  bmp.append(reinterpret_cast<const char*>(info), 40);
-  bmp.append("\0\0\0\0\xFF\xFF\xFF\0", 8);
-  bmp.append("\x80\0\0\0\x40\0\0\0", 8);
-  return bmp;
 }
 
 class WatermarkStoreTest : public testing::Test {
@@ -133,7 +124,7 @@ TEST_F(WatermarkStoreTest, WrittenWatermarksReadBackAndListInOrder) {
 // "TmpFile" pointing anywhere else is neither read nor deleted.
 TEST_F(WatermarkStoreTest, PictureCopiesStayInsideTheStoresFolder) {
   const std::u16string picture = u"C:\\store-test\\" + std::u16string(name_.begin(), name_.end()) + u"\\logo.bmp";
-  WriteFile(picture, SmallBmp());
+  std::filesystem::copy_file(SourcePath("tests/fixtures/ui/watermark.bmp"), HostPath(picture));
   const WatermarkStore store = Store();
   Watermark logo;
   logo.file = picture;

@@ -318,10 +318,11 @@ bool DrawItem(HWND, SheetState* state, const DRAWITEMSTRUCT* item) {
   const ProcessorTicket& t = Ticket(state);
   PreviewWatermark w;
   w.on = (t.overlayFlags & OVERLAY_ON) != 0;
-  for (CHAR c : t.overlayText) {
-    if (c == '\0') break;
-    w.text.push_back(static_cast<char16_t>(static_cast<unsigned char>(c)));
-  }
+  // The settings' text is in the ANSI code page.
+  const auto length = static_cast<INT>(std::find(std::begin(t.overlayText), std::end(t.overlayText), '\0') - t.overlayText);
+  w.text.resize(static_cast<std::size_t>(length));
+  const INT converted = length == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, t.overlayText, length, w.text.data(), length);
+  w.text.resize(converted > 0 ? static_cast<std::size_t>(converted) : 0);
   w.font = t.overlayFont;
   w.darkness = static_cast<LONG>(std::min<DWORD>(t.overlayDarkness, 100));
   w.x = std::clamp<LONG>(t.overlayX, -WATERMARK_OFFSET_MAX, WATERMARK_OFFSET_MAX);

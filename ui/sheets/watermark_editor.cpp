@@ -96,11 +96,14 @@ void ShowPosition(HWND dialog, const Watermark& w) {
 
 void Redraw(HWND dialog) { InvalidateRect(GetDlgItem(dialog, IDC_WS_PAGE), nullptr, TRUE); }
 
-// Every control from the watermark being edited.
+// The style buttons from the watermark: a picture has a file.
+void ShowStyle(HWND dialog, const Watermark& w) {
+  CheckRadioButton(dialog, IDC_WS_TEXT_STYLE, IDC_WS_BITMAP_STYLE, w.IsPicture() ? IDC_WS_BITMAP_STYLE : IDC_WS_TEXT_STYLE);
+}
+
+// Every control but the style buttons from the watermark being edited.
 void Fill(HWND dialog, Editor& e) {
   const Watermark& w = e.editing->watermark;
-  const bool picture = w.IsPicture() || (e.editing->picture && w.text.empty() && !w.file.empty());
-  CheckRadioButton(dialog, IDC_WS_TEXT_STYLE, IDC_WS_BITMAP_STYLE, picture ? IDC_WS_BITMAP_STYLE : IDC_WS_TEXT_STYLE);
   SetDlgItemTextW(dialog, IDC_WS_TEXT, w.text.c_str());
   HWND faces = GetDlgItem(dialog, IDC_WS_FONT);
   LRESULT face = SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(w.face.c_str()));
@@ -213,6 +216,7 @@ void ChooseTitle(HWND dialog, Editor& e) {
   e.editing->watermark = *read;
   e.editing->picture.reset();
   if (read->IsPicture()) e.editing->picture = LoadWatermarkPicture(read->privateCopy.empty() ? read->file : read->privateCopy);
+  ShowStyle(dialog, *read);
   Fill(dialog, e);
 }
 
@@ -381,6 +385,7 @@ void Initialise(HWND dialog, Editor& e) {
   SendDlgItemMessageW(dialog, IDC_WS_SCALE_SPIN, SPM_SETRANGE, 0, MAKELPARAM(WATERMARK_SCALE_MIN, WATERMARK_SCALE_MAX));
   SetDlgItemTextW(dialog, IDC_WS_PAPER_NAME, editing.paperName.c_str());
   PlacePreviewPage(dialog, IDC_WS_PREVIEW, IDC_WS_PAGE, editing.paper);
+  ShowStyle(dialog, editing.watermark);
   e.areaProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(GetDlgItem(dialog, IDC_WS_PREVIEW), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(AreaProc)));
   Fill(dialog, e);
