@@ -49,8 +49,8 @@ class WatermarkStoreTest : public testing::Test {
   std::u16string folder_, user_, shared_;
 };
 
-// Stored values outside their ranges read as the documented fallbacks;
-// anything that is not a number reads as a missing key.
+// Stored sizes outside their range are clamped to it, the other values read
+// as their defaults; anything that is not a number reads as a missing key.
 TEST_F(WatermarkStoreTest, ValuesAreCheckedOnReading) {
   struct Case {
     const char* lines;
@@ -59,11 +59,11 @@ TEST_F(WatermarkStoreTest, ValuesAreCheckedOnReading) {
   };
   const Case cases[] = {
       {"", 24, 0, 0, 0, 0, 0, 100, u"Arial"},
-      {"Size=500\nScale=10\nStyle=7\n", 72, 0, 0, 0, 0, 0, 100, u"Arial"},
+      {"Size=500\nScale=10\nStyle=7\n", 400, 0, 0, 0, 0, 0, 100, u"Arial"},
       {"Size=400\nScale=999\nStyle=3\nColor=100\nAngle=359\nx=-100\ny=100\nFont=Courier New\n", 400, 3, 100, 3590, -100,
        100, 999, u"Courier New"},
-      {"Size=0\nScale=1000\nColor=101\nAngle=360\nx=101\ny=-101\n", 72, 0, 0, 0, 0, 0, 100, u"Arial"},
-      {"Size=99999999999999999999999\nColor=-99999999999999999999\nAngle=-90\n", 72, 0, 0, 0, 0, 0, 100, u"Arial"},
+      {"Size=0\nScale=1000\nColor=101\nAngle=360\nx=101\ny=-101\n", 1, 0, 0, 0, 0, 0, 100, u"Arial"},
+      {"Size=99999999999999999999999\nColor=-99999999999999999999\nAngle=-90\n", 400, 0, 0, 0, 0, 0, 100, u"Arial"},
       {"Size=abc\nScale=12x\nStyle=\nx=--3\nFont=A face name far longer than any font's face\n", 24, 0, 0, 0, 0, 0, 100,
        u"Arial"},
       {"Size= 36 \nx=+5\n", 36, 0, 0, 0, 5, 0, 100, u"Arial"},

@@ -153,8 +153,11 @@ std::optional<Watermark> WatermarkStore::Read(const std::u16string& name) const 
   w.text = Value(user_, name, u"Strings");
   const std::u16string face = Value(user_, name, u"Font");
   if (!face.empty() && face.size() <= FACE_MAX) w.face = face;
-  w.size = Ranged(user_, name, u"Size", WATERMARK_SIZE_MIN, WATERMARK_SIZE_MAX, WATERMARK_SIZE_DEFAULT,
-                  WATERMARK_SIZE_FALLBACK);
+  // The size shares its range with the editor's spin; a stored size outside
+  // it is brought to the nearer end.
+  const std::optional<long long> size = Number(Value(user_, name, u"Size"));
+  w.size = size ? static_cast<LONG>(std::clamp<long long>(*size, WATERMARK_SIZE_MIN, WATERMARK_SIZE_MAX))
+                : WATERMARK_SIZE_DEFAULT;
   w.style = static_cast<DWORD>(Ranged(user_, name, u"Style", 0, 3, 0, 0));
   w.darkness = Ranged(user_, name, u"Color", 0, WATERMARK_DARKNESS_MAX, 0, 0);
   w.angle = Ranged(user_, name, u"Angle", 0, 359, 0, 0) * 10;

@@ -11,11 +11,11 @@
 #include "pxwin/types.h"
 
 // One range per number, for reading the files and for the editor's spins
-// alike; a stored value outside it reads as the fallback.
+// alike. A stored size outside its range is clamped to it; other stored
+// values outside theirs read as their defaults.
 constexpr LONG WATERMARK_SIZE_MIN = 1;
 constexpr LONG WATERMARK_SIZE_MAX = 400;
 constexpr LONG WATERMARK_SIZE_DEFAULT = 24;
-constexpr LONG WATERMARK_SIZE_FALLBACK = 72;
 constexpr LONG WATERMARK_SCALE_MIN = 25;
 constexpr LONG WATERMARK_SCALE_MAX = 999;
 constexpr LONG WATERMARK_SCALE_DEFAULT = 100;
