@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "host/text_convert.h"
+#include "pxwin/kernel.h"
 
 namespace {
 
@@ -15,6 +16,13 @@ constexpr LONG BOLD_WEIGHT = 700;
 // Stamp heights beyond these are a damaged font block, not a choice.
 constexpr double STAMP_POINTS_MIN = 4;
 constexpr double STAMP_POINTS_MAX = 72;
+constexpr LONG WATERMARK_POINTS_MIN = 1;
+constexpr LONG WATERMARK_POINTS_MAX = 400;
+constexpr DWORD OVERLAY_FLAG_PRINTED = 0x1;
+constexpr DWORD OVERLAY_ROP_OVER = 0x00CC0020;  // SRCCOPY: over the page
+constexpr DWORD WATERMARK_FIRST_PAGE = 0x1;
+constexpr DWORD WATERMARK_FROM_SECOND = 0x4;
+constexpr DWORD WATERMARK_CUSTOM = 0x10;
 
 // A NUL-terminated narrow field, read no further than its size.
 std::string NarrowField(const CHAR* field, std::size_t size) {
@@ -49,6 +57,41 @@ StampChoice ReadStamp(const ProcessorTicket& t) {
   return stamp;
 }
 
+// The ticket's text is in the ANSI code page (1252), which maps byte for
+// byte onto Unicode but for 0x80 ... 0x9F.
+std::string TextFromAnsi(const std::string& ansi) {
+  std::u16string wide(ansi.size(), u'\0');
+  const INT length = ansi.empty() ? 0
+                                  : MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<INT>(ansi.size()), wide.data(),
+                                                        static_cast<INT>(wide.size()));
+  wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+  return Utf8FromWide(wide);
+}
+
+WatermarkChoice ReadWatermark(const ProcessorTicket& t) {
+  WatermarkChoice w;
+  w.text = TextFromAnsi(NarrowField(t.overlayText, sizeof t.overlayText));
+  w.printed = (t.overlayFlags & OVERLAY_FLAG_PRINTED) != 0 && !w.text.empty();
+  const LOGFONTW& font = t.overlayFont;
+  w.face = Utf8FromWide(font.lfFaceName, std::size(font.lfFaceName));
+  const LONG height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
+  if (height >= WATERMARK_POINTS_MIN && height <= WATERMARK_POINTS_MAX) w.points = height;
+  if (font.lfEscapement >= 0 && font.lfEscapement < 3600) w.degrees = font.lfEscapement / 10.0;
+  w.bold = font.lfWeight >= BOLD_WEIGHT;
+  w.italic = font.lfItalic != 0;
+  if (t.overlayDarkness <= 100) w.darkness = static_cast<int>(t.overlayDarkness);
+  if (t.overlayX >= -100 && t.overlayX <= 100) w.x = static_cast<int>(t.overlayX);
+  if (t.overlayY >= -100 && t.overlayY <= 100) w.y = static_cast<int>(t.overlayY);
+  w.under = t.overlayRop != OVERLAY_ROP_OVER;
+  w.outline = t.overlayOutline != 0;
+  const DWORD pages = t.ticketFlags2;
+  w.pages = (pages & WATERMARK_FIRST_PAGE) != 0    ? WatermarkPages::FIRST
+            : (pages & WATERMARK_FROM_SECOND) != 0 ? WatermarkPages::FROM_SECOND
+            : (pages & WATERMARK_CUSTOM) != 0      ? WatermarkPages::CUSTOM
+                                                   : WatermarkPages::ALL;
+  return w;
+}
+
 }  // namespace
 
 JobTicket ReadJobTicket(const SettingsRecord& record) {
@@ -63,6 +106,7 @@ JobTicket ReadJobTicket(const SettingsRecord& record) {
   const BYTE line = t.ticketBorderLine;
   job.border = line == 0 ? BorderLine::NONE : line == 2 ? BorderLine::DASHED : BorderLine::SOLID;
   job.stamp = ReadStamp(t);
+  job.watermark = ReadWatermark(t);
   if (t.processorCopies != 0 && record.dm.dmCopies > 1 && record.dm.dmCopies <= 999) job.copies = record.dm.dmCopies;
   job.collate = t.processorCollates != 0;
   job.manualDuplex = (t.ticketDuplexFlags & DUPLEX_FLAG_REQUESTED) != 0;

@@ -31,11 +31,31 @@ struct StampChoice {
   std::array<std::string, 19> names;
 };
 
+enum class WatermarkPages { ALL, FIRST, FROM_SECOND, CUSTOM };
+
+// The watermark the ticket asks for: a text, turned and placed on the paper.
+struct WatermarkChoice {
+  bool printed = false;  // on, with a text to print
+  std::string text;      // UTF-8
+  std::string face;      // UTF-8; empty: the default face
+  double points = 24;    // 1 to 400
+  double degrees = 0;    // anticlockwise, 0 to 359
+  bool bold = false;
+  bool italic = false;
+  int darkness = 0;      // percent
+  int x = 0;             // from the paper's centre, -100 to 100 (right)
+  int y = 0;             // likewise (up)
+  bool under = true;     // under the page's drawing, else over it
+  bool outline = false;  // the letters' outlines only
+  WatermarkPages pages = WatermarkPages::ALL;
+};
+
 struct JobTicket {
   int pagesPerSheet = 1;  // 1, 2, 4, 9, 16 or 25
   int posterSide = 0;     // 2..6: each page over posterSide × posterSide sheets; 0: no poster
   BorderLine border = BorderLine::SOLID;
   StampChoice stamp;
+  WatermarkChoice watermark;
   int copies = 1;         // copies the processor makes itself
   bool collate = false;   // its copies as whole sets, else each sheet repeated
   bool manualDuplex = false;

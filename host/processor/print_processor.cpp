@@ -7,6 +7,7 @@
 #include "host/processor/page_transform.h"
 #include "host/processor/sheet_layout.h"
 #include "host/processor/stamp.h"
+#include "host/processor/watermark.h"
 
 namespace {
 
@@ -66,7 +67,8 @@ std::vector<std::size_t> Copies(const std::vector<std::size_t>& sides, const Job
 }  // namespace
 
 bool NeedsProcessing(const JobTicket& ticket) {
-  return ticket.pagesPerSheet > 1 || ticket.posterSide != 0 || ticket.stamp.printed || ticket.copies > 1 ||
+  return ticket.pagesPerSheet > 1 || ticket.posterSide != 0 || ticket.stamp.printed || ticket.watermark.printed ||
+         ticket.copies > 1 ||
          ticket.manualDuplex;
 }
 
@@ -81,6 +83,12 @@ ProcessedJob ProcessJob(const Document& document, const JobTicket& ticket, const
     job.sheets.pages = PagesPerSheet(document.pages, ticket, geometry);
   } else {
     job.sheets.pages = document.pages;
+  }
+  if (ticket.watermark.printed) {
+    const std::vector<Item> watermark = WatermarkItems(ticket.watermark, geometry);
+    for (std::size_t i = 0; i < job.sheets.pages.size(); ++i) {
+      if (WatermarkOnSheet(ticket.watermark, i)) AddWatermark(ticket.watermark, watermark, job.sheets.pages[i]);
+    }
   }
   if (ticket.stamp.printed) {
     const std::vector<Item> stamp = StampItems(ticket.stamp, StampText(ticket.stamp, time), geometry);

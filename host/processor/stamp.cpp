@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
 #include FT_ADVANCES_H
 
 #include <algorithm>
@@ -89,13 +90,6 @@ std::vector<std::uint8_t> ReadFontFile(const std::string& file) {
   return bytes;
 }
 
-struct FaceDeleter {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
-struct LibraryDeleter {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-
 }  // namespace
 
 std::string StampText(const StampChoice& stamp, const SYSTEMTIME& time) {
@@ -124,20 +118,32 @@ std::string StampFontFile(const std::string& face, bool bold, bool italic) {
   return std::filesystem::is_regular_file(file, error) ? file : FALLBACK_FONT;
 }
 
-std::vector<Item> StampItems(const StampChoice& stamp, const std::string& text, const PageGeometry& geometry) {
-  if (text.empty()) return {};
+std::shared_ptr<FontFile> ProcessorFont(const std::string& face, bool bold, bool italic) {
   auto font = std::make_shared<FontFile>();
-  const std::string file = StampFontFile(stamp.face, stamp.bold, stamp.italic);
+  const std::string file = StampFontFile(face, bold, italic);
   font->bytes = ReadFontFile(file);
   font->name = std::filesystem::path(file).filename().string();
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) throw HostError("cannot start the font reader", ERROR_NOT_ENOUGH_MEMORY);
-  const std::unique_ptr<FT_LibraryRec_, LibraryDeleter> ownedLibrary(library);
-  FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, font->bytes.data(), static_cast<FT_Long>(font->bytes.size()), 0, &face) != 0) {
-    throw HostError("the date stamp's font " + file + " is not a font", ERROR_INVALID_DATA);
+  return font;
+}
+
+OpenFace::OpenFace(const FontFile& font) {
+  if (FT_Init_FreeType(&library_) != 0) throw HostError("cannot start the font reader", ERROR_NOT_ENOUGH_MEMORY);
+  if (FT_New_Memory_Face(library_, font.bytes.data(), static_cast<FT_Long>(font.bytes.size()), 0, &face_) != 0) {
+    FT_Done_FreeType(library_);
+    throw HostError("the processor's font " + font.name + " is not a font", ERROR_INVALID_DATA);
   }
-  const std::unique_ptr<FT_FaceRec_, FaceDeleter> ownedFace(face);
+}
+
+OpenFace::~OpenFace() {
+  FT_Done_Face(face_);
+  FT_Done_FreeType(library_);
+}
+
+std::vector<Item> StampItems(const StampChoice& stamp, const std::string& text, const PageGeometry& geometry) {
+  if (text.empty()) return {};
+  const std::shared_ptr<FontFile> font = ProcessorFont(stamp.face, stamp.bold, stamp.italic);
+  const OpenFace open(*font);
+  FT_Face face = open.Face();
 
   const double size = stamp.points * geometry.dpiY / 72.0;
   const double unitsPerEm = face->units_per_EM != 0 ? face->units_per_EM : 1000;

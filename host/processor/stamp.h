@@ -3,6 +3,7 @@
 // stamp's font, place and colours.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,26 @@ std::string StampText(const StampChoice& stamp, const SYSTEMTIME& time);
 // The font file the printer's engine draws a face with: the metric-compatible
 // free face of the usual office faces, else DejaVu Sans, in the weight and slant.
 std::string StampFontFile(const std::string& face, bool bold, bool italic);
+// That font file's bytes, named by its file name. Throws HostError when it
+// cannot be read.
+std::shared_ptr<FontFile> ProcessorFont(const std::string& face, bool bold, bool italic);
+
+struct FT_FaceRec_;
+struct FT_LibraryRec_;
+// A FreeType face over a font file's bytes (which must outlive it). Throws
+// HostError when the bytes are not a font.
+class OpenFace {
+ public:
+  explicit OpenFace(const FontFile& font);
+  ~OpenFace();
+  OpenFace(const OpenFace&) = delete;
+  OpenFace& operator=(const OpenFace&) = delete;
+  FT_FaceRec_* Face() const { return face_; }
+
+ private:
+  FT_LibraryRec_* library_ = nullptr;
+  FT_FaceRec_* face_ = nullptr;
+};
 
 // The items that draw `text` on a sheet of `geometry`'s printable area: the
 // background when opaque, then the text run, a tenth of an inch inside the

@@ -198,7 +198,9 @@ bool Writes(const std::u16string& file) {
 // it. The driver's shared file is written by administrators only.
 TEST_F(PrinterEvents, WatermarkFilesAreResetAndGuarded) {
   const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
-  const std::u16string user = u"C:\\Windows\\CVWMARK.INI";
+  const std::u16string user = UserWatermarkFile();
+  ASSERT_FALSE(user.empty());
+  EXPECT_NE(user.find(u"\\AppData\\"), std::u16string::npos) << "each user has a file of their own";
   const std::string section = Narrow(printer.Name());
   std::ofstream(WindowsHostPath(user)) << "[" << section << "]\nCurrent=3\nOther=1\n";
   EXPECT_TRUE(Event(printer, PRINTER_EVENT_INITIALIZE));

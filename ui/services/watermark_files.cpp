@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
+#include "pxwin/shell.h"
 #include "pxwin/spooler.h"
 #include "services/decimal_text.h"
 #include "services/printer_events.h"
@@ -14,59 +16,21 @@
 
 namespace {
 
-constexpr char16_t WATERMARK_LIST_SECTION[] = u":cvwatermark:";
-constexpr char16_t CURRENT_WATERMARK_KEY[] = u"Current";
 constexpr DWORD VALUE_ROOM = 8;
-constexpr UINT PATH_ROOM = 260;
 constexpr DWORD NAME_ROOM = 256;
-constexpr DWORD SECTION_ROOM = 1024;
-// The list ends at its first missing key; no list of watermarks is longer.
-constexpr DWORD MAX_WATERMARKS = 1000;
+// Room for the names of every section of a user's file.
+constexpr DWORD SECTIONS_ROOM = 65536;
 
-// The names of a file's watermark list, in order.
-std::vector<std::u16string> WatermarkNames(const std::u16string& file) {
-  std::vector<std::u16string> names;
-  for (DWORD i = 0; i < MAX_WATERMARKS; ++i) {
-    WCHAR name[NAME_ROOM] = {};
-    if (GetPrivateProfileStringW(WATERMARK_LIST_SECTION, Decimal(i).c_str(), u"", name, NAME_ROOM, file.c_str()) ==
-        0) {
-      break;
-    }
+// The NUL-separated names of a section's keys, or of a file's sections (none);
+// false when the list does not fit in `room` characters.
+bool ProfileNames(const std::u16string& file, LPCWSTR section, DWORD room, std::vector<std::u16string>& names) {
+  std::vector<WCHAR> list(room, u'\0');
+  const DWORD length = GetPrivateProfileStringW(section, nullptr, u"", list.data(), room, file.c_str());
+  names.clear();
+  for (const WCHAR* name = list.data(); name < list.data() + length && *name != u'\0'; name += names.back().size() + 1) {
     names.emplace_back(name);
   }
-  return names;
-}
-
-// The NUL-separated names of a section's keys, or of a file's sections (none).
-std::vector<std::u16string> ProfileNames(const std::u16string& file, LPCWSTR section) {
-  std::vector<WCHAR> list(SECTION_ROOM, u'\0');
-  GetPrivateProfileStringW(section, nullptr, u"", list.data(), SECTION_ROOM, file.c_str());
-  std::vector<std::u16string> names;
-  for (const WCHAR* name = list.data(); *name != u'\0' && name < list.data() + list.size();
-       name += names.back().size() + 1) {
-    names.emplace_back(name);
-  }
-  return names;
-}
-
-// Replaces the user's section by the shared one, at most SECTION_ROOM characters of it.
-void CopySection(const std::u16string& from, const std::u16string& to, const std::u16string& section) {
-  WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, to.c_str());
-  std::size_t used = 0;
-  for (const std::u16string& key : ProfileNames(from, section.c_str())) {
-    WCHAR value[SECTION_ROOM] = {};
-    const DWORD length = GetPrivateProfileStringW(section.c_str(), key.c_str(), u"", value, SECTION_ROOM, from.c_str());
-    used += key.size() + 1 + length + 1;
-    if (used > SECTION_ROOM) break;
-    WritePrivateProfileStringW(section.c_str(), key.c_str(), value, to.c_str());
-  }
-}
-
-std::u16string WindowsFolderFile(std::u16string_view name) {
-  WCHAR folder[PATH_ROOM] = {};
-  const UINT length = GetWindowsDirectoryW(folder, PATH_ROOM);
-  if (length == 0 || length >= PATH_ROOM) return {};
-  return std::u16string(folder, length) + u"\\" + std::u16string(name);
+  return length + 2 < room || length == 0;
 }
 
 void SetAccess(const std::u16string& file, const std::u16string& access) {
@@ -81,7 +45,54 @@ void SetAccess(const std::u16string& file, const std::u16string& access) {
 
 }  // namespace
 
-std::u16string UserWatermarkFile() { return WindowsFolderFile(USER_WATERMARK_FILE); }
+std::u16string WatermarkFolder() {
+  WCHAR folder[MAX_PATH] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, folder) != S_OK) return {};
+  const std::u16string own = std::u16string(folder) + u"\\" + WATERMARK_FOLDER_NAME;
+  if (GetFileAttributesW(own.c_str()) == INVALID_FILE_ATTRIBUTES && !CreateDirectoryW(own.c_str(), nullptr)) return {};
+  return own;
+}
+
+std::u16string UserWatermarkFile() {
+  const std::u16string folder = WatermarkFolder();
+  return folder.empty() ? folder : folder + u"\\" + USER_WATERMARK_FILE;
+}
+
+std::vector<std::u16string> WatermarkNames(const std::u16string& file) {
+  std::vector<std::u16string> names;
+  for (DWORD i = 0; i < MAX_WATERMARKS; ++i) {
+    WCHAR name[NAME_ROOM] = {};
+    if (GetPrivateProfileStringW(WATERMARK_LIST_SECTION, Decimal(i).c_str(), u"", name, NAME_ROOM, file.c_str()) ==
+        0) {
+      break;
+    }
+    names.emplace_back(name);
+  }
+  return names;
+}
+
+bool CopyWatermarkSection(const std::u16string& from, const std::u16string& to, const std::u16string& section) {
+  std::vector<std::u16string> keys;
+  if (!ProfileNames(from, section.c_str(), WATERMARK_SECTION_ROOM, keys)) return false;
+  // Read all of it first: a section that does not fit is refused whole
+  // rather than cut at some key.
+  std::vector<std::pair<std::u16string, std::u16string>> entries;
+  std::size_t used = 1;
+  for (const std::u16string& key : keys) {
+    std::vector<WCHAR> value(WATERMARK_SECTION_ROOM, u'\0');
+    const DWORD length =
+        GetPrivateProfileStringW(section.c_str(), key.c_str(), u"", value.data(), WATERMARK_SECTION_ROOM, from.c_str());
+    used += key.size() + 1 + length + 1;
+    if (used > WATERMARK_SECTION_ROOM) return false;
+    entries.emplace_back(key, std::u16string(value.data(), length));
+  }
+  WritePrivateProfileStringW(section.c_str(), nullptr, nullptr, to.c_str());
+  bool written = true;
+  for (const auto& [key, value] : entries) {
+    written = WritePrivateProfileStringW(section.c_str(), key.c_str(), value.c_str(), to.c_str()) && written;
+  }
+  return written;
+}
 
 std::u16string SharedWatermarkFile() {
   LocalBlock<WCHAR> folder(static_cast<LPWSTR>(FetchSpoolerBlock(sizeof(WCHAR), [](LPBYTE b, DWORD s, LPDWORD n) {
@@ -91,18 +102,24 @@ std::u16string SharedWatermarkFile() {
   return std::u16string(folder.get()) + u"\\3\\" + SHARED_WATERMARK_FILE;
 }
 
-void MergeSharedWatermarks(const std::u16string& userFile, const std::u16string& sharedFile) {
+bool MergeSharedWatermarks(const std::u16string& userFile, const std::u16string& sharedFile) {
   if (userFile.empty() || sharedFile.empty() || GetFileAttributesW(sharedFile.c_str()) == INVALID_FILE_ATTRIBUTES) {
-    return;
+    return true;
   }
-  const std::vector<std::u16string> sections = ProfileNames(userFile, nullptr);
+  std::vector<std::u16string> sections;
+  ProfileNames(userFile, nullptr, SECTIONS_ROOM, sections);
   DWORD next = static_cast<DWORD>(WatermarkNames(userFile).size());
+  bool whole = true;
   for (const std::u16string& name : WatermarkNames(sharedFile)) {
     const bool known = std::any_of(sections.begin(), sections.end(),
                                    [&](const std::u16string& section) { return SameTextIgnoringCase(section, name); });
+    if (!CopyWatermarkSection(sharedFile, userFile, name)) {
+      whole = false;
+      continue;
+    }
     if (!known) WritePrivateProfileStringW(WATERMARK_LIST_SECTION, Decimal(next++).c_str(), name.c_str(), userFile.c_str());
-    CopySection(sharedFile, userFile, name);
   }
+  return whole;
 }
 
 void ResetWatermarkFiles(LPCWSTR printerName) {

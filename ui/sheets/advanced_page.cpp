@@ -21,6 +21,7 @@ extern const SectionHooks PRINT_QUALITY_SECTION;
 extern const SectionHooks DUPLEX_SECTION;
 extern const SectionHooks PAGE_SETTING_SECTION;
 extern const SectionHooks DEVICE_OPTIONS_SECTION;
+extern const SectionHooks WATERMARK_SECTION;
 
 namespace {
 
@@ -34,7 +35,7 @@ struct SectionRow {
 constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {595, 8704, 41472, &PRINT_QUALITY_SECTION},
     {596, 8960, 41728, &DUPLEX_SECTION},
-    {597, 9216, 41984, nullptr},
+    {597, 9216, 41984, &WATERMARK_SECTION},
     {598, 8448, 41216, &PAGE_SETTING_SECTION},
     {599, 9472, 42240, &DEVICE_OPTIONS_SECTION},
     {600, 9728, 42496, nullptr},

@@ -132,7 +132,9 @@ PXWINAPI HBRUSH CreatePatternBrush(HBITMAP bitmap);
 
 // Negative heights are the character height (em) in pixels, positive ones
 // the cell height; 0 is the default GUI font's. Every face is drawn with
-// DejaVu Sans (bold from FW_BOLD on).
+// DejaVu Sans (bold from FW_BOLD on). A font with an escapement (tenths of
+// a degree anticlockwise) draws its text turned about the cell's top-left
+// corner, without background or underline; measuring is unturned.
 PXWINAPI HFONT CreateFontIndirectW(const LOGFONTW* font);
 PXWINAPI HFONT CreateFontW(INT height, INT width, INT escapement, INT orientation, INT weight, DWORD italic,
                            DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision,

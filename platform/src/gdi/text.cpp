@@ -5,6 +5,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -140,10 +141,44 @@ LONG DrawChar(Dc& dc, Font& font, LONG x, LONG y, WCHAR c) {
   return Round26(glyph->advance.x);
 }
 
+// Draws a run along the font's escapement (tenths of a degree anticlockwise),
+// its cell's top-left corner at (x, y) in device pixels: each glyph turned
+// and placed along the turned baseline. Background and underline are left
+// out, as the run is not a box.
+void DrawTurnedRun(Dc& dc, Font& font, LONG x, LONG y, const WCHAR* text, size_t count) {
+  const double radians = font.logical.lfEscapement / 10.0 * 3.14159265358979323846 / 180;
+  const double c = std::cos(radians), s = std::sin(radians);
+  FT_Matrix turn{static_cast<FT_Fixed>(c * 65536), static_cast<FT_Fixed>(-s * 65536), static_cast<FT_Fixed>(s * 65536),
+                 static_cast<FT_Fixed>(c * 65536)};
+  // The baseline starts the ascent below the corner, "below" turned too.
+  double penX = x + font.ascent * s, penY = y + font.ascent * c;
+  std::lock_guard guard(Files().lock);
+  FT_Set_Transform(font.face, &turn, nullptr);
+  for (size_t i = 0; i < count; ++i) {
+    if (FT_Load_Char(font.face, text[i], FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) continue;
+    const FT_GlyphSlot glyph = font.face->glyph;
+    const FT_Bitmap& bitmap = glyph->bitmap;
+    const LONG left = std::lround(penX) + glyph->bitmap_left, top = std::lround(penY) - glyph->bitmap_top;
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+      const unsigned char* bits = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+      for (unsigned col = 0; col < bitmap.width; ++col) {
+        if (bits[col >> 3] & (0x80 >> (col & 7))) Plot(dc, left + static_cast<LONG>(col), top + static_cast<LONG>(row), dc.state.text);
+      }
+    }
+    penX += glyph->advance.x / 64.0;
+    penY -= glyph->advance.y / 64.0;
+  }
+  FT_Set_Transform(font.face, nullptr, nullptr);
+}
+
 // Draws a run of text at logical (x, y); the width drawn. `underline`: the
 // index of a character to underline, or npos.
 LONG DrawRun(Dc& dc, LONG x, LONG y, const WCHAR* text, size_t count, size_t underline = std::u16string::npos) {
   Font& font = FontIn(dc);
+  if (font.logical.lfEscapement % 3600 != 0) {
+    DrawTurnedRun(dc, font, x + dc.state.viewport.x, y + dc.state.viewport.y, text, count);
+    return Width(font, text, count);
+  }
   LONG dx = x + dc.state.viewport.x;
   const LONG dy = y + dc.state.viewport.y;
   if (dc.state.bkMode == OPAQUE) {
