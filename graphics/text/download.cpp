@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <list>
 #include <new>
 #include <set>
 #include <string>
@@ -23,8 +24,7 @@ constexpr WORD FIRST_FONT_ID = 16385;
 constexpr WORD LAST_FONT_ID = 32767;  // the largest ID a PCL command takes
 constexpr DWORD SEGMENT = 224;        // codes 32 ... 255 of one soft font
 constexpr DWORD NO_SEGMENT = 0xFFFF;
-constexpr size_t FIRST_ROOM = 10;
-constexpr int MOST_COMPONENT_DEPTH = 8;
+constexpr size_t MOST_COMPONENT_DEPTH = 8;
 constexpr FLONG SIMULATIONS = FO_SIM_BOLD | FO_SIM_ITALIC;
 // The character sets whose text needs more than 256 glyphs a font: their
 // fonts go as bitmaps.
@@ -42,7 +42,7 @@ struct SoftFont {
   DWORD segmentKey;
   std::vector<HGLYPH> glyphs;  // the glyph handles the font's codes stand for
   std::vector<bool> sent;
-  std::set<HGLYPH> componentsSent;  // parts of composite glyphs, sent as code 256
+  std::set<HGLYPH> componentsSent;  // glyph outlines the printer holds, for composites to use
   LONG points;  // hundredths of a point, at creation
   WORD id;
   DWORD bytes;  // header and characters sent
@@ -50,7 +50,7 @@ struct SoftFont {
 };
 
 struct Downloads {
-  std::vector<SoftFont> fonts;
+  std::list<SoftFont> fonts;  // a record stays where it is while others are deleted
   WORD nextId = FIRST_FONT_ID;  // IDs are never given twice in a job
   DWORD mainSelection = 0;      // the main stream's font and height; 0 none
   WORD target = 0;              // the font the last Esc*c#D named
@@ -60,12 +60,6 @@ Downloads* DownloadsOf(DeviceRecord* device) {
   if (device->downloadedFonts == nullptr) {
     auto* downloads = new (std::nothrow) Downloads;
     if (downloads == nullptr) return nullptr;
-    try {
-      downloads->fonts.reserve(FIRST_ROOM);
-    } catch (const std::bad_alloc&) {
-      delete downloads;
-      return nullptr;
-    }
     device->downloadedFonts = downloads;
   }
   return static_cast<Downloads*>(device->downloadedFonts);
@@ -157,22 +151,41 @@ std::optional<TrueTypeFile> FileOf(FONTOBJ* object) {
   return ReadTrueTypeFile(FontBytes(bytes, size));
 }
 
-// An outline glyph and, after a composite, its components (code 256), each
-// component once a font; `depth` stops glyphs that contain themselves.
-bool SendOutline(DeviceRecord* device, Downloads& downloads, SoftFont& font, const TrueTypeFile& file, HGLYPH glyph,
-                 int code, int depth) {
-  if (depth > MOST_COMPONENT_DEPTH) return false;
-  const std::optional<FontBytes> bytes = GlyphBytes(file, glyph);
+// The characters an outline glyph takes: the glyph itself and, after a
+// composite, its components (code 256) that the printer does not hold yet,
+// each once. `path` holds the composites being walked, so that a glyph that
+// contains itself, a nesting too deep, or a part that cannot be read fails
+// the glyph before any of it is sent.
+bool CollectOutline(const SoftFont& font, const TrueTypeFile& file, HGLYPH glyph, std::vector<HGLYPH>& path,
+                    std::vector<std::pair<HGLYPH, SoftFontData>>& characters) {
+  if (path.size() > MOST_COMPONENT_DEPTH) return false;
   // An empty glyph (a space) is sent too: the printer takes a code's
   // advance from its character, and an undefined code would not advance.
+  const std::optional<FontBytes> bytes = GlyphBytes(file, glyph);
   if (!bytes) return false;
-  const std::optional<SoftFontData> data = OutlineCharacter(static_cast<std::uint16_t>(glyph), *bytes);
+  std::optional<SoftFontData> data = OutlineCharacter(static_cast<std::uint16_t>(glyph), *bytes);
   const auto components = ComponentsOf(*bytes);
-  if (!data || !components || !SendCharacter(device, downloads, font, code, *data, false)) return false;
+  if (!data || !components) return false;
+  characters.emplace_back(glyph, std::move(*data));
+  path.push_back(glyph);
   for (std::uint16_t part : *components) {
-    if (font.componentsSent.contains(part)) continue;
-    font.componentsSent.insert(part);
-    if (!SendOutline(device, downloads, font, file, part, 256, depth + 1)) return false;
+    if (std::find(path.begin(), path.end(), part) != path.end()) return false;
+    const bool held = font.componentsSent.contains(part) ||
+                      std::any_of(characters.begin(), characters.end(), [&](const auto& c) { return c.first == part; });
+    if (!held && !CollectOutline(font, file, part, path, characters)) return false;
+  }
+  path.pop_back();
+  return true;
+}
+
+bool SendOutline(DeviceRecord* device, Downloads& downloads, SoftFont& font, const TrueTypeFile& file, HGLYPH glyph,
+                 int code) {
+  std::vector<HGLYPH> path;
+  std::vector<std::pair<HGLYPH, SoftFontData>> characters;
+  if (!CollectOutline(font, file, glyph, path, characters)) return false;
+  for (size_t i = 0; i < characters.size(); ++i) {
+    if (!SendCharacter(device, downloads, font, i == 0 ? code : 256, characters[i].second, false)) return false;
+    font.componentsSent.insert(characters[i].first);  // the printer holds its outline now
   }
   return true;
 }
@@ -403,12 +416,9 @@ bool DownloadGlyphRun(DeviceRecord* device, FONTOBJ* font, const DownloadRun& ru
     if (record->sent[*place]) continue;
     const int code = CodeAt(*record, *place);
     if (code < 32 || code > 255) return false;  // a control would steer the printer
-    const WORD id = record->id;
-    const bool sent = run.form == DownloadForm::OUTLINE ? SendOutline(device, *downloads, *record, *file, glyph, code, 0)
+    const bool sent = run.form == DownloadForm::OUTLINE ? SendOutline(device, *downloads, *record, *file, glyph, code)
                                                         : SendBitmap(device, *downloads, *record, font, glyph, code);
-    // The eviction may have moved the records.
-    record = FontById(*downloads, id);
-    if (!sent || record == nullptr) return false;
+    if (!sent) return false;
     record->sent[*place] = true;
   }
   return true;

@@ -109,8 +109,8 @@ bool WriteGlyphRun(DeviceRecord* device, const std::vector<PrinterGlyph>& glyphs
     if (glyph.softFont != 0 && !SelectDownloadedFont(device, glyph.softFont, run.white)) return false;
     if (!WriteBytes(device, &glyph.code, 1)) return false;
     cursorX += run.downloaded ? glyph.advance : AdvanceOf(device, run, glyph.code);
+    // The printer's cursor moved by a width the position cache does not follow.
+    device->curX = POSITION_UNKNOWN;
   }
-  // The printer's cursor moved by widths the position cache does not follow.
-  if (following) device->curX = POSITION_UNKNOWN;
   return true;
 }
