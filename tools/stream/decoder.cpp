@@ -1027,7 +1027,7 @@ class JobReader {
     if (drawing_) {
       const SheetPoint origin = LogicalToSheet(placement_, static_cast<double>(cursorX_) / static_cast<double>(unit),
                                                static_cast<double>(cursorY_) / static_cast<double>(unit));
-      advance = fonts_.DrawCharacter(sheet_, *selectedFont_, code, origin, dpi, heightDots);
+      advance = fonts_.DrawCharacter(sheet_, *selectedFont_, code, origin, dpi, heightDots, placement_.orientation);
     } else {
       Sheet scratch = *MakeSheet(1, 1);
       advance = fonts_.DrawCharacter(scratch, *selectedFont_, code, {0, 0}, dpi, heightDots);
