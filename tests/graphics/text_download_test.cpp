@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "printer/printer_data.h"
+#include <nlohmann/json.hpp>
+
 #include "stream/decoder.h"
+#include "stream/listing.h"
 #include "support/playback/playback.h"
 #include "support/state.h"
 #include "support/test_model.h"
@@ -91,6 +94,11 @@ TEST_F(TextDownload, TheFirstStringSendsItsFontAndGlyphsAndTheSameStringNothingM
   EXPECT_NE(bytes.find("\x1B(s12.00V\x1B(016385X"), std::string::npos);
   EXPECT_NE(bytes.find("\"#"), std::string::npos);  // "AB" as the codes 34, 35
   EXPECT_NE(bytes.find("#\""), std::string::npos);
+  // The listing shows the page's downloads and the text sent with them,
+  // with the glyphs the codes stand for.
+  const nlohmann::json page = nlohmann::json::parse(ListingJson(job))["pages"][0];
+  EXPECT_EQ(page["downloads"], nlohmann::json::parse(R"([{"font":16385,"codes":[34,35],"glyphs":[2,3]}])"));
+  EXPECT_EQ(page["softText"], nlohmann::json::parse(R"([{"font":16385,"codes":[34,35,35,34],"glyphs":[2,3,3,2]}])"));
 }
 
 TEST_F(TextDownload, ACompositeGoesWithItsPartsOnce) {

@@ -44,6 +44,7 @@ struct SoftCharacterSummary {  // what the listing shows of a character
   int width = 0;
   int height = 0;
   std::size_t bytes = 0;
+  std::uint32_t glyph = 0;  // TrueType characters: the glyph index
 };
 
 struct SoftFontFace;  // the rasteriser's view of a TrueType font
