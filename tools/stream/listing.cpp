@@ -101,7 +101,9 @@ std::string ListingJson(const StreamJob& job) {
     nlohmann::json out = nlohmann::json::array();
     for (const SoftFontUse& use : list) {
       std::map<std::uint32_t, std::uint32_t> glyphs;
-      for (const SoftCharacterSummary& c : job.fonts.Characters(use.font)) glyphs[c.code] = c.glyph;
+      for (const SoftCharacterSummary& c : job.fonts.Characters(use.font)) {
+        if (c.format == 15) glyphs[c.code] = c.glyph;
+      }
       nlohmann::json glyphList = nlohmann::json::array();
       for (std::uint32_t code : use.codes) {
         const auto found = glyphs.find(code);
