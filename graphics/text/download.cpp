@@ -42,6 +42,10 @@ struct SoftFont {
   DWORD segmentKey;
   std::vector<HGLYPH> glyphs;  // the glyph handles the font's codes stand for
   std::vector<bool> sent;
+  // Each sent glyph's advance: font units for outlines, hundredths of a dot
+  // for bitmaps.
+  std::vector<LONG> widths;
+  std::uint16_t unitsPerEm;  // outlines
   std::set<HGLYPH> componentsSent;  // glyph outlines the printer holds, for composites to use
   LONG points;  // hundredths of a point, at creation
   WORD id;
@@ -190,7 +194,8 @@ bool SendOutline(DeviceRecord* device, Downloads& downloads, SoftFont& font, con
   return true;
 }
 
-bool SendBitmap(DeviceRecord* device, Downloads& downloads, SoftFont& font, FONTOBJ* object, HGLYPH glyph, int code) {
+bool SendBitmap(DeviceRecord* device, Downloads& downloads, SoftFont& font, FONTOBJ* object, HGLYPH glyph, int code,
+                LONG& width) {
   PVOID answer = nullptr;
   if (FONTOBJ_cGetGlyphs(object, FO_GLYPHBITS, 1, &glyph, &answer) != 1 || answer == nullptr) return false;
   const GLYPHDATA& data = *static_cast<const GLYPHDATA*>(answer);
@@ -202,6 +207,7 @@ bool SendBitmap(DeviceRecord* device, Downloads& downloads, SoftFont& font, FONT
   bitmap.left = bits->ptlOrigin.x;
   bitmap.top = bits->ptlOrigin.y;
   bitmap.advance = (data.fxD + 8) >> 4;
+  width = bitmap.advance * 100;
   if (bitmap.width <= 0 || bitmap.height <= 0) return false;
   const size_t size = (static_cast<size_t>(bitmap.width) + 7) / 8 * static_cast<size_t>(bitmap.height);
   bitmap.rows.assign(bits->aj, bits->aj + size);
@@ -312,6 +318,7 @@ SoftFont* CreateFont(DeviceRecord* device, Downloads& downloads, FONTOBJ* object
   try {
     for (ULONG i = 0; i < length; ++i) font.glyphs.push_back(first + i);
     font.sent.assign(length, false);
+    font.widths.assign(length, 0);
     // A table that cannot grow fails this download only: the fonts in the
     // printer stay known.
     downloads.fonts.push_back(std::move(font));
@@ -416,9 +423,15 @@ bool DownloadGlyphRun(DeviceRecord* device, FONTOBJ* font, const DownloadRun& ru
     if (record->sent[*place]) continue;
     const int code = CodeAt(*record, *place);
     if (code < 32 || code > 255) return false;  // a control would steer the printer
-    const bool sent = run.form == DownloadForm::OUTLINE ? SendOutline(device, *downloads, *record, *file, glyph, code)
-                                                        : SendBitmap(device, *downloads, *record, font, glyph, code);
+    LONG& width = record->widths[*place];
+    const bool sent = run.form == DownloadForm::OUTLINE
+                          ? SendOutline(device, *downloads, *record, *file, glyph, code)
+                          : SendBitmap(device, *downloads, *record, font, glyph, code, width);
     if (!sent) return false;
+    if (run.form == DownloadForm::OUTLINE) {
+      width = AdvanceWidth(*file, glyph);
+      record->unitsPerEm = file->unitsPerEm;
+    }
     record->sent[*place] = true;
   }
   return true;
@@ -431,19 +444,11 @@ std::optional<DownloadedGlyph> DownloadedCode(DeviceRecord* device, FONTOBJ* fon
   if (record == nullptr) return std::nullopt;
   const std::optional<size_t> place = PlaceOf(*record, glyph);
   if (!place || !record->sent[*place]) return std::nullopt;
-  DownloadedGlyph found{record->id, static_cast<BYTE>(CodeAt(*record, *place)), 0};
-  const LONG dpi = device->settings.dm.dmPrintQuality;
-  if (record->bitmap) {
-    PVOID answer = nullptr;
-    HGLYPH handle = glyph;
-    if (FONTOBJ_cGetGlyphs(font, FO_GLYPHBITS, 1, &handle, &answer) != 1) return std::nullopt;
-    found.advance = static_cast<LONG>(((static_cast<const GLYPHDATA*>(answer)->fxD + 8) >> 4) * 100);
-  } else {
-    const std::optional<TrueTypeFile> file = FileOf(font);
-    if (!file) return std::nullopt;
+  DownloadedGlyph found{record->id, static_cast<BYTE>(CodeAt(*record, *place)), record->widths[*place]};
+  if (!record->bitmap) {
     // The printer's advance: the outline's width at the selected em.
-    const LONGLONG em = LONGLONG{device->quarterPointSize} * dpi / 72;
-    found.advance = static_cast<LONG>((LONGLONG{AdvanceWidth(*file, glyph)} * em + file->unitsPerEm / 2) / file->unitsPerEm);
+    const LONGLONG em = LONGLONG{device->quarterPointSize} * device->settings.dm.dmPrintQuality / 72;
+    found.advance = static_cast<LONG>((record->widths[*place] * em + record->unitsPerEm / 2) / record->unitsPerEm);
   }
   return found;
 }

@@ -215,7 +215,7 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   // it, the engine draws TrueType text into the band, and a device font is
   // printed white where it is drawn.
   const bool inlineWhite = run.white && device->captureBuffer == nullptr;
-  if (inlineWhite && run.substituted) {
+  if (inlineWhite && (run.substituted || run.downloaded)) {
     return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
   }
   if (inlineWhite) run.white = false;

@@ -111,6 +111,24 @@ TEST_F(TextDownload, ACompositeGoesWithItsPartsOnce) {
   EXPECT_NE(bytes.find("\"%%"), std::string::npos);
 }
 
+TEST_F(TextDownload, WhiteTextSelectsItsFontInTheWhiteTextStream) {
+  const std::string white = R"({"text":"AB","at":[72,120],"size":12,"color":"#ffffff","font":")" + Font("small.ttf") + "\"}";
+  const std::string bytes =
+      Play(Script({{R"({"rect":[50,90,200,50],"color":0})", white}}), "GANNET.PPD", Flags(OUTLINES));
+  EXPECT_EQ(DecodeStream(bytes).Errors(), "");
+  // The font and its glyphs go to the main stream first; the white-text
+  // stream, after the band's raster, selects the font and prints the codes.
+  const size_t header = bytes.find("\x1B*c16385D\x1B)s");
+  const size_t stream = bytes.find("\x1B*v1o1T");
+  ASSERT_NE(header, std::string::npos);
+  ASSERT_NE(stream, std::string::npos);
+  EXPECT_LT(header, stream);
+  EXPECT_LT(bytes.find("\x1B*c35E"), stream);
+  const size_t selection = bytes.find("\x1B(s12.00V\x1B(016385X", stream);
+  ASSERT_NE(selection, std::string::npos);
+  EXPECT_LT(selection, bytes.find("\x1B*v1oT", stream));
+}
+
 TEST_F(TextDownload, DamagedFontsPrintAsGraphics) {
   struct Case {
     const char* font;
