@@ -261,6 +261,18 @@ bool RegularStyle(const std::u16string& style) {
          style == u"Medium";
 }
 
+// The height of the capital H, for fonts whose metrics do not say it.
+long CapHeightOf(FT_Face face) {
+  const FT_UInt h = FT_Get_Char_Index(face, 'H');
+  if (h != 0 && FT_Load_Glyph(face, h, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+      face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    if (box.yMax > 0) return box.yMax;
+  }
+  return face->ascender * 7 / 10;
+}
+
 // The TrueType font's metrics record, with its names after it.
 void MeasureFont(FontObject& font) {
   const FT_Face face = font.face;
@@ -303,7 +315,7 @@ void MeasureFont(FontObject& font) {
   const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
   ifi.fwdAveCharWidth = os2 != nullptr ? clamp16(os2->xAvgCharWidth) : clamp16(face->max_advance_width / 2);
   ifi.fwdCapHeight = os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0 ? clamp16(os2->sCapHeight)
-                                                                                 : clamp16(face->ascender * 7 / 10);
+                                                                                 : clamp16(CapHeightOf(face));
   ifi.fwdXHeight = os2 != nullptr && os2->version >= 2 && os2->sxHeight > 0 ? clamp16(os2->sxHeight)
                                                                              : clamp16(face->ascender / 2);
   // The character sets the font's code page ranges claim, the default set last.
