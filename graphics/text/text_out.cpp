@@ -201,7 +201,9 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
       return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
     }
     download.segmentMode = SegmentModeOf(pstro, priv.graphicsMode != 0);
-    run = {pstro->flAccel, 0, false, run.italicSimulated, false, false, true};
+    // The printer advances by the soft font's widths at a size rounded to a
+    // quarter point: every glyph is checked against its place.
+    run = {pstro->flAccel & ~SO_FLAG_DEFAULT_PLACEMENT, 0, false, run.italicSimulated, false, false, true};
   } else {
     const IFIMETRICS& ifi = *MetricsOf(LoadResidentFont(device, run.face));
     run.textFont = (ifi.jWinPitchAndFamily & 0xF0) != FF_DECORATIVE;
