@@ -418,6 +418,12 @@ bool DownloadGlyphRun(DeviceRecord* device, FONTOBJ* font, const DownloadRun& ru
     if (record == nullptr) record = CreateFont(device, *downloads, font, run, glyph);
     if (record == nullptr) return false;
     record->lastPage = device->pageCount;  // in use on this page: never evicted from under it
+    // The main stream selects the font before its glyphs come, and names it
+    // for them again; the white-text stream selects it where its codes go.
+    if (!run.white && downloads->mainSelection != SelectionKey(device, *record)) {
+      if (!SelectDownloadedFont(device, record->id, false)) return false;
+      downloads->target = 0;
+    }
     const std::optional<size_t> place = PlaceOf(*record, glyph);
     if (!place) return false;
     if (record->sent[*place]) continue;

@@ -83,10 +83,10 @@ TEST_F(TextDownload, TheFirstStringSendsItsFontAndGlyphsAndTheSameStringNothingM
       Play(Script({{Text("AB", Font("small.ttf"), 100), Text("BA", Font("small.ttf"), 140)}}), "GANNET.PPD", Flags(OUTLINES));
   const StreamJob job = DecodeStream(bytes);
   EXPECT_EQ(job.Errors(), "");
-  // The font's ID, its header, each glyph once (the glyph handle in its
-  // segment of 224, from code 32), then the height and the selection.
-  EXPECT_EQ(FontCommands(job), (std::vector<std::string>{"*cD16385", ")sW", "*cE34", "(sW", "*cE35", "(sW", "(sV",
-                                                         "(X16385"}));
+  // The font's ID and header, the height and the selection, the ID again,
+  // then each glyph once (the glyph handle in its segment of 224, from code 32).
+  EXPECT_EQ(FontCommands(job), (std::vector<std::string>{"*cD16385", ")sW", "(sV", "(X16385", "*cD16385", "*cE34",
+                                                         "(sW", "*cE35", "(sW"}));
   const SoftFontSummary* font = job.fonts.Font(16385);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->format, 15);
@@ -106,8 +106,8 @@ TEST_F(TextDownload, ACompositeGoesWithItsPartsOnce) {
   const std::string bytes = Play(Script({{Text("A\u00c4\u00c4", Font("small.ttf"), 100)}}), "GANNET.PPD", Flags(OUTLINES));
   const StreamJob job = DecodeStream(bytes);
   EXPECT_EQ(job.Errors(), "");
-  EXPECT_EQ(FontCommands(job), (std::vector<std::string>{"*cD16385", ")sW", "*cE34", "(sW", "*cE37", "(sW", "*cE256",
-                                                         "(sW", "(sV", "(X16385"}));
+  EXPECT_EQ(FontCommands(job), (std::vector<std::string>{"*cD16385", ")sW", "(sV", "(X16385", "*cD16385", "*cE34",
+                                                         "(sW", "*cE37", "(sW", "*cE256", "(sW"}));
   EXPECT_NE(bytes.find("\"%%"), std::string::npos);
 }
 
@@ -140,13 +140,11 @@ TEST_F(TextDownload, DamagedFontsPrintAsGraphics) {
       const std::string bytes = Play(Script({{Text(c.text, Font(c.font), 100, 40)}}), "GANNET.PPD", Flags(flags));
       const StreamJob job = DecodeStream(bytes);
       EXPECT_EQ(job.Errors(), "") << c.font;
-      std::size_t selections = 0;
-      for (const std::string& key : FontCommands(job)) selections += key.starts_with("(X");
       // Bitmaps are the engine's drawing of the glyphs, whatever the file;
       // outlines of a damaged file never reach the printer.
       if (flags == OUTLINES) {
-        EXPECT_EQ(selections, 0u) << c.font;
         ASSERT_FALSE(job.pages.empty());
+        EXPECT_TRUE(job.pages[0].summary.softText.empty()) << c.font << ": no code printed with a soft font";
         EXPECT_GT(job.pages[0].summary.rows, 0u) << c.font << ": drawn into the band";
       }
     }
