@@ -141,7 +141,7 @@ TEST_F(TextDownload, DamagedFontsPrintAsGraphics) {
       const StreamJob job = DecodeStream(bytes);
       EXPECT_EQ(job.Errors(), "") << c.font;
       // Bitmaps are the engine's drawing of the glyphs, whatever the file;
-      // outlines of a damaged file never reach the printer.
+      // no text is printed with the outlines of a damaged file.
       if (flags == OUTLINES) {
         ASSERT_FALSE(job.pages.empty());
         EXPECT_TRUE(job.pages[0].summary.softText.empty()) << c.font << ": no code printed with a soft font";
