@@ -14,6 +14,7 @@
 #include "text/device_fonts.h"
 #include "pxwin/kernel.h"
 #include "pxwin/spooler.h"
+#include "text/download.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ void ReleaseDevice(DeviceRecord* device) {
   ResetOutput(device);
   FreePrinterData(device->printerData);
   FreeModelData(device->modelData);
+  FreeDownloads(device);
   device->headSignature = device->tailSignature = 0;
   PoolDestroy(device->pool);
   SetLastError(error);

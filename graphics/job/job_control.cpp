@@ -20,6 +20,7 @@
 #include "settings/model_identity.h"
 #include "vector/hpgl_commands.h"
 #include "vector/hpgl_state.h"
+#include "text/download.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ BOOL DrvStartDoc(SURFOBJ* pso, LPWSTR pwszDocName, DWORD dwJobId) {
   device->textFontUniq = 0;
   device->textFontSubstituted = 0;
   device->quarterPointSize = 0;
+  FreeDownloads(device);
   device->freeMemory = static_cast<LONG>(std::min<DWORD>(device->printerData->freeMemory, 0x7FFFFFFF));
   device->captureCachedValue = -1;
   device->captureCachedCompanion = 0;

@@ -8,16 +8,16 @@
 #include "core/output.h"
 #include "pxwin/kernel.h"
 #include "text/device_fonts.h"
+#include "text/download.h"
 #include "text/text_output.h"
 
-namespace {
-
-// The number in hundredths as "12.00", "10.25", "16.67".
 std::string Hundredths(LONG value) {
   char text[24];
   std::snprintf(text, sizeof text, "%ld.%02ld", static_cast<long>(value / 100), static_cast<long>(value % 100));
   return text;
 }
+
+namespace {
 
 bool IsCurrent(const DeviceRecord* device, FONTOBJ* font, const TextRun& run) {
   if (run.white) {
@@ -96,6 +96,12 @@ bool SelectTextFont(DeviceRecord* device, FONTOBJ* font, const TextRun& run) {
   BitSetAdd(device->fontsWorking, run.face - 1);
   if (!WriteResidentFontSelect(device, run)) return false;
   MakeCurrent(device, font, run);
+  // The soft font in force is no longer.
+  if (run.white) {
+    device->captureBuffer->counters[2] = 0;
+  } else {
+    ForgetDownloadedSelection(device);
+  }
   return true;
 }
 
@@ -103,4 +109,5 @@ void ForgetTextState(DeviceRecord* device) {
   device->textFontUniq = 0;
   device->textFontSubstituted = 0;
   device->curX = device->curY = POSITION_UNKNOWN;
+  ForgetDownloadedSelection(device);
 }

@@ -8,6 +8,7 @@
 #include "core/output.h"
 #include "pxwin/kernel.h"
 #include "text/device_fonts.h"
+#include "text/download.h"
 #include "text/text_output.h"
 
 namespace {
@@ -105,10 +106,11 @@ bool WriteGlyphRun(DeviceRecord* device, const std::vector<PrinterGlyph>& glyphs
       cursorY = y;
       following = true;
     }
+    if (glyph.softFont != 0 && !SelectDownloadedFont(device, glyph.softFont, run.white)) return false;
     if (!WriteBytes(device, &glyph.code, 1)) return false;
-    cursorX += AdvanceOf(device, run, glyph.code);
+    cursorX += run.downloaded ? glyph.advance : AdvanceOf(device, run, glyph.code);
+    // The printer's cursor moved by a width the position cache does not follow.
+    device->curX = POSITION_UNKNOWN;
   }
-  // The printer's cursor moved by widths the position cache does not follow.
-  if (following) device->curX = POSITION_UNKNOWN;
   return true;
 }

@@ -12,6 +12,7 @@
 #include "core/output.h"
 #include "pxwin/engine_draw.h"
 #include "text/device_fonts.h"
+#include "text/download.h"
 #include "text/substitution.h"
 #include "text/text_output.h"
 
@@ -81,7 +82,7 @@ bool CodesOf(STROBJ* string, const TextRun& run, std::vector<PrinterGlyph>& glyp
         if (run.substituted) return false;
         continue;
       }
-      glyphs.push_back({static_cast<BYTE>(code), positions[i].ptl});
+      glyphs.push_back({static_cast<BYTE>(code), positions[i].ptl, 0, 0});
     }
   } while (more);
   return true;
@@ -132,6 +133,28 @@ void Divert(DeviceRecord* device, bool white) {
   device->curX = device->curY = POSITION_UNKNOWN;
 }
 
+// Sends the string's glyphs as soft fonts and gives their codes and places;
+// false when a glyph could not be sent or has no code.
+bool DownloadGlyphRun(DeviceRecord* device, FONTOBJ* font, const DownloadRun& download, STROBJ* string,
+                      std::vector<PrinterGlyph>& glyphs) {
+  glyphs.clear();
+  ULONG count = 0;
+  GLYPHPOS* positions = nullptr;
+  STROBJ_vEnumStart(string);
+  bool more;
+  do {
+    more = STROBJ_bEnum(string, &count, &positions);
+    if (positions == nullptr) count = 0;
+    if (!DownloadGlyphRun(device, font, download, positions, count)) return false;
+    for (ULONG i = 0; i < count; ++i) {
+      const std::optional<DownloadedGlyph> found = DownloadedCode(device, font, download, positions[i].hg);
+      if (!found) return false;
+      glyphs.push_back({found->code, positions[i].ptl, found->fontId, found->advance});
+    }
+  } while (more);
+  return true;
+}
+
 }  // namespace
 
 BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,
@@ -147,7 +170,8 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   TextRun run{};
   run.placementFlags = pstro->flAccel;
   run.italicSimulated = (pfo->flFontType & FO_SIM_ITALIC) != 0;
-  if (pfo->flFontType & FO_TYPE_DEVICE) {
+  const bool deviceFont = (pfo->flFontType & FO_TYPE_DEVICE) != 0;
+  if (deviceFont) {
     if (LoadResidentFont(device, pfo->iFace) == nullptr || !Upright(pfo)) {
       SetLastError(ERROR_INVALID_PARAMETER);
       return FALSE;
@@ -155,33 +179,45 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     run.face = pfo->iFace;
   } else {
     // Without printer fonts, on a printer that cannot take them, or in bands
-    // turned against the page, the engine draws the text.
+    // turned against the page, no resident font stands in.
     const bool printerFonts = device->deviceFontCount != 0 && (priv.privFlags & PRIV_FLAG_PRINTER_FONTS) &&
                               !device->rotateBands;
     run.face = printerFonts && Substitutable(pfo) ? FindSubstituteFont(device, pfo, pstro) : 0;
     run.substituted = true;
-    if (run.face == 0) return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
   }
-  const IFIMETRICS& ifi = *MetricsOf(LoadResidentFont(device, run.face));
-  run.textFont = (ifi.jWinPitchAndFamily & 0xF0) != FF_DECORATIVE;
 
   std::vector<PrinterGlyph> glyphs;
-  if (!CodesOf(pstro, run, glyphs)) {
-    // A character the resident font cannot print: the whole string is drawn
-    // by the engine, so that nothing of it reaches the printer twice.
-    if (run.substituted) return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
+  DownloadRun download{};
+  if (run.face == 0 || !CodesOf(pstro, run, glyphs)) {
+    // A character the resident font cannot print: the whole string goes as
+    // soft fonts or is drawn by the engine, so that nothing of it reaches
+    // the printer twice.
+    if (deviceFont) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return FALSE;
+    }
+    download.form = DownloadFormOf(device, pfo);
+    if (download.form == DownloadForm::NONE) {
+      return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
+    }
+    download.segmentMode = SegmentModeOf(pstro, priv.graphicsMode != 0);
+    // The printer advances by the soft font's widths at a size rounded to a
+    // quarter point: every glyph is checked against its place.
+    run = {pstro->flAccel & ~SO_FLAG_DEFAULT_PLACEMENT, 0, false, run.italicSimulated, false, false, true};
+  } else {
+    const IFIMETRICS& ifi = *MetricsOf(LoadResidentFont(device, run.face));
+    run.textFont = (ifi.jWinPitchAndFamily & 0xF0) != FF_DECORATIVE;
+    // Left-out controls leave gaps that the printer's own advances would close.
+    if (glyphs.size() != pstro->cGlyphs) run.placementFlags &= ~SO_FLAG_DEFAULT_PLACEMENT;
   }
-  // Left-out controls leave gaps that the printer's own advances would close.
-  if (glyphs.size() != pstro->cGlyphs) run.placementFlags &= ~SO_FLAG_DEFAULT_PLACEMENT;
   const ULONG colour = pboFore == nullptr ? 0 : BRUSHOBJ_ulGetBrushColor(pboFore);
   run.white = colour == WHITE && (mix & 0xFF) == R2_COPYPEN;
+  download.white = run.white;
   // White text must go over the band's raster; without a stream kept for
   // it, the engine draws TrueType text into the band, and a device font is
   // printed white where it is drawn.
   const bool inlineWhite = run.white && device->captureBuffer == nullptr;
-  if (inlineWhite && run.substituted) {
+  if (inlineWhite && (run.substituted || run.downloaded)) {
     return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
   }
   if (inlineWhite) run.white = false;
@@ -191,8 +227,27 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
   {
     const DirectWrite direct(device);
     Divert(device, run.white);
-    const bool written = (!inlineWhite || WriteText(device, WHITE_PATTERN)) && SelectTextFont(device, pfo, run) &&
-                         WriteGlyphRun(device, glyphs, run, inside) && (!inlineWhite || WriteText(device, BLACK_PATTERN));
+    bool written;
+    if (run.downloaded) {
+      device->quarterPointSize = QuarterPointSize(device, pfo);
+      // Every glyph exists in the printer before the first is placed; a
+      // font or glyph that cannot go leaves the string to the engine.
+      if (device->quarterPointSize <= 0 || !DownloadGlyphRun(device, pfo, download, pstro, glyphs)) {
+        Divert(device, false);
+        if (device->stateFlags & STATE_WRITE_FAILED) return FALSE;
+        return EngineDraws(pso, pstro, pfo, pco, prclExtra, prclOpaque, pboFore, pboOpaque, pptlOrg, mix);
+      }
+      written = WriteGlyphRun(device, glyphs, run, inside);
+      // The resident font in force is no longer.
+      if (run.white) {
+        device->captureBuffer->counters[0] = device->captureBuffer->counters[1] = 0;
+      } else {
+        device->textFontUniq = 0;
+      }
+    } else {
+      written = (!inlineWhite || WriteText(device, WHITE_PATTERN)) && SelectTextFont(device, pfo, run) &&
+                WriteGlyphRun(device, glyphs, run, inside) && (!inlineWhite || WriteText(device, BLACK_PATTERN));
+    }
     Divert(device, false);
     if (!written) return FALSE;
   }

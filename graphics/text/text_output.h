@@ -14,6 +14,7 @@ struct TextRun {
   bool italicSimulated;
   bool textFont;  // not a symbol or decorative face
   bool white;     // written into the white-text stream
+  bool downloaded;  // printed with soft fonts the download sent
 };
 
 // The code of a Unicode character in code page 1252, or -1 when the printer's
@@ -25,6 +26,8 @@ int AnsiCode(WCHAR character);
 bool SelectTextFont(DeviceRecord* device, FONTOBJ* font, const TextRun& run);
 // The font's selection command from the model, with its height or pitch.
 bool WriteResidentFontSelect(DeviceRecord* device, const TextRun& run);
+// The number in hundredths as "12.00", "10.25", "16.67".
+std::string Hundredths(LONG value);
 // The em of the font object in hundredths of a point, to a quarter point.
 LONG QuarterPointSize(const DeviceRecord* device, FONTOBJ* font);
 
@@ -32,6 +35,8 @@ LONG QuarterPointSize(const DeviceRecord* device, FONTOBJ* font);
 struct PrinterGlyph {
   BYTE code;
   POINTL position;
+  WORD softFont;  // the downloaded font that holds the code; 0: the run's resident font
+  LONG advance;   // a downloaded glyph's, in hundredths of a device pixel
 };
 // Writes the glyphs whose origin lies in the clip `inside` (band pixels,
 // right and bottom exclusive; several rectangles for a complex clip). False

@@ -257,13 +257,18 @@ GreyPage RenderWithPclInterpreter(const std::filesystem::path& stream, const Pag
 }
 
 GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error) {
+  return DrawSheet(stream, geometry, 0, error);
+}
+
+GreyPage DrawSheet(const std::string& stream, const PageGeometry& geometry, std::size_t index, std::string& error) {
   std::optional<Sheet> first;
   StreamOptions options;
   options.keepPages = false;
   options.keepRows = false;
-  options.maxSheets = 1;
+  options.maxSheets = index + 1;
+  std::size_t seen = 0;
   options.onSheet = [&](const StreamPage&, const Sheet& sheet) {
-    if (!first) first = sheet;
+    if (seen++ == index) first = sheet;
   };
   const StreamJob decoded = DecodeStream(stream, options);
   error = decoded.Errors();

@@ -49,6 +49,9 @@ GreyPage DecodeFirstPage(const std::string& stream, const PageGeometry& geometry
 // reader draws it: raster, HP-GL/2 and all. `error` says what could not be
 // decoded.
 GreyPage DrawFirstSheet(const std::string& stream, const PageGeometry& geometry, std::string& error);
+// The same for sheet `index` (from 0), drawn with what the sheets before it
+// left in the printer (soft fonts, macros).
+GreyPage DrawSheet(const std::string& stream, const PageGeometry& geometry, std::size_t index, std::string& error);
 
 // Page `index` (from 0) of a PCL stream in the standard raster methods, in
 // device pixels of the geometry's printable area (a portrait page).

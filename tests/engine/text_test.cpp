@@ -79,3 +79,74 @@ TEST_F(Text, RefusesBytesThatAreNoFont) {
 }
 
 }  // namespace
+
+// The glyph bits the engine gives a driver are the pixels it draws itself,
+// placed from the glyph's origin, with the advance along the baseline.
+TEST_F(Text, GlyphBitsAreTheGlyphAsDrawn) {
+  const FD_XFORM em = {100, 0, 0, -100};
+  FONTOBJ* fo = PxCreateFontObj(font.data(), static_cast<ULONG>(font.size()), 0, &em);
+  ASSERT_NE(fo, nullptr);
+  EXPECT_EQ(fo->flFontType & (FO_TYPE_TRUETYPE | FO_TYPE_OPENTYPE), FO_TYPE_TRUETYPE);
+  const ULONG count = FONTOBJ_cGetAllGlyphHandles(fo, nullptr);
+  EXPECT_GT(count, 3000u);
+  std::vector<HGLYPH> handles(count);
+  EXPECT_EQ(FONTOBJ_cGetAllGlyphHandles(fo, handles.data()), count);
+  EXPECT_EQ(handles[36], 36u);
+
+  for (HGLYPH glyph : {HGLYPH{36}, HGLYPH{79}, HGLYPH{3}}) {  // "A", "l", the space
+    HGLYPH asked = glyph;
+    PVOID answer = nullptr;
+    ASSERT_EQ(FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &asked, &answer), 1u) << glyph;
+    const GLYPHDATA& data = *static_cast<const GLYPHDATA*>(answer);
+    const GLYPHBITS& bits = *data.gdf.pgb;
+    const POINTFIX origin = {40 * 16, 110 * 16};
+    STROBJ* string = PxCreateStrObj(fo, &glyph, &origin, 1, nullptr);
+    DrawTarget target({160, 160}, BMF_1BPP, 0xFF);
+    ASSERT_TRUE(EngTextOut(target.so(), string, fo, nullptr, nullptr, nullptr, black.get(), nullptr, nullptr, R2_COPYPEN));
+    PxDeleteStrObj(string);
+    const LONG rowBytes = (bits.sizlBitmap.cx + 7) / 8;
+    LONG inked = 0;
+    for (LONG y = 0; y < bits.sizlBitmap.cy; ++y) {
+      for (LONG x = 0; x < bits.sizlBitmap.cx; ++x) {
+        const bool set = (bits.aj[y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
+        inked += set;
+        EXPECT_EQ(target.At(40 + bits.ptlOrigin.x + x, 110 + bits.ptlOrigin.y + y), set ? 0u : 1u) << glyph << " " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(target.Count(0), inked) << "every drawn pixel is in the bits";
+    EXPECT_GT(data.fxD, 0);
+  }
+  HGLYPH space = 3;
+  PVOID answer = nullptr;
+  FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &space, &answer);
+  EXPECT_NEAR(static_cast<const GLYPHDATA*>(answer)->fxD / 16.0, 100.0 * 651 / 2048, 0.1);  // the space's advance
+  HGLYPH beyond = count;
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &beyond, &answer), 0u);
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(fo, FO_PATHOBJ, 1, &space, &answer), 0u);
+
+  // The font's character sets end with the default set; cap height from OS/2.
+  const IFIMETRICS* ifi = FONTOBJ_pifi(fo);
+  ASSERT_GT(ifi->dpCharSets, 0);
+  const BYTE* sets = reinterpret_cast<const BYTE*>(ifi) + ifi->dpCharSets;
+  EXPECT_EQ(sets[0], ANSI_CHARSET);
+  EXPECT_EQ(ifi->jWinCharSet, ANSI_CHARSET);
+  size_t n = 0;
+  while (n < 16 && sets[n] != DEFAULT_CHARSET) ++n;
+  EXPECT_LT(n, 16u);
+  EXPECT_EQ(ifi->fwdCapHeight, 1493);
+  PxDeleteFontObj(fo);
+}
+
+TEST_F(Text, OpenTypeWithCffOutlinesIsNoTrueTypeFont) {
+  std::ifstream in("/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf", std::ios::binary);
+  const std::vector<BYTE> cff((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (cff.empty()) GTEST_SKIP() << "the URW fonts are not installed";
+  const FD_XFORM em = {100, 0, 0, -100};
+  FONTOBJ* fo = PxCreateFontObj(cff.data(), static_cast<ULONG>(cff.size()), 0, &em);
+  ASSERT_NE(fo, nullptr);
+  EXPECT_EQ(fo->flFontType & (FO_TYPE_TRUETYPE | FO_TYPE_OPENTYPE), FO_TYPE_OPENTYPE);
+  HGLYPH glyph = 10;
+  PVOID answer = nullptr;
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(fo, FO_GLYPHBITS, 1, &glyph, &answer), 1u) << "its glyphs are drawn all the same";
+  PxDeleteFontObj(fo);
+}

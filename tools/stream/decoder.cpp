@@ -946,7 +946,10 @@ class JobReader {
 
   void DefineCharacter(const PclCommand& command, std::span<const std::uint8_t> data) {
     if (!fonts_.DefineCharacter(fontId_, characterCode_, data, command.offset, out_.diagnostics)) return;
-    ++Page().summary.characters;
+    PageSummary& summary = Page().summary;
+    ++summary.characters;
+    // A continuation block adds to the character before it.
+    if (data.size() >= 2 && data[1] == 0) KeepUse(summary.downloads, summary.characters, fontId_, characterCode_);
     List("CHAR", command.offset, "font " + std::to_string(fontId_) + " code " + std::to_string(characterCode_), "", data.size());
   }
 
@@ -1014,12 +1017,22 @@ class JobReader {
     cursorX_ += static_cast<std::int64_t>(std::llround(*advance * static_cast<double>(unit)));
   }
 
+  // Adds the code to the last use when it is of the same font, else starts
+  // a use; nothing past the page's limit.
+  static void KeepUse(std::vector<SoftFontUse>& uses, std::size_t count, std::uint32_t font, std::uint32_t code) {
+    if (count > MAX_PAGE_SOFT_CODES) return;
+    if (uses.empty() || uses.back().font != font) uses.push_back({font, {}});
+    uses.back().codes.push_back(code);
+  }
+
   // A character of the selected soft font, or of the resident font, at the cursor.
   void PrintCharacter(std::uint8_t code) {
     if (!selectedFont_) {
       PrintResident(code);
       return;
     }
+    PageSummary& summary = Page().summary;
+    KeepUse(summary.softText, ++summary.softCodes, *selectedFont_, code);
     const int dpi = Dpi();
     const std::int64_t unit = UnitsPerRow();
     const double heightDots = (pointSize_ > 0 ? pointSize_ : 12.0) * dpi / 72.0;
@@ -1027,7 +1040,7 @@ class JobReader {
     if (drawing_) {
       const SheetPoint origin = LogicalToSheet(placement_, static_cast<double>(cursorX_) / static_cast<double>(unit),
                                                static_cast<double>(cursorY_) / static_cast<double>(unit));
-      advance = fonts_.DrawCharacter(sheet_, *selectedFont_, code, origin, dpi, heightDots);
+      advance = fonts_.DrawCharacter(sheet_, *selectedFont_, code, origin, dpi, heightDots, placement_.orientation);
     } else {
       Sheet scratch = *MakeSheet(1, 1);
       advance = fonts_.DrawCharacter(scratch, *selectedFont_, code, {0, 0}, dpi, heightDots);

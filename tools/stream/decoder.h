@@ -49,6 +49,15 @@ struct RasterBlock {
   std::size_t page = 0;      // the page it belongs to, from 1
 };
 
+// A soft-font character downloaded, and a run of codes printed with a soft
+// font (its codes in order; consecutive codes of one font make one run).
+struct SoftFontUse {
+  std::uint32_t font = 0;
+  std::vector<std::uint32_t> codes;
+};
+// At most this many codes of soft-font text are kept per page.
+inline constexpr std::size_t MAX_PAGE_SOFT_CODES = 1u << 20;
+
 struct PageSummary {
   std::size_t number = 0;   // 1 for the first page of the stream
   std::size_t offset = 0;   // where its first command is
@@ -61,6 +70,9 @@ struct PageSummary {
   std::size_t rasterBytes = 0;        // raster data bytes as sent
   std::vector<std::uint32_t> fonts;   // soft fonts downloaded on the page
   std::size_t characters = 0;         // soft font characters downloaded on the page
+  std::vector<SoftFontUse> downloads;  // the characters downloaded, per font in order of arrival
+  std::vector<SoftFontUse> softText;   // the codes printed with soft fonts
+  std::size_t softCodes = 0;           // codes in softText
   std::size_t textBytes = 0;          // printable bytes outside escape sequences
   std::size_t hpglInstructions = 0;
   std::size_t hpglLabels = 0;  // LB instructions, listed but not drawn

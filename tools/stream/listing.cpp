@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
+
 #include "stream/placement.h"
 
 namespace {
@@ -94,6 +96,23 @@ std::string ListingJson(const StreamJob& job) {
     }
     entries.push_back(std::move(item));
   }
+  // Per font, its codes and, for TrueType characters, the glyphs they stand for.
+  auto uses = [&](const std::vector<SoftFontUse>& list) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const SoftFontUse& use : list) {
+      std::map<std::uint32_t, std::uint32_t> glyphs;
+      for (const SoftCharacterSummary& c : job.fonts.Characters(use.font)) {
+        if (c.format == 15) glyphs[c.code] = c.glyph;
+      }
+      nlohmann::json glyphList = nlohmann::json::array();
+      for (std::uint32_t code : use.codes) {
+        const auto found = glyphs.find(code);
+        glyphList.push_back(found == glyphs.end() ? nlohmann::json(nullptr) : nlohmann::json(found->second));
+      }
+      out.push_back({{"font", use.font}, {"codes", use.codes}, {"glyphs", std::move(glyphList)}});
+    }
+    return out;
+  };
   nlohmann::json pages = nlohmann::json::array();
   for (const StreamPage& page : job.pages) {
     const PageSummary& s = page.summary;
@@ -109,6 +128,8 @@ std::string ListingJson(const StreamJob& job) {
                      {"rasterBytes", s.rasterBytes},
                      {"fonts", s.fonts},
                      {"characters", s.characters},
+                     {"downloads", uses(s.downloads)},
+                     {"softText", uses(s.softText)},
                      {"hpglInstructions", s.hpglInstructions},
                      {"hpglLabels", s.hpglLabels},
                      {"rectangles", s.rectangles},

@@ -265,6 +265,7 @@ bool SoftFontStore::DefineCharacter(std::uint32_t id, std::uint32_t code,
     }
     summary.characterClass = 15;
     character.glyph = ReadU16(data, start + 2);
+    summary.glyph = character.glyph;
     const auto glyph = data.subspan(start + 4, length - 4);
     // The checksum byte after the reserved one makes the sum from the size
     // field onwards zero.

@@ -44,6 +44,7 @@ struct SoftCharacterSummary {  // what the listing shows of a character
   int width = 0;
   int height = 0;
   std::size_t bytes = 0;
+  std::uint32_t glyph = 0;  // TrueType characters: the glyph index
 };
 
 struct SoftFontFace;  // the rasteriser's view of a TrueType font
@@ -61,15 +62,18 @@ class SoftFontStore {
   const SoftFontSummary* Font(std::uint32_t id) const;
   std::vector<SoftCharacterSummary> Characters(std::uint32_t id) const;
   // Draws `code` of font `id` with its reference point (baseline, left) at `origin` (dots),
-  // `dpi` the sheet's resolution, `heightDots` the size for scalable fonts; the advance in dots,
-  // nullopt when the font or character is unknown.
+  // `dpi` the sheet's resolution, `heightDots` the size for scalable fonts, which turn with
+  // the page by `quarterTurns` counterclockwise (a bitmap character comes as the sheet holds
+  // it); the advance in dots, nullopt when the font or character is unknown.
   std::optional<double> DrawCharacter(Sheet& sheet, std::uint32_t id, std::uint32_t code,
-                                      SheetPoint origin, int dpi, double heightDots) const;
+                                      SheetPoint origin, int dpi, double heightDots,
+                                      int quarterTurns = 0) const;
   // The same, reporting at `offset` why a known character could not be drawn
   // whole (a composite glyph's missing or recursive components, bad glyph data).
   std::optional<double> DrawCharacter(Sheet& sheet, std::uint32_t id, std::uint32_t code,
                                       SheetPoint origin, int dpi, double heightDots,
-                                      std::size_t offset, StreamDiagnostics& diagnostics) const;
+                                      std::size_t offset, StreamDiagnostics& diagnostics,
+                                      int quarterTurns = 0) const;
 
   struct StoredCharacter {
     SoftCharacterSummary summary;

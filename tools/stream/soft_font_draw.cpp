@@ -278,15 +278,15 @@ std::optional<double> DrawBitmap(Sheet& sheet, const SoftFontStore::StoredFont& 
 
 std::optional<double> SoftFontStore::DrawCharacter(Sheet& sheet, std::uint32_t id,
                                                    std::uint32_t code, SheetPoint origin, int dpi,
-                                                   double heightDots) const {
+                                                   double heightDots, int quarterTurns) const {
   StreamDiagnostics ignored;
-  return DrawCharacter(sheet, id, code, origin, dpi, heightDots, 0, ignored);
+  return DrawCharacter(sheet, id, code, origin, dpi, heightDots, 0, ignored, quarterTurns);
 }
 
 std::optional<double> SoftFontStore::DrawCharacter(Sheet& sheet, std::uint32_t id,
                                                    std::uint32_t code, SheetPoint origin, int dpi,
                                                    double heightDots, std::size_t offset,
-                                                   StreamDiagnostics& diagnostics) const {
+                                                   StreamDiagnostics& diagnostics, int quarterTurns) const {
   const auto fontAt = fonts_.find(id);
   if (fontAt == fonts_.end()) return std::nullopt;
   const StoredFont& font = fontAt->second;
@@ -320,6 +320,10 @@ std::optional<double> SoftFontStore::DrawCharacter(Sheet& sheet, std::uint32_t i
   FT_GlyphSlot slot = face->glyph;
   const double advance = static_cast<double>(slot->linearHoriAdvance) / 65536.0;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return advance;
+  // The glyph turns with the page it is printed on.
+  constexpr FT_Fixed ONE = 0x10000;
+  static constexpr FT_Matrix TURNS[4] = {{ONE, 0, 0, ONE}, {0, -ONE, ONE, 0}, {-ONE, 0, 0, -ONE}, {0, ONE, -ONE, 0}};
+  if ((quarterTurns & 3) != 0) FT_Outline_Transform(&slot->outline, &TURNS[quarterTurns & 3]);
   FT_BBox box;
   FT_Outline_Get_CBox(&slot->outline, &box);
   const std::int64_t boxWidth = (box.xMax - box.xMin) / 64 + 1;

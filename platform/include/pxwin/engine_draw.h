@@ -181,6 +181,15 @@ struct PX_GLYPH_CACHE_INFO {
 PXWINAPI BOOL PxQueryGlyphCache(HANDLE hCache, PX_GLYPH_CACHE_INFO* pInfo);
 // The font file and its size, or none.
 PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile);
+// The glyph drawn as the engine draws it with the font's transform (iMode
+// FO_GLYPHBITS, one glyph): *ppvGlyph points at its GLYPHDATA, whose
+// gdf.pgb holds the bits with the top-left pixel's place from the glyph's
+// origin, and whose fxD is the advance (28.4 pixels). Both live until the
+// next call for the font. The count of glyphs answered: 0 for another mode,
+// a device font, or a glyph the font does not have or that is too large.
+PXWINAPI ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph);
+// The number of the font's glyphs; with phg, their handles (0, 1, ...) too.
+PXWINAPI ULONG FONTOBJ_cGetAllGlyphHandles(FONTOBJ* pfo, HGLYPH* phg);
 // The transform from the font's design units to device pixels.
 PXWINAPI XFORMOBJ* FONTOBJ_pxoGetXform(FONTOBJ* pfo);
 // A font object's iUniq is the same for equal font bytes, face, names and

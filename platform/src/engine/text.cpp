@@ -4,7 +4,10 @@
 // one, from their outlines otherwise.
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_ADVANCES_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +58,9 @@ struct FontObject : FONTOBJ {
   std::u16string style;
   // FONTOBJ_pifi's record with its names; a device font's from its driver.
   std::vector<BYTE> metrics;
+  // FONTOBJ_cGetGlyphs's answer: the glyph's data and its bits.
+  GLYPHDATA glyphData{};
+  std::vector<BYTE> glyphBits;
 
   ~FontObject() {
     if (face != nullptr) FT_Done_Face(face);
@@ -255,6 +261,18 @@ bool RegularStyle(const std::u16string& style) {
          style == u"Medium";
 }
 
+// The height of the capital H, for fonts whose metrics do not say it.
+long CapHeightOf(FT_Face face) {
+  const FT_UInt h = FT_Get_Char_Index(face, 'H');
+  if (h != 0 && FT_Load_Glyph(face, h, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) == 0 &&
+      face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+    FT_BBox box;
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+    if (box.yMax > 0) return box.yMax;
+  }
+  return face->ascender * 7 / 10;
+}
+
 // The TrueType font's metrics record, with its names after it.
 void MeasureFont(FontObject& font) {
   const FT_Face face = font.face;
@@ -294,6 +312,29 @@ void MeasureFont(FontObject& font) {
   ifi.ptlBaseline = {1, 0};
   ifi.ptlCaret = {0, 1};
   ifi.rclFontBox = {clamp16(face->bbox.xMin), clamp16(face->bbox.yMax), clamp16(face->bbox.xMax), clamp16(face->bbox.yMin)};
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  ifi.fwdAveCharWidth = os2 != nullptr ? clamp16(os2->xAvgCharWidth) : clamp16(face->max_advance_width / 2);
+  ifi.fwdCapHeight = os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0 ? clamp16(os2->sCapHeight)
+                                                                                 : clamp16(CapHeightOf(face));
+  ifi.fwdXHeight = os2 != nullptr && os2->version >= 2 && os2->sxHeight > 0 ? clamp16(os2->sxHeight)
+                                                                             : clamp16(face->ascender / 2);
+  // The character sets the font's code page ranges claim, the default set last.
+  std::vector<BYTE> sets;
+  if (os2 != nullptr && os2->version >= 1) {
+    constexpr std::pair<int, BYTE> RANGES[] = {{0, ANSI_CHARSET},    {1, 238}, {2, 204},  {3, 161}, {4, 162},
+                                               {17, SHIFTJIS_CHARSET}, {18, GB2312_CHARSET},
+                                               {19, HANGUL_CHARSET},   {20, CHINESEBIG5_CHARSET}, {31, SYMBOL_CHARSET}};
+    for (const auto& [bit, set] : RANGES) {
+      if (os2->ulCodePageRange1 & (1ul << bit)) sets.push_back(set);
+    }
+  }
+  if (sets.empty()) sets.push_back(ANSI_CHARSET);
+  ifi.jWinCharSet = sets.front();
+  sets.push_back(DEFAULT_CHARSET);
+  ifi.dpCharSets = static_cast<PTRDIFF>(sizeof(IFIMETRICS) + names.size());
+  names.insert(names.end(), sets.begin(), sets.end());
+  while (names.size() % 4 != 0) names.push_back(0);
+  ifi.cjThis = static_cast<ULONG>(sizeof(IFIMETRICS) + names.size());
   font.metrics.resize(sizeof ifi);
   std::memcpy(font.metrics.data(), &ifi, sizeof ifi);
   font.metrics.insert(font.metrics.end(), names.begin(), names.end());
@@ -353,7 +394,11 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
                     static_cast<FLOATL>(pxform->eYX / u), static_cast<FLOATL>(pxform->eYY / u), 0, 0};
   FONTOBJ& fo = *font;
   fo.iFace = iFace;
-  fo.flFontType = FT_IS_SFNT(font->face) ? FO_TYPE_TRUETYPE : FO_TYPE_OPENTYPE;
+  // Only glyphs of TrueType outlines can go to a printer as outlines; an
+  // OpenType font with CFF outlines is told apart by its missing 'glyf'.
+  FT_ULong glyf = 0;
+  const bool trueType = FT_IS_SFNT(font->face) && FT_Load_Sfnt_Table(font->face, TTAG_glyf, 0, nullptr, &glyf) == 0;
+  fo.flFontType = trueType ? FO_TYPE_TRUETYPE : FO_TYPE_OPENTYPE;
   fo.iFile = reinterpret_cast<ULONG_PTR>(font->file->data());
   Identify(*font);
   const double emHeight = std::hypot(double(pxform->eYX), double(pxform->eYY));
@@ -419,6 +464,49 @@ PXWINAPI PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
   FontObject& font = *FontOf(pfo);
   if (pcjFile != nullptr) *pcjFile = static_cast<ULONG>(font.file->size());
   return font.file->data();
+}
+
+PXWINAPI ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, PVOID* ppvGlyph) {
+  if (pfo == nullptr || phg == nullptr || ppvGlyph == nullptr || cGlyph == 0 || iMode != FO_GLYPHBITS) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  FontObject& font = *FontOf(pfo);
+  if (font.face == nullptr || ShapeOf(font, *phg) == nullptr) return 0;
+  const GlyphMask mask = MaskOf(font, *phg, 0, 0, 1);
+  if (mask.tooLarge) return 0;
+  // An empty glyph (a space) is one blank pixel, as a bitmap needs a size.
+  const LONG width = std::max<LONG>(mask.width, 1), height = std::max<LONG>(mask.height, 1);
+  const size_t rowBytes = static_cast<size_t>(width + 7) / 8;
+  font.glyphBits.assign(offsetof(GLYPHBITS, aj) + rowBytes * static_cast<size_t>(height), 0);
+  auto* bits = reinterpret_cast<GLYPHBITS*>(font.glyphBits.data());
+  bits->ptlOrigin = {mask.left, mask.top};
+  bits->sizlBitmap = {width, height};
+  for (LONG y = 0; y < mask.height; ++y) {
+    const std::uint64_t* row = mask.Row(y);
+    for (size_t b = 0; b < static_cast<size_t>(mask.width + 7) / 8; ++b) {
+      font.glyphBits[offsetof(GLYPHBITS, aj) + static_cast<size_t>(y) * rowBytes + b] =
+          static_cast<BYTE>(row[b / 8] >> (56 - 8 * (b % 8)));
+    }
+  }
+  // The advance along the baseline, through the font's transform.
+  FT_Fixed advance = 0;
+  FT_Get_Advance(font.face, static_cast<FT_UInt>(*phg), FT_LOAD_NO_SCALE, &advance);
+  const FigurePoint along = Place(font.em, static_cast<double>(advance) / font.unitsPerEm, 0);
+  font.glyphData = {};
+  font.glyphData.gdf.pgb = bits;
+  font.glyphData.hg = *phg;
+  font.glyphData.fxD = static_cast<FIX>(std::lround(std::clamp(std::hypot(along.x, along.y) * 16, 0.0, 1e9)));
+  font.glyphData.rclInk = {mask.left, mask.top, mask.left + mask.width, mask.top + mask.height};
+  *ppvGlyph = &font.glyphData;
+  return 1;
+}
+
+PXWINAPI ULONG FONTOBJ_cGetAllGlyphHandles(FONTOBJ* pfo, HGLYPH* phg) {
+  if (pfo == nullptr || FontOf(pfo)->face == nullptr) return 0;
+  const auto count = static_cast<ULONG>(std::max<FT_Long>(FontOf(pfo)->face->num_glyphs, 0));
+  for (ULONG i = 0; phg != nullptr && i < count; ++i) phg[i] = i;
+  return count;
 }
 
 PXWINAPI HANDLE PxCreateGlyphCache(SIZE_T cbLimit) {

@@ -15,12 +15,13 @@ SettingsChange Bands(int divisions) {
 }
 
 std::string PlaybackTest::Play(const std::string& script, const std::string& model, const SettingsChange& change,
-                               RecordingDevice* recorder) {
+                               RecordingDevice* recorder, const std::function<void(HANDLE printer)>& prepare) {
   EntryLayer layer;
   if (recorder != nullptr) layer = [recorder](ULONG index, PFN entry) { return recorder->Layer(index, entry); };
   const GraphicsDriver driver(GRAPHICS_LIBRARY_NAME, DDI_DRIVER_VERSION_NT4, layer);
   const std::filesystem::path modelFile = SourcePath("models/" + model);
   TestPrinter printer(modelFile);
+  if (prepare) prepare(printer.Handle());
   SettingsRecord settings = ModelDefaults(modelFile, printer.Name().c_str());
   // The job log's date as a print processor stamps it, so that two
   // playbacks of a page make the same bytes.

@@ -26,9 +26,11 @@ class PlaybackTest : public testing::Test {
   // Prints the page script on a printer of `model` (a file under models/)
   // with its default settings as `change` makes them; answers the bytes the
   // job wrote to its output file. With a `recorder`, the driver's entry
-  // points go through it.
+  // points go through it; `prepare` stages the printer (its printer data)
+  // before the device is made.
   static std::string Play(const std::string& script, const std::string& model, const SettingsChange& change,
-                          RecordingDevice* recorder = nullptr);
+                          RecordingDevice* recorder = nullptr,
+                          const std::function<void(HANDLE printer)>& prepare = {});
 
   RecordingDevice recorder;
 };
