@@ -46,39 +46,6 @@ void SetTrayPresent(LONG (&pair)[2], bool present) {
   }
 }
 
-// Trays of the tower feeder that bits 4 to 7 stand for (the largest wins).
-int TowerTrays(WORD accessories) {
-  constexpr int TRAYS[] = {3, 4, 5, 7};
-  for (int bit = 7; bit >= 4; --bit) {
-    if (accessories & (1u << bit)) return TRAYS[bit - 4];
-  }
-  return 0;
-}
-
-void ApplyTrayPresence(PrivateSettings& priv) {
-  const WORD accessories = priv.accessoriesLow;
-  switch (ModelNumber(priv)) {
-    case MODEL_NUMBER_1: {
-      for (int tray = 1; tray <= 3; ++tray) SetTrayPresent(priv.trayPaper[tray], accessories & (1u << (tray - 1)));
-      const int tower = TowerTrays(accessories);
-      for (int i = 0; i < TOWER_PAIRS; ++i) SetTrayPresent(priv.trayPaper[TOWER_FIRST_PAIR + i], i < tower);
-      break;
-    }
-    case MODEL_NUMBER_2: {
-      // The lowest of bits 0 to 2 says which lower trays there are: bit 0 or
-      // bit 2 tray 3 only, bit 1 trays 3 and 4.
-      const WORD lowest = accessories & 0x7 & static_cast<WORD>(-(accessories & 0x7));
-      SetTrayPresent(priv.trayPaper[2], lowest != 0);
-      SetTrayPresent(priv.trayPaper[3], lowest == 2);
-      SetTrayPresent(priv.trayPaper[MP_TRAY_PAIR], accessories & (1u << 3));
-      break;
-    }
-    default:
-      SetTrayPresent(priv.trayPaper[TRAY2_PAIR], accessories & ACCESSORY_LOWER_TRAY);
-      break;
-  }
-}
-
 // The paper of a tray as printer data stores it: the signed value's bits.
 DWORD TrayValue(LONG paper) { return static_cast<DWORD>(paper); }
 
@@ -113,10 +80,43 @@ bool WriteDeviceValues(HANDLE printer, const SettingsRecord* record) {
   return stored;
 }
 
-void ApplyAccessories(SettingsRecord* record) {
+int TowerFeederTrays(WORD accessories) {
+  constexpr int TRAYS[] = {3, 4, 5, 7};
+  for (int bit = 7; bit >= 4; --bit) {
+    if (accessories & (1u << bit)) return TRAYS[bit - 4];
+  }
+  return 0;
+}
+
+void FollowInstalledOptions(SettingsRecord* record) {
   PrivateSettings& priv = record->priv;
   SetCollateFlag(priv);
-  ApplyTrayPresence(priv);
+  const WORD accessories = priv.accessoriesLow;
+  switch (ModelNumber(priv)) {
+    case MODEL_NUMBER_1: {
+      for (int tray = 1; tray <= 3; ++tray) SetTrayPresent(priv.trayPaper[tray], accessories & (1u << (tray - 1)));
+      const int tower = TowerFeederTrays(accessories);
+      for (int i = 0; i < TOWER_PAIRS; ++i) SetTrayPresent(priv.trayPaper[TOWER_FIRST_PAIR + i], i < tower);
+      break;
+    }
+    case MODEL_NUMBER_2: {
+      // The lowest of bits 0 to 2 says which lower trays there are: bit 0 or
+      // bit 2 tray 3 only, bit 1 trays 3 and 4.
+      const WORD lowest = accessories & 0x7 & static_cast<WORD>(-(accessories & 0x7));
+      SetTrayPresent(priv.trayPaper[2], lowest != 0);
+      SetTrayPresent(priv.trayPaper[3], lowest == 2);
+      SetTrayPresent(priv.trayPaper[MP_TRAY_PAIR], accessories & (1u << 3));
+      break;
+    }
+    default:
+      SetTrayPresent(priv.trayPaper[TRAY2_PAIR], accessories & ACCESSORY_LOWER_TRAY);
+      break;
+  }
+}
+
+void ApplyAccessories(SettingsRecord* record) {
+  PrivateSettings& priv = record->priv;
+  FollowInstalledOptions(record);
   priv.otherPagesSource = SOURCE_AUTOMATIC;
   record->dm.dmDefaultSource = SOURCE_AUTOMATIC;
   priv.mailboxTrays = 0;

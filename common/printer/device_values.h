@@ -32,6 +32,17 @@ void ReadDeviceValues(HANDLE printer, SettingsRecord* record);
 // library); true when every one was stored.
 bool WriteDeviceValues(HANDLE printer, const SettingsRecord* record);
 
+// Trays of the tower feeder that bits 4 to 7 of accessoriesLow stand for: 3,
+// 4, 5 or 7 (the highest bit wins), 0 without one.
+int TowerFeederTrays(WORD accessories);
+
+// What follows accessoriesLow by itself: collateFlags bit 0 (any of bits 8
+// to 10) and the trays of trayPaper that exist (by model number: 1 trays 2
+// to 4 and the tower; 2 trays 3 and 4 and the multi-purpose tray; the
+// others tray 2). A tray that appears has unknown paper, one that goes is
+// marked absent, one that stays keeps its paper.
+void FollowInstalledOptions(SettingsRecord* record);
+
 // Brings the settings that depend on the installed accessories in line with
 // accessoriesLow after it changed: collateFlags bit 0, the trays that exist
 // (a tray that appears has unknown paper, one that goes is marked absent),

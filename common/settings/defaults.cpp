@@ -97,26 +97,6 @@ void MakeColorAdjustment(COLORADJUSTMENT& ca) {
   ca.caReferenceWhite = REFERENCE_WHITE_MAX;
 }
 
-void MakeHalftoneInfo(DEVHTINFO& ht) {
-  ht.HTFlags = HT_FLAG_HAS_BLACK_DYE;
-  ht.HTPatternSize = HT_PATSIZE_8x8_M;
-  ht.DevPelsDPI = 0;
-  COLORINFO& c = ht.ColorInfo;
-  c.Red = {6380, 3350, 0};
-  c.Green = {2345, 6075, 0};
-  c.Blue = {1410, 932, 0};
-  c.Cyan = {2000, 2450, 0};
-  c.Magenta = {5210, 2100, 0};
-  c.Yellow = {4750, 5100, 0};
-  c.AlignmentWhite = {3127, 3290, 0};
-  c.RedGamma = c.GreenGamma = c.BlueGamma = 12500;
-  c.MagentaInCyanDye = 585;
-  c.YellowInCyanDye = 120;
-  c.CyanInMagentaDye = 0;
-  c.YellowInMagentaDye = 0;
-  c.CyanInYellowDye = 0;
-  c.MagentaInYellowDye = 10000;
-}
 
 // The trays' papers as the printer data leaves them when nothing is known:
 // tray 1 and the multipurpose tray unknown, the others not installed.
@@ -223,6 +203,27 @@ bool MakeDefaults(SettingsRecord* record, LPCWSTR printerName, const ModelData* 
 }
 
 }  // namespace
+
+void MakeHalftoneInfo(DEVHTINFO& ht) {
+  ht.HTFlags = HT_FLAG_HAS_BLACK_DYE;
+  ht.HTPatternSize = HT_PATSIZE_8x8_M;
+  ht.DevPelsDPI = 0;
+  COLORINFO& c = ht.ColorInfo;
+  c.Red = {6380, 3350, 0};
+  c.Green = {2345, 6075, 0};
+  c.Blue = {1410, 932, 0};
+  c.Cyan = {2000, 2450, 0};
+  c.Magenta = {5210, 2100, 0};
+  c.Yellow = {4750, 5100, 0};
+  c.AlignmentWhite = {3127, 3290, 0};
+  c.RedGamma = c.GreenGamma = c.BlueGamma = 12500;
+  c.MagentaInCyanDye = 585;
+  c.YellowInCyanDye = 120;
+  c.CyanInMagentaDye = 0;
+  c.YellowInMagentaDye = 0;
+  c.CyanInYellowDye = 0;
+  c.MagentaInYellowDye = 10000;
+}
 
 bool UsesDriverProcessor(HANDLE printer) {
   if (printer == nullptr) return false;

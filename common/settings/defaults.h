@@ -20,6 +20,10 @@ constexpr UINT IDS_UI_LANGUAGE_CODE = 391;
 constexpr UINT IDS_UI_RESOURCE_TEXT = 4227;
 constexpr UINT IDS_STAMP_FONT_FACE = 65280;
 
+// The driver's halftone information: the colour of its black toner and
+// the pattern the system halftone starts from.
+void MakeHalftoneInfo(DEVHTINFO& ht);
+
 // Fills the 2848-byte record with the defaults for `model`: the public part
 // (Letter, or A4 when `metric`), the private section with the model's option
 // defaults, the model identification and the processor ticket. `printerName`

@@ -84,10 +84,10 @@ TEST_F(PreferencesCommand, CancelLeavesThePrintersDefaultsAsTheyWere) {
 }
 
 TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
-  const PxdrvRun run = Preferences("[]", "--dump");
+  const PxdrvRun run = Preferences(R"([{"tab": "Support"}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
-  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Support"])"));
+  EXPECT_EQ(sheet["tabs"], nlohmann::json::parse(R"(["Advanced", "Support"])"));
   EXPECT_EQ(sheet["current"], "Support");
   EXPECT_EQ(sheet["messages"], nlohmann::json::array());
   bool found = false;
@@ -103,12 +103,10 @@ TEST_F(PreferencesCommand, DumpShowsTheOpenSheet) {
 }
 
 // The Support page's texts, and the web page its Support Desk button asks
-// for once the model's resource module is installed beside its description.
+// for: the model's resource module is found beside the library of an
+// installed printer.
 TEST_F(PreferencesCommand, SupportPageTextsAndTheWebPageItOpens) {
-  const std::filesystem::path drivers = state_ / "C/Windows/System32/spool/drivers/x64/3";
-  std::filesystem::copy_file(std::filesystem::path(PXDRV_BINARY_DIR) / "lib/libpx61res8.so",
-                             drivers / "libpx61res8.so", std::filesystem::copy_options::overwrite_existing);
-  const PxdrvRun run = Preferences(R"([{"click": 471}])", "--dump");
+  const PxdrvRun run = Preferences(R"([{"tab": "Support"}, {"click": 471}])", "--dump");
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const auto sheet = nlohmann::json::parse(run.out);
   std::map<int, std::string> texts;

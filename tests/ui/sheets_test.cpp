@@ -33,6 +33,15 @@ HWND CurrentPage() {
   return reinterpret_cast<HWND>(SendMessageW(GetActiveWindow(), PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
+// The Support page of the document sheet, chosen as the user chooses a tab.
+HWND SupportPage() {
+  const HWND sheet = GetActiveWindow();
+  const auto tabs = PxSheetTabCaptions(sheet);
+  const auto found = std::find(tabs.begin(), tabs.end(), u"Support");
+  if (found != tabs.end()) SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(found - tabs.begin()), 0);
+  return CurrentPage();
+}
+
 class Sheets : public testing::Test {
  protected:
   void SetUp() override {
@@ -63,8 +72,8 @@ TEST_F(Sheets, DocumentSheetOkCopiesTheWorkingRecordAndCancelWritesNothing) {
     std::vector<BYTE> output(RECORD_SIZE, 0xEE);
     g_steps = {[&] {
                  const HWND sheet = GetActiveWindow();
-                 EXPECT_EQ(PxSheetTabCaptions(sheet), std::vector<std::u16string>{u"Support"});
-                 const HWND page = CurrentPage();
+                 EXPECT_EQ(PxSheetTabCaptions(sheet), (std::vector<std::u16string>{u"Advanced", u"Support"}));
+                 const HWND page = SupportPage();
                  for (INT id : {1, 2, 9, 12, 16}) EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, id))) << id;
                  PxPostKeyPress(c.key);
                }};
@@ -92,7 +101,7 @@ TEST_F(Sheets, PageMatchesItsPicture) {
   std::vector<BYTE> output(RECORD_SIZE);
   g_steps = {[] {
                SetFocus(nullptr);
-               const PictureComparison picture = CompareWithStoredPicture(CurrentPage(), "ui/support_page.png");
+               const PictureComparison picture = CompareWithStoredPicture(SupportPage(), "ui/support_page.png");
                EXPECT_TRUE(picture.read);
                EXPECT_TRUE(picture.sameSize);
                EXPECT_EQ(picture.differing, 0u);
@@ -219,7 +228,7 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
                                 PROMPT_AND_COPY | DM_NOPERMISSION};
   g_steps = {[] {
                // Help on a control of the page's table shows that control's topic.
-               const HWND page = CurrentPage();
+               const HWND page = SupportPage();
                HELPINFO info{sizeof info, HELPINFO_WINDOW, 471, GetDlgItem(page, 471), 0, {100, 100}};
                SendMessageW(page, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
                // The context menu on the web update button offers help, and it is chosen.
@@ -245,27 +254,41 @@ TEST_F(Sheets, HelpOnAControlShowsItsTopic) {
   EXPECT_EQ(topics, (std::vector<std::u16string>{u"html/idx_web_support_small.htm", u"html/idx_web_support_small.htm"}));
 }
 
-// Without permission the page's editing controls and Default are disabled;
-// the sheet still closes with OK.
+// Without permission, or on a printer that refuses changes, the page's
+// editing controls and Default are disabled; the sheet still closes with OK.
+// Add and Remove wait for a selected row in any case.
 TEST_F(Sheets, DeviceSheetWithoutPermission) {
   const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
   const auto sheets = library_.Export<PFNPROPSHEETUI>("DrvDevicePropertySheets");
   std::u16string name = printer.Name();
-  for (const bool permitted : {true, false}) {
-    SCOPED_TRACE(permitted);
-    DEVICEPROPERTYHEADER header{sizeof header, permitted ? WORD{0} : DPS_NOPERMISSION, printer.Handle(), name.data()};
-    g_steps = {[permitted] {
+  struct Case {
+    const char* what;
+    WORD flags;
+    DWORD access;
+    bool editing;
+  };
+  for (const Case c : {Case{"permitted", 0, PRINTER_ALL_ACCESS, true},
+                       Case{"no permission", DPS_NOPERMISSION, PRINTER_ALL_ACCESS, false},
+                       Case{"printer refuses changes", 0, 0, false}}) {
+    SCOPED_TRACE(c.what);
+    const HANDLE handle = printer.Open(c.access);
+    ASSERT_NE(handle, nullptr);
+    DEVICEPROPERTYHEADER header{sizeof header, c.flags, handle, name.data()};
+    g_steps = {[c] {
                  const HWND page = CurrentPage();
-                 for (INT id : {437, 438, 440, 441, 446, 449, 450, 451, 16}) {
-                   EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, id)) != 0, permitted) << id;
+                 for (INT id : {437, 438, 446, 449, 450, 451, 16}) {
+                   EXPECT_EQ(IsWindowEnabled(GetDlgItem(page, id)) != 0, c.editing) << id;
                  }
+                 for (INT id : {440, 441}) EXPECT_FALSE(IsWindowEnabled(GetDlgItem(page, id))) << id;
                  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 430)));
+                 EXPECT_TRUE(IsWindowEnabled(GetDlgItem(page, 431)));
                  PxPostKeyPress(VK_RETURN);
                }};
     g_next = 0;
     DWORD result = 99;
     EXPECT_EQ(CommonPropertySheetUIW(nullptr, sheets, reinterpret_cast<LPARAM>(&header), &result), CPSUI_OK);
     EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
+    ClosePrinter(handle);
   }
 }
 

@@ -343,14 +343,19 @@ json ReadScript(const std::string& source) {
   return steps;
 }
 
-// Stores `record` as the printer's default settings.
-void StoreDefaults(const OpenedPrinter& printer, std::vector<BYTE>& record) {
+// A handle of the printer that may change it, as the printers folder opens a
+// printer for a user who may administer it; the caller closes it.
+HANDLE OpenForChanges(const OpenedPrinter& printer, const std::string& purpose) {
   std::u16string name = printer.Name();
   PRINTER_DEFAULTSW access{nullptr, nullptr, PRINTER_ALL_ACCESS};
   HANDLE handle = nullptr;
-  if (!OpenPrinterW(name.data(), &handle, &access)) {
-    throw CommandError("the printer cannot be opened to store its default settings", 1);
-  }
+  if (!OpenPrinterW(name.data(), &handle, &access)) throw CommandError("the printer cannot be opened " + purpose, 1);
+  return handle;
+}
+
+// Stores `record` as the printer's default settings.
+void StoreDefaults(const OpenedPrinter& printer, std::vector<BYTE>& record) {
+  HANDLE handle = OpenForChanges(printer, "to store its default settings");
   PRINTER_INFO_8W info{reinterpret_cast<DEVMODEW*>(record.data())};
   const BOOL stored = SetPrinterW(handle, 8, reinterpret_cast<LPBYTE>(&info), 0);
   const DWORD error = GetLastError();
@@ -375,7 +380,10 @@ void Preferences(const PreferencesOptions& options) {
     std::vector<BYTE> input = options.settings ? ReadInputFile(*options.settings) : printer.DefaultSettings();
     std::vector<BYTE> output(RECORD_SIZE);
     if (options.device) {
-      answer = driver.Export<PrinterPropertiesFunction>("PrinterProperties")(nullptr, printer.Handle()) ? 1 : 2;
+      // The device sheet stores the device settings in the printer's data.
+      HANDLE handle = OpenForChanges(printer, "to change its device settings");
+      answer = driver.Export<PrinterPropertiesFunction>("PrinterProperties")(nullptr, handle) ? 1 : 2;
+      ClosePrinter(handle);
     } else {
       std::u16string name = printer.Name();
       answer = driver.Export<DocumentProperties>("DrvDocumentProperties")(

@@ -48,6 +48,9 @@ struct SheetState {
   const BYTE* pictureLayout;  // PICTURE_LAYOUT_SIZE bytes of modelModule, or none
   HWND basicPage;            // the page windows while they exist
   HWND advancedPage;
+  BYTE sectionOrder[6];      // the Advanced page's section kind of each button
+  BYTE sectionCount;         // the buttons shown
+  BYTE currentSection;       // the index of the button whose section shows
   HWND helpWindow;           // the help window opened from a page, or none
   MailboxSession* mailbox;   // the Destination section's users and layout, made when first shown
   const SheetState* selfEnd;

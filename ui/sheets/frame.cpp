@@ -15,6 +15,7 @@
 #include "settings/merge.h"
 #include "settings/model_identity.h"
 #include "settings/paper.h"
+#include "sheets/advanced_page.h"
 #include "sheets/pages.h"
 #include "sheets/support_page.h"
 
@@ -41,6 +42,7 @@ struct DocumentPage {
 };
 
 constexpr DocumentPage DOCUMENT_PAGES[] = {
+    {resources::IDD_ADVANCED, 592, AdvancedPageProc, false},
     {resources::IDD_SUPPORT, 594, SupportPageProc, true},
 };
 
@@ -250,17 +252,21 @@ void LoadModelResources(SheetState* state) {
   state->pictureLayout = nullptr;
   const WCHAR* modelFile = state->model != nullptr ? state->model->header.modelFileName : nullptr;
   const std::u16string path = modelFile != nullptr ? std::u16string(modelFile) : std::u16string();
-  // Only the model's own folder is searched: a module of that name found by
+  // The model's own folder is searched, then this library's (where the
+  // driver's files are installed together); a module of that name found by
   // bare name on the search path is not the model's.
+  char name[16];
+  std::snprintf(name, sizeof name, "PX%02XRES8.DLL", ModelNumber(state->settings.priv));
+  const std::u16string moduleName(name, name + std::strlen(name));
   const std::size_t folderEnd = path.find_last_of(u"\\/");
-  if (folderEnd != std::u16string::npos) {
-    char name[16];
-    std::snprintf(name, sizeof name, "PX%02XRES8.DLL", ModelNumber(state->settings.priv));
-    const std::u16string modulePath = path.substr(0, folderEnd + 1) + std::u16string(name, name + std::strlen(name));
-    HMODULE module = LoadLibraryW(modulePath.c_str());
+  for (const std::u16string& folder : {folderEnd != std::u16string::npos ? path.substr(0, folderEnd + 1) : std::u16string(),
+                                       LibraryFolder()}) {
+    if (folder.empty()) continue;
+    HMODULE module = LoadLibraryW((folder + moduleName).c_str());
     if (module != nullptr) {
       state->modelModule = module;
       state->ownModelModule = TRUE;
+      break;
     }
   }
   HRSRC found = FindResourceW(state->modelModule, MAKEINTRESOURCEW(PICTURE_LAYOUT_ID), RT_RCDATA);

@@ -33,6 +33,6 @@ PXWIN_EXPORT BOOL PrinterProperties(HWND parent, HANDLE printer);
 }
 
 // The per-model resource module for the model of `state` from the folder
-// of its model description file, else this library; its picture layout when
-// it has one of the full size.
+// of its model description file or this library's own, else this library;
+// its picture layout when it has one of the full size.
 void LoadModelResources(SheetState* state);

@@ -3,5 +3,7 @@
 
 #include "pxwin/dialogs.h"
 
-// The page of the device sheet (template 147), with what every page does.
+// The Accessories page, the only page of the device sheet (template 147):
+// installed options, the paper in each tray and the automatic source
+// (accessories_page.cpp).
 INT_PTR AccessoriesPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
