@@ -102,6 +102,7 @@ MailboxWrite DeleteLayout(const MailboxFiles& files, std::u16string_view printer
 // administrators' box of Save As once it has been shown.
 struct MailboxSession {
   MailboxFiles files;
+  std::u16string printer;
   std::vector<MailboxUser> users;
   LayoutName layout;
   std::u16string destinationUser;

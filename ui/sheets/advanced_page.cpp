@@ -19,6 +19,7 @@
 
 // The sections built so far; a kind without hooks shows no controls.
 extern const SectionHooks PRINT_QUALITY_SECTION;
+extern const SectionHooks DESTINATION_SECTION;
 
 namespace {
 
@@ -35,7 +36,7 @@ constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {597, 9216, 41984, nullptr},
     {598, 8448, 41216, nullptr},
     {599, 9472, 42240, nullptr},
-    {600, 9728, 42496, nullptr},
+    {600, 9728, 42496, &DESTINATION_SECTION},
 };
 
 constexpr INT FIRST_SECTION_BUTTON = 191;
