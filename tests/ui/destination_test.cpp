@@ -24,6 +24,7 @@
 #include "services/process_account.h"
 #include "settings/defaults.h"
 #include "sheets/destination_lists.h"
+#include "sheets/page_links.h"
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "support/test_model.h"
@@ -330,6 +331,291 @@ TEST_F(MailboxFilesTest, HostileFilesAreBounded) {
   EXPECT_EQ(layout.users[0].name, u"Ann");
   // Ann and the users from key 6 up to key 999.
   EXPECT_EQ(layout.users.size(), 1u + (1000 - 6));
+}
+
+using DocumentProperties = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+constexpr DWORD PROMPT_AND_COPY = 0x04 | 0x02;
+constexpr DWORD ACC_TEN_TRAYS = 1u << 14;
+
+std::vector<std::function<void()>> g_steps;
+size_t g_next = 0;
+
+BOOL RunSteps(void*) {
+  if (g_next >= g_steps.size()) return FALSE;
+  g_steps[g_next++]();
+  return TRUE;
+}
+
+HWND Active() { return GetActiveWindow(); }
+
+void Press(HWND window, INT id) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(window, id))); }
+
+void Choose(HWND window, INT id, INT row) {
+  SendDlgItemMessageW(window, id, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
+  SendMessageW(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(window, id)));
+}
+
+std::vector<std::u16string> ComboRows(HWND window, INT id) {
+  std::vector<std::u16string> rows;
+  const LRESULT count = SendDlgItemMessageW(window, id, CB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    WCHAR text[128] = {};
+    SendDlgItemMessageW(window, id, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    rows.emplace_back(text);
+  }
+  return rows;
+}
+
+INT ComboSelection(HWND window, INT id) { return static_cast<INT>(SendDlgItemMessageW(window, id, CB_GETCURSEL, 0, 0)); }
+bool Enabled(HWND window, INT id) { return IsWindowVisible(GetDlgItem(window, id)) && IsWindowEnabled(GetDlgItem(window, id)); }
+
+std::vector<std::u16string> MessageTexts() {
+  std::vector<std::u16string> texts;
+  for (DWORD i = 0; i < PxGetRequestCount(); ++i) {
+    PX_REQUEST request{};
+    PxGetRequest(i, &request);
+    if (request.kind == PX_REQUEST_MESSAGEBOX) texts.emplace_back(request.text[0]);
+  }
+  return texts;
+}
+
+// The picture's point of area `area` (0 the standard tray, 1 to 10 the
+// trays, 11 the finisher), in its client pixels.
+POINT AreaPoint(HWND picture, int area) {
+  RECT client{};
+  GetClientRect(picture, &client);
+  const POINT origin{(client.right - 96) / 2, (client.bottom - 120) / 2};
+  if (area == 0) return {origin.x + 20, origin.y + 9};
+  if (area == 11) return {origin.x + 70, origin.y + 110};
+  return {origin.x + 20, origin.y + 21 + (area - 1) * 10};
+}
+
+void PostMouse(HWND window, UINT message, POINT at) {
+  PostMessageW(window, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0,
+               MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y)));
+}
+
+// The document sheet of a printer with a ten-tray mailbox unit whose
+// dialog defaults file shows the Destination section first.
+class DestinationSection : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_steps.clear();
+    g_next = 0;
+    PxResetInput();
+    PxClearRequests();
+    PxSetInputIdleHandler(RunSteps, nullptr);
+    const std::filesystem::path file = SourcePath("tests/fixtures/ui/PXMBOX.PPD");
+    const ModelPtr data = LoadModelFile(file);
+    ASSERT_TRUE(data != nullptr && MakeDefaultSettings(&defaults_, u"device", data.get(), false));
+    printer_.emplace(file, TestPrinterSetup().Defaults(&defaults_.dm));
+    ASSERT_TRUE(SetPrinterDword(printer_->Handle(), u"ACC", ACC_TEN_TRAYS));
+    WCHAR folder[260] = {};
+    DWORD needed = 0;
+    ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder, &needed));
+    char host[4096];
+    const std::u16string path = std::u16string(folder) + u"\\3\\" + defaults_.priv.modelDefaultsName;
+    ASSERT_TRUE(PxHostPathFromWindows(path.c_str(), host, sizeof host));
+    dialogDefaults_ = host;
+    std::filesystem::create_directories(dialogDefaults_.parent_path());
+    std::ofstream(dialogDefaults_) << "[ICONDLG]\nNUM=2\n0=5\n1=0\n";
+    usersFile_ = HostPath(u"cvmbox91.ini");
+    std::filesystem::remove(usersFile_);
+  }
+  void TearDown() override {
+    PxSetInputIdleHandler(nullptr, nullptr);
+    PxResetInput();
+    PxSetProcessAccount(PX_ACCOUNT_ADMINISTRATOR, nullptr);
+    std::filesystem::remove(dialogDefaults_);
+    std::filesystem::remove(usersFile_);
+  }
+
+  SettingsRecord Run(const SettingsRecord& in, const std::vector<std::function<void()>>& steps) {
+    g_steps = steps;
+    g_next = 0;
+    g_steps.push_back([] { PostMessageW(Active(), PSM_PRESSBUTTON, PSBTN_OK, 0); });
+    const auto properties = library_.Export<DocumentProperties>("DrvDocumentProperties");
+    std::u16string name = printer_->Name();
+    SettingsRecord out{};
+    SettingsRecord input = in;
+    EXPECT_EQ(properties(nullptr, printer_->Handle(), name.data(), &out.dm, &input.dm, PROMPT_AND_COPY), 1);
+    EXPECT_EQ(g_next, g_steps.size());
+    return out;
+  }
+  static HWND Page() { return reinterpret_cast<HWND>(SendMessageW(Active(), PSM_GETCURRENTPAGEHWND, 0, 0)); }
+
+  LoadedUiLibrary library_;
+  SettingsRecord defaults_{};
+  std::optional<TestPrinter> printer_;
+  std::filesystem::path dialogDefaults_;
+  std::string usersFile_;
+};
+
+TEST_F(DestinationSection, MailboxesUsersAndTheTrayPicture) {
+  HWND page = nullptr;
+  const std::u16string nameMessage =
+      u"The name must have 1 to 25 characters.\nIt must not contain any of the characters \" * + , / ; < = > ? [ ] |"
+      u"\nand must not be made of periods and blanks only.";
+  const SettingsRecord out = Run(defaults_, {
+      [&] {
+        page = Page();
+        ASSERT_NE(page, nullptr);
+        const std::vector<std::u16string> rows = ComboRows(page, 410);
+        ASSERT_EQ(rows.size(), 13u);
+        EXPECT_EQ(rows[1], u"Stacker (up to Tray10)");
+        EXPECT_EQ(ComboSelection(page, 410), 0);
+        EXPECT_EQ(ComboRows(page, 416).size(), 11u);
+        EXPECT_TRUE(Enabled(page, 410));
+        EXPECT_TRUE(Enabled(page, 416));
+        EXPECT_FALSE(Enabled(page, 417));  // no mailboxes yet
+        EXPECT_FALSE(Enabled(page, 411));  // not a tray
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(page, 412)));  // no staple on model number 1
+        EXPECT_FALSE(Enabled(page, 422));
+        Choose(page, 416, 3);  // 3 mailboxes: trays 8 to 10
+        EXPECT_EQ(ComboRows(page, 410)[1], u"Stacker (up to Tray 7)");
+        EXPECT_EQ(ComboRows(page, 410)[10], u"MQ Tray 8 (Mailbox)");
+        EXPECT_TRUE(Enabled(page, 417));
+        Press(page, 417);
+      },
+      [&] {
+        const HWND dialog = Active();
+        EXPECT_EQ(ComboRows(dialog, 553), (std::vector<std::u16string>{u"MQ Tray 8", u"MQ Tray 9", u"MQ Tray10"}));
+        EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, 556)));
+        SetDlgItemTextW(dialog, 551, u"  Ann ");
+        EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dialog, 556)));
+        SendDlgItemMessageW(dialog, 553, CB_SETCURSEL, 1, 0);
+        Press(dialog, 556);
+      },
+      [&] {
+        const HWND dialog = Active();
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 554, LB_GETCOUNT, 0, 0), 1);
+        SetDlgItemTextW(dialog, 551, u"who?");
+        Press(dialog, 556);
+      },
+      [&] {
+        // The three-line message; the dialog stays open with the name.
+        ASSERT_FALSE(MessageTexts().empty());
+        EXPECT_EQ(MessageTexts().back(), nameMessage);
+        PostMessageW(Active(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      },
+      [&] {
+        const HWND dialog = Active();
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 554, LB_GETCOUNT, 0, 0), 1);
+        // The same name again replaces the tray.
+        SetDlgItemTextW(dialog, 551, u"Ann");
+        SendDlgItemMessageW(dialog, 553, CB_SETCURSEL, 2, 0);
+        Press(dialog, 556);
+      },
+      [&] {
+        const HWND dialog = Active();
+        ASSERT_EQ(SendDlgItemMessageW(dialog, 554, LB_GETCOUNT, 0, 0), 1);
+        EXPECT_EQ(SendDlgItemMessageW(dialog, 554, LB_GETITEMDATA, 0, 0), 10);
+        Press(dialog, IDOK);
+      },
+      [&] {
+        const std::vector<std::u16string> rows = ComboRows(page, 410);
+        ASSERT_EQ(rows.size(), 14u);
+        EXPECT_EQ(rows[3], u"Ann (MQ Tray10)");
+        Choose(page, 410, 3);
+        EXPECT_TRUE(Enabled(page, 411));
+        CheckDlgButton(page, 411, BST_UNCHECKED);  // Use Standard Tray when FULL off
+        Press(page, 411);
+        // The tray picture: a click on tray 5 chooses it, with the hand over it.
+        const HWND picture = GetDlgItem(page, 408);
+        PostMouse(picture, WM_MOUSEMOVE, AreaPoint(picture, 5));
+        PostMouse(picture, WM_LBUTTONDOWN, AreaPoint(picture, 5));
+      },
+      [&] {
+        EXPECT_EQ(GetCursor(), LoadCursorW(library_.Module(), MAKEINTRESOURCEW(13086)));
+        EXPECT_EQ(ComboSelection(page, 410), 8);  // MQ Tray 5
+        // No finisher: its area does nothing.
+        const HWND picture = GetDlgItem(page, 408);
+        PostMouse(picture, WM_LBUTTONDOWN, AreaPoint(picture, 11));
+      },
+      [&] {
+        EXPECT_EQ(ComboSelection(page, 410), 8);
+        Choose(page, 410, 3);  // back to Ann
+      },
+  });
+  EXPECT_EQ(out.priv.destinationBin, 8);
+  EXPECT_EQ(out.priv.destinationMode, 10);
+  EXPECT_EQ(out.priv.useStandardTrayWhenFull, 0);
+  // OK kept the printer's own layout with the users.
+  const std::u16string file = u"cvmbox91.ini";
+  const std::u16string section = u"Mailbox," + printer_->Name();
+  EXPECT_EQ(Value(file, section.c_str(), u"user0"), u"Ann;10");
+  EXPECT_EQ(Value(file, section.c_str(), u"Protect"), u"8");
+  EXPECT_EQ(Value(file, printer_->Name().c_str(), printer_->Name().c_str()), u"10");
+}
+
+// Save as for administrators needs the right: a user who holds Shift sees
+// the box, but the shared file is not written and the user is told.
+TEST_F(DestinationSection, SaveAsAdministratorsRefusedForAUser) {
+  PxSetProcessAccount(PX_ACCOUNT_USER, nullptr);
+  const MailboxFiles files = DefaultMailboxFiles();
+  HWND page = nullptr;
+  Run(defaults_, {
+      [&] {
+        page = Page();
+        PX_INPUT shift{PX_INPUT_KEYDOWN, static_cast<DWORD>(VK_SHIFT), {}, 0};
+        PxPostInput(&shift);
+      },
+      [&] { Press(page, 421); },
+      [&] {
+        const HWND dialog = Active();
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 559)));
+        Press(dialog, 559);
+        CheckDlgButton(dialog, 559, BST_CHECKED);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(559, BN_CLICKED), 0);
+        SetDlgItemTextW(dialog, 558, u"Shared");
+        Press(dialog, IDOK);
+      },
+      [&] {
+        ASSERT_FALSE(MessageTexts().empty());
+        EXPECT_EQ(MessageTexts().back(), u"Only administrators can save or delete the mailbox settings for all users.");
+        PostMessageW(Active(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      },
+      [&] {
+        EXPECT_EQ(ComboRows(page, 420).size(), 1u);
+        PX_INPUT release{PX_INPUT_KEYUP, static_cast<DWORD>(VK_SHIFT), {}, 0};
+        PxPostInput(&release);
+      },
+      [&] { Press(page, 421); },
+      [&] {
+        // Shown once, the box stays for the sheet; unticked it saves for the user.
+        const HWND dialog = Active();
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(dialog, 559)));
+        CheckDlgButton(dialog, 559, BST_UNCHECKED);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(559, BN_CLICKED), 0);
+        SetDlgItemTextW(dialog, 558, u"Mine");
+        Press(dialog, IDOK);
+      },
+      [&] {
+        EXPECT_EQ(ComboRows(page, 420).back(), u"Mine");
+        EXPECT_EQ(ComboSelection(page, 420), 1);
+        EXPECT_TRUE(Enabled(page, 422));
+      },
+  });
+  EXPECT_TRUE(LayoutNames(files, true).empty());
+  EXPECT_EQ(LayoutNames(files, false), std::vector<std::u16string>{u"Mine"});
+}
+
+// A user-defined paper sends the sheets to the standard tray and takes the
+// list away.
+TEST_F(DestinationSection, UserDefinedPaperDisablesTheList) {
+  SettingsRecord in = defaults_;
+  in.priv.destinationMode = 4;
+  HWND page = nullptr;
+  const SettingsRecord out = Run(in, {
+      [&] {
+        page = Page();
+        EXPECT_EQ(ComboRows(page, 410)[ComboSelection(page, 410)], u"MQ Tray 4");
+        SendMessageW(page, PXM_PAGE_LINK, LINK_USER_SIZE_CHOSEN, 0);
+        EXPECT_EQ(ComboSelection(page, 410), 0);
+        EXPECT_FALSE(Enabled(page, 411));
+      },
+  });
+  EXPECT_EQ(out.priv.destinationMode, 0);
 }
 
 }  // namespace
