@@ -28,6 +28,7 @@
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "support/test_model.h"
+#include "ui/scripted_steps.h"
 #include "ui_library.h"
 
 namespace {
@@ -284,7 +285,6 @@ TEST_F(MailboxFilesTest, AdministratorsLayoutsNeedTheRight) {
   EXPECT_EQ(Value(files_.users, u"Office", u"Everyone;"), u"0");
   EXPECT_EQ(CurrentLayout(files_, u"Office"), shared);
   EXPECT_EQ(ShownLayoutName(shared), u"Everyone *");
-  EXPECT_EQ(LayoutOfShownName(u"Everyone *"), shared);
 
   PxSetProcessAccount(PX_ACCOUNT_USER, nullptr);
   EXPECT_EQ(DeleteLayout(files_, u"Office", shared, RunsAsAdministrator()), MailboxWrite::NotAllowed);
@@ -336,15 +336,6 @@ TEST_F(MailboxFilesTest, HostileFilesAreBounded) {
 using DocumentProperties = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
 constexpr DWORD PROMPT_AND_COPY = 0x04 | 0x02;
 constexpr DWORD ACC_TEN_TRAYS = 1u << 14;
-
-std::vector<std::function<void()>> g_steps;
-size_t g_next = 0;
-
-BOOL RunSteps(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++]();
-  return TRUE;
-}
 
 HWND Active() { return GetActiveWindow(); }
 

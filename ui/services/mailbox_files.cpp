@@ -166,15 +166,6 @@ std::u16string ShownLayoutName(const LayoutName& layout) {
   return layout.owner == LayoutOwner::Administrators ? layout.name + ADMINISTRATORS_SUFFIX : layout.name;
 }
 
-LayoutName LayoutOfShownName(std::u16string_view shown) {
-  if (!shown.empty() && shown.back() == u'*') {
-    shown.remove_suffix(1);
-    while (!shown.empty() && IsBlank(shown.back())) shown.remove_suffix(1);
-    return {LayoutOwner::Administrators, std::u16string(shown)};
-  }
-  return {LayoutOwner::User, std::u16string(shown)};
-}
-
 MailboxFiles DefaultMailboxFiles() {
   MailboxFiles files;
   LocalBlock<WCHAR> folder(static_cast<LPWSTR>(FetchSpoolerBlock(sizeof(WCHAR), [](LPBYTE b, DWORD s, LPDWORD n) {

@@ -58,8 +58,6 @@ struct LayoutName {
 
 // The list shows administrators' layouts with " *" after the name.
 std::u16string ShownLayoutName(const LayoutName& layout);
-// A named layout from its shown name: administrators' when it ends in "*".
-LayoutName LayoutOfShownName(std::u16string_view shown);
 
 struct MailboxFiles {
   std::u16string administrators;  // cvmbox90.ini
