@@ -23,7 +23,6 @@ constexpr UINT STRING_NAME_BLANKS = 3035;
 // The users list: the tray texts line up this far in (dialog units).
 constexpr INT USERS_TAB_STOP = 110;
 constexpr INT EXTENT_MARGIN = 8;
-constexpr DWORD EDIT_ROOM = MAILBOX_LAYOUT_NAME_LIMIT + 2;
 
 std::u16string WindowText(HWND window) {
   std::u16string text(static_cast<std::size_t>(std::max(GetWindowTextLengthW(window), 0)) + 1, u'\0');
@@ -32,7 +31,6 @@ std::u16string WindowText(HWND window) {
 }
 
 struct UsersDialog {
-  const PrivateSettings* priv;
   std::vector<MailboxUser> users;
   std::vector<ListRow> trays;
 };
@@ -220,7 +218,7 @@ std::optional<std::u16string> CheckNameOrTell(HWND owner, std::u16string_view na
 }
 
 bool EditMailboxUsers(HWND owner, const PrivateSettings& priv, std::vector<MailboxUser>& users) {
-  UsersDialog dialog{&priv, users, BuildMailboxTrayRows(priv, StringModule())};
+  UsersDialog dialog{users, BuildMailboxTrayRows(priv, StringModule())};
   if (DialogBoxParamW(StringModule(), MAKEINTRESOURCEW(IDD_MAILBOX_USERS), owner, UsersProc,
                       reinterpret_cast<LPARAM>(&dialog)) != ::IDOK) {
     return false;
