@@ -540,7 +540,8 @@ TEST_F(DestinationSection, MailboxesUsersAndTheTrayPicture) {
 }
 
 // Save as for administrators needs the right: a user who holds Shift sees
-// the box, but the shared file is not written and the user is told.
+// the box, but the shared file is not written and the user is told. A
+// layout saved for the user loads again when chosen, and Delete removes it.
 TEST_F(DestinationSection, SaveAsAdministratorsRefusedForAUser) {
   PxSetProcessAccount(PX_ACCOUNT_USER, nullptr);
   const MailboxFiles files = DefaultMailboxFiles();
@@ -585,10 +586,24 @@ TEST_F(DestinationSection, SaveAsAdministratorsRefusedForAUser) {
         EXPECT_EQ(ComboRows(page, 420).back(), u"Mine");
         EXPECT_EQ(ComboSelection(page, 420), 1);
         EXPECT_TRUE(Enabled(page, 422));
+        EXPECT_EQ(LayoutNames(files, false), std::vector<std::u16string>{u"Mine"});
+        // Another mailbox count, then the saved layout chosen again brings its own back.
+        Choose(page, 416, 2);
+        EXPECT_EQ(ComboRows(page, 410)[1], u"Stacker (up to Tray 8)");
+        Choose(page, 420, 0);
+        Choose(page, 420, 1);
+        EXPECT_EQ(ComboSelection(page, 416), 0);
+        EXPECT_EQ(ComboRows(page, 410)[1], u"Stacker (up to Tray10)");
+        Press(page, 422);
+      },
+      [&] {
+        EXPECT_EQ(ComboRows(page, 420).size(), 1u);
+        EXPECT_EQ(ComboSelection(page, 420), 0);
+        EXPECT_FALSE(Enabled(page, 422));
       },
   });
   EXPECT_TRUE(LayoutNames(files, true).empty());
-  EXPECT_EQ(LayoutNames(files, false), std::vector<std::u16string>{u"Mine"});
+  EXPECT_TRUE(LayoutNames(files, false).empty());
 }
 
 // A user-defined paper sends the sheets to the standard tray and takes the
