@@ -30,9 +30,10 @@ bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
 
 std::u16string Key(std::u16string_view stem, DWORD number) { return std::u16string(stem) + Decimal(number); }
 
-// A key's value; none when the key is missing or empty.
+// A key's value; none when the key is missing or empty, or there is no file.
 std::optional<std::u16string> ReadValue(const std::u16string& file, const std::u16string& section,
                                         const std::u16string& key, DWORD room = VALUE_ROOM) {
+  if (file.empty()) return std::nullopt;
   std::u16string value(room, u'\0');
   const DWORD length =
       GetPrivateProfileStringW(section.c_str(), key.c_str(), u"", value.data(), room, file.c_str());
