@@ -24,6 +24,10 @@ constexpr WORD HOLD_PROOF = 3;
 constexpr std::size_t HOLD_USER_LIMIT = 127;
 constexpr std::size_t LOG_USER_LIMIT = 63;
 constexpr std::size_t COMPUTER_NAME_LIMIT = 32;
+constexpr WORD ACCESSORY_FINISHER_BITS = 0x0060;
+constexpr SHORT DESTINATION_STACKER = -1;
+constexpr SHORT DESTINATION_SORTER = -2;
+constexpr SHORT DESTINATION_FINISHER = -3;
 
 // Whether the job is held in the printer, and how.
 bool HoldRequested(const PrivateSettings& priv) { return (priv.holdMode & HOLD_FLAG_REQUESTED) != 0; }
@@ -210,6 +214,31 @@ bool LowResolution(const DeviceRecord* device) {
   return (device->settings.priv.printerCaps & CAPS_300DPI_ONLY) || device->settings.dm.dmPrintQuality < 600;
 }
 
+// Where the sheets go, for a printer with a mailbox unit or a finisher: the
+// output bin (the standard tray, a tray of the mailbox unit, the unit as a
+// stacker or a sorter, or the finisher), what a full tray does, and the
+// finisher's staple and job offset.
+void WriteDestination(DeviceRecord* device) {
+  const PrivateSettings& priv = device->settings.priv;
+  const bool finisher = (priv.accessoriesLow & ACCESSORY_FINISHER_BITS) != 0;
+  if (priv.mailboxTrays == 0 && !finisher) return;
+  const SHORT mode = priv.destinationMode;
+  if (mode >= 1 && mode <= priv.mailboxTrays) {
+    WriteFormatted(device, "@PJL SET OUTBIN=MAILBOX%d\n", mode);
+    WriteFormatted(device, "@PJL SET BINFULL=%s\n", priv.useStandardTrayWhenFull ? "STANDARD" : "STOP");
+  } else if (mode == DESTINATION_STACKER && priv.mailboxTrays > 0) {
+    WriteText(device, "@PJL SET OUTBIN=STACKER\n");
+  } else if (mode == DESTINATION_SORTER && priv.mailboxTrays > 0) {
+    WriteText(device, "@PJL SET OUTBIN=SORTER\n");
+  } else if (mode == DESTINATION_FINISHER && finisher) {
+    WriteText(device, "@PJL SET OUTBIN=FINISHER\n");
+    WriteFormatted(device, "@PJL SET STAPLE=%s\n", priv.staple ? "ON" : "OFF");
+    WriteFormatted(device, "@PJL SET JOBOFFSET=%s\n", priv.jobOffset ? "ON" : "OFF");
+  } else {
+    WriteText(device, "@PJL SET OUTBIN=STANDARD\n");
+  }
+}
+
 // The PJL variables of the job: copies, hold, name, log and the printer settings.
 void WriteJobVariables(DeviceRecord* device) {
   const PrivateSettings& priv = device->settings.priv;
@@ -245,6 +274,7 @@ void WriteJobVariables(DeviceRecord* device) {
   }
   if (priv.densityPrinterDefault == 0) WriteFormatted(device, "@PJL SET DENSITY=%d\n", priv.densityLevel);
   WriteFormatted(device, "@PJL SET SOURCETRAY=%s\n", (priv.sourceFlags & SOURCE_FLAG_MP_TRAY) ? "MPTRAY" : "TRAY1");
+  WriteDestination(device);
   if (caps & CAPS_ERROR_PRINT) {
     const char* value = priv.errorPrint != 0 ? "ON" : "OFF";
     WriteFormatted(device, "@PJL DEFAULT ERRORPRINT=%s\n", value);

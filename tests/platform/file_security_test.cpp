@@ -146,6 +146,52 @@ TEST_F(FileSecurity, TheTokenNamesTheAccountByItsIdentity) {
   EXPECT_FALSE(PxSetProcessAccount(7, nullptr));
 }
 
+// Membership is asked of the token's groups, as they were when it was opened.
+TEST_F(FileSecurity, TheTokenHoldsTheGroupsOfItsAccount) {
+  BYTE administrators[SECURITY_MAX_SID_SIZE];
+  DWORD size = 4;
+  EXPECT_FALSE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  size = sizeof administrators;
+  ASSERT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, administrators, &size));
+  EXPECT_TRUE(IsWellKnownSid(administrators, WinBuiltinAdministratorsSid));
+  BYTE users[SECURITY_MAX_SID_SIZE];
+  size = sizeof users;
+  ASSERT_TRUE(CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users, &size));
+  const struct {
+    DWORD account;
+    bool administrator;
+    bool user;
+  } cases[] = {
+      {PX_ACCOUNT_USER, false, true},
+      {PX_ACCOUNT_ADMINISTRATOR, true, true},
+      {PX_ACCOUNT_SYSTEM, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account);
+    ASSERT_TRUE(PxSetProcessAccount(c.account, nullptr));
+    HANDLE token = nullptr;
+    ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token));
+    BOOL member = -1;
+    ASSERT_TRUE(CheckTokenMembership(token, administrators, &member));
+    EXPECT_EQ(member != FALSE, c.administrator);
+    ASSERT_TRUE(CheckTokenMembership(token, users, &member));
+    EXPECT_EQ(member != FALSE, c.user);
+    // An account changed later does not change an open token.
+    PxSetProcessAccount(c.administrator ? PX_ACCOUNT_USER : PX_ACCOUNT_ADMINISTRATOR, nullptr);
+    ASSERT_TRUE(CheckTokenMembership(token, administrators, &member));
+    EXPECT_EQ(member != FALSE, c.administrator);
+    ASSERT_TRUE(CheckTokenMembership(nullptr, administrators, &member));
+    EXPECT_EQ(member != FALSE, !c.administrator);
+    CloseHandle(token);
+  }
+  BYTE bad[8] = {7};
+  BOOL member = FALSE;
+  EXPECT_FALSE(CheckTokenMembership(nullptr, bad, &member));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  PxSetProcessAccount(PX_ACCOUNT_ADMINISTRATOR, nullptr);
+}
+
 TEST(SystemVersion, ACurrentWindowsUnlessTheStateSaysOtherwise) {
   OSVERSIONINFOW version{};
   version.dwOSVersionInfoSize = sizeof version;

@@ -26,3 +26,15 @@ bool RunsAsLocalSystem() {
   LocalBlock<TOKEN_USER> user = ProcessTokenUser();
   return user && IsWellKnownSid(user->User.Sid, WinLocalSystemSid);
 }
+
+bool RunsAsAdministrator() {
+  BYTE sid[SECURITY_MAX_SID_SIZE] = {};
+  DWORD size = sizeof sid;
+  if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size)) return false;
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  BOOL member = FALSE;
+  const bool known = CheckTokenMembership(token, sid, &member) != FALSE;
+  CloseHandle(token);
+  return known && member != FALSE;
+}

@@ -13,3 +13,6 @@ LocalBlock<TOKEN_USER> ProcessTokenUser();
 std::u16string ProcessAccountSid();
 // Whether the process runs as the local system account.
 bool RunsAsLocalSystem();
+// Whether the process's token holds the Administrators group; false when
+// the token cannot say.
+bool RunsAsAdministrator();

@@ -12,6 +12,7 @@
 #include "pxwin/spooler.h"
 #include "services/companions.h"
 #include "services/library.h"
+#include "services/mailbox_files.h"
 #include "services/model_cache.h"
 #include "services/model_forms.h"
 #include "services/spooler_info.h"
@@ -134,6 +135,7 @@ SheetState* CreateSheetState(HANDLE printer, const DEVMODEW* input) {
 
 void DestroySheetState(SheetState* state) {
   if (state == nullptr) return;
+  delete state->mailbox;
   ReleaseModel(state->model);
   HeapDestroy(state->heap);
 }

@@ -12,6 +12,8 @@ constexpr DWORD SHEET_PORT_NAME_ROOM = 260;
 constexpr DWORD SHEET_COMPUTER_NAME_ROOM = 33;  // 32 characters and the NUL
 constexpr DWORD SHEET_USER_NAME_ROOM = 64;      // 63 characters and the NUL
 
+struct MailboxSession;
+
 // Lives on a private heap of its own, destroyed with it. The pages edit the
 // working record and nothing else; the self-references at both ends let
 // an entry point refuse a pointer that is not a state.
@@ -50,6 +52,7 @@ struct SheetState {
   BYTE sectionCount;         // the buttons shown
   BYTE currentSection;       // the index of the button whose section shows
   HWND helpWindow;           // the help window opened from a page, or none
+  MailboxSession* mailbox;   // the Destination section's users and layout, made when first shown
   const SheetState* selfEnd;
 };
 

@@ -22,6 +22,7 @@ extern const SectionHooks DUPLEX_SECTION;
 extern const SectionHooks PAGE_SETTING_SECTION;
 extern const SectionHooks DEVICE_OPTIONS_SECTION;
 extern const SectionHooks WATERMARK_SECTION;
+extern const SectionHooks DESTINATION_SECTION;
 
 namespace {
 
@@ -38,7 +39,7 @@ constexpr SectionRow SECTIONS[SECTION_KIND_COUNT] = {
     {597, 9216, 41984, &WATERMARK_SECTION},
     {598, 8448, 41216, &PAGE_SETTING_SECTION},
     {599, 9472, 42240, &DEVICE_OPTIONS_SECTION},
-    {600, 9728, 42496, nullptr},
+    {600, 9728, 42496, &DESTINATION_SECTION},
 };
 
 constexpr INT FIRST_SECTION_BUTTON = 191;

@@ -12,6 +12,7 @@
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
 #include "pxwin/security.h"
+#include "services/process_account.h"
 #include "services/companions.h"
 #include "services/decimal_text.h"
 #include "services/library.h"
@@ -115,21 +116,12 @@ void SetFlag(Flags& flags, Bit bit, bool on) {
 }
 void Check(HWND page, INT id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-// The service functions change how the printer itself works: they are
-// offered to administrators only.
-bool IsAdministrator() {
-  std::array<BYTE, 68> sid{};
-  DWORD size = sid.size();
-  BOOL member = FALSE;
-  return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid.data(), &size) &&
-         CheckTokenMembership(nullptr, sid.data(), &member) && member;
-}
-
 std::vector<WORD> FunctionList(const SheetState* state) {
   std::vector<WORD> list;
   for (WORD id : DEFAULT_LIST) list.push_back(id);
   const BYTE hidden = state->settings.priv.hiddenFunctions;
-  if (hidden == 0 || !IsAdministrator()) return list;
+  // The service functions change how the printer itself works: administrators only.
+  if (hidden == 0 || !RunsAsAdministrator()) return list;
   if (hidden & 0x4 && std::find(list.begin(), list.end(), 9) == list.end()) list.push_back(255);
   if (hidden & 0x8) list.push_back(260);
   if (hidden & 0x10) list.push_back(261);
@@ -243,7 +235,7 @@ void RevealGesture(HWND page, SheetState* state, POINT at) {
   GetWindowRect(GetDlgItem(page, SECURE_GROUP), &area);
   MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&area), 2);
   const bool inside = at.x >= area.left && at.x < area.right && at.y >= area.top && at.y < area.bottom;
-  if (!Held(VK_CONTROL) || !Held(VK_MENU) || !inside || !IsAdministrator()) return;
+  if (!Held(VK_CONTROL) || !Held(VK_MENU) || !inside || !RunsAsAdministrator()) return;
   PrivateSettings& priv = Priv(state);
   const SectionData& data = DataOf(page);
   const bool sleepShowing = !data.functions.empty() && data.functions[data.current] == 2;

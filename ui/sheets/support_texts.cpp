@@ -98,10 +98,9 @@ std::u16string FillTemplate(std::u16string_view pattern, std::initializer_list<T
     }
     std::size_t j = i + 1;
     std::size_t width = 0;
-    if (j < pattern.size() && pattern[j] == u'0') {
-      ++j;
-      while (j < pattern.size() && IsDigit(pattern[j]) && width < 10) width = width * 10 + (pattern[j++] - u'0');
-    }
+    const bool zeros = j < pattern.size() && pattern[j] == u'0';
+    if (zeros) ++j;
+    while (j < pattern.size() && IsDigit(pattern[j]) && width < 10) width = width * 10 + (pattern[j++] - u'0');
     const char16_t kind = j < pattern.size() ? pattern[j] : u'\0';
     const bool wantsText = kind == u's';
     const bool wantsNumber = kind == u'd' || kind == u'u';
@@ -110,7 +109,9 @@ std::u16string FillTemplate(std::u16string_view pattern, std::initializer_list<T
       i = j;
       continue;
     }
-    text += wantsText ? std::u16string(next->text) : SignedDecimal(next->number, width, kind == u'd');
+    std::u16string value = wantsText ? std::u16string(next->text) : SignedDecimal(next->number, zeros ? width : 0, kind == u'd');
+    if (value.size() < width) value.insert(0, width - value.size(), u' ');
+    text += value;
     ++next;
     i = j + 1;
   }

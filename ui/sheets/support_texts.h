@@ -23,7 +23,8 @@ struct TemplateValue {
 };
 
 // Fills a template of our resources: "%s" takes a text, "%d" and "%u" a
-// number, with an optional zero-padded width ("%02u"), and "%%" is "%".
+// number, with an optional width, padded with zeros ("%02u") or blanks
+// ("%2d"), and "%%" is "%".
 // Values are taken in order; a conversion without a value of its kind, or
 // any other "%" sequence, is kept as it stands, so a template never reads
 // past what it was given.

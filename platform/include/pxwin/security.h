@@ -58,11 +58,14 @@ PXWINAPI BOOL GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS To
                                   LPVOID TokenInformation, DWORD TokenInformationLength, PDWORD ReturnLength);
 // Whether the SID is that well-known identifier.
 PXWINAPI BOOL IsWellKnownSid(PSID pSid, WELL_KNOWN_SID_TYPE WellKnownSidType);
-// The SID of a well-known identifier into `pSid` (*cbSid bytes; the size
-// needed in *cbSid, ERROR_INSUFFICIENT_BUFFER when short). The domain is not used.
+// The SID of a well-known identifier into pSid (*cbSid bytes; the size
+// needed comes back in *cbSid, with ERROR_INSUFFICIENT_BUFFER when short).
+// The domain SID is not used: every identifier here is of the machine.
+constexpr DWORD SECURITY_MAX_SID_SIZE = 68;
 PXWINAPI BOOL CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID DomainSid, PSID pSid, DWORD* cbSid);
-// Whether the account of the token (none: the process's) is the SID or a
-// member of the group it names.
+// Whether the token (none: the calling process's) holds the SID, as its
+// account's or one of its groups', in *IsMember. The groups are those the
+// account had when the token was opened.
 PXWINAPI BOOL CheckTokenMembership(HANDLE TokenHandle, PSID SidToCheck, BOOL* IsMember);
 // "S-1-5-18" and the like, in a LocalAlloc block the caller frees.
 PXWINAPI BOOL ConvertSidToStringSidW(PSID Sid, LPWSTR* StringSid);

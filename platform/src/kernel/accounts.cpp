@@ -39,9 +39,11 @@ Account CurrentAccount() {
   return g_account;
 }
 
+// The account's SID and every group SID it held when the token was opened.
 struct TokenObject : KernelObject {
-  explicit TokenObject(std::u16string sid) : sid(std::move(sid)) {}
+  TokenObject(std::u16string sid, std::vector<std::u16string> groups) : sid(std::move(sid)), groups(std::move(groups)) {}
   std::u16string sid;
+  std::vector<std::u16string> groups;
 };
 
 // The binary SID: revision, count, 6-byte big-endian authority, sub-authorities.
@@ -144,7 +146,7 @@ PXWINAPI BOOL OpenProcessToken(HANDLE ProcessHandle, DWORD, HANDLE* TokenHandle)
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
-  *TokenHandle = RegisterHandle(std::make_shared<TokenObject>(AccountSid()));
+  *TokenHandle = RegisterHandle(std::make_shared<TokenObject>(AccountSid(), AccountSids()));
   return TRUE;
 }
 
@@ -170,42 +172,6 @@ PXWINAPI BOOL GetTokenInformation(HANDLE TokenHandle, TOKEN_INFORMATION_CLASS To
   return TRUE;
 }
 
-PXWINAPI BOOL CheckTokenMembership(HANDLE TokenHandle, PSID SidToCheck, BOOL* IsMember) {
-  const std::optional<std::u16string> text = SidToCheck != nullptr ? SidText(static_cast<const BYTE*>(SidToCheck)) : std::nullopt;
-  if (!text || IsMember == nullptr || (TokenHandle != nullptr && LookupHandle<TokenObject>(TokenHandle) == nullptr)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const std::vector<std::u16string> sids = AccountSids();
-  *IsMember = std::find(sids.begin(), sids.end(), *text) != sids.end();
-  return TRUE;
-}
-
-PXWINAPI BOOL CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID, PSID pSid, DWORD* cbSid) {
-  const char16_t* text = nullptr;
-  switch (WellKnownSidType) {
-    case WinWorldSid: text = WORLD_SID; break;
-    case WinInteractiveSid: text = INTERACTIVE_SID; break;
-    case WinAuthenticatedUserSid: text = AUTHENTICATED_SID; break;
-    case WinLocalSystemSid: text = SYSTEM_SID; break;
-    case WinBuiltinAdministratorsSid: text = ADMINISTRATORS_SID; break;
-    case WinBuiltinUsersSid: text = USERS_SID; break;
-  }
-  if (text == nullptr || cbSid == nullptr) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return FALSE;
-  }
-  const std::vector<BYTE> sid = SidBytes(text);
-  const DWORD room = *cbSid;
-  *cbSid = static_cast<DWORD>(sid.size());
-  if (pSid == nullptr || room < sid.size()) {
-    SetLastError(ERROR_INSUFFICIENT_BUFFER);
-    return FALSE;
-  }
-  std::memcpy(pSid, sid.data(), sid.size());
-  return TRUE;
-}
-
 PXWINAPI BOOL IsWellKnownSid(PSID pSid, WELL_KNOWN_SID_TYPE WellKnownSidType) {
   const std::optional<std::u16string> text = SidText(static_cast<const BYTE*>(pSid));
   if (!text) return FALSE;
@@ -224,6 +190,61 @@ PXWINAPI BOOL IsWellKnownSid(PSID pSid, WELL_KNOWN_SID_TYPE WellKnownSidType) {
       return *text == USERS_SID;
   }
   return FALSE;
+}
+
+PXWINAPI BOOL CreateWellKnownSid(WELL_KNOWN_SID_TYPE WellKnownSidType, PSID, PSID pSid, DWORD* cbSid) {
+  const char16_t* text = nullptr;
+  switch (WellKnownSidType) {
+    case WinWorldSid:
+      text = WORLD_SID;
+      break;
+    case WinInteractiveSid:
+      text = INTERACTIVE_SID;
+      break;
+    case WinAuthenticatedUserSid:
+      text = AUTHENTICATED_SID;
+      break;
+    case WinLocalSystemSid:
+      text = SYSTEM_SID;
+      break;
+    case WinBuiltinAdministratorsSid:
+      text = ADMINISTRATORS_SID;
+      break;
+    case WinBuiltinUsersSid:
+      text = USERS_SID;
+      break;
+  }
+  if (text == nullptr || cbSid == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  const std::vector<BYTE> sid = SidBytes(text);
+  const DWORD room = *cbSid;
+  *cbSid = static_cast<DWORD>(sid.size());
+  if (pSid == nullptr || room < sid.size()) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return FALSE;
+  }
+  std::memcpy(pSid, sid.data(), sid.size());
+  return TRUE;
+}
+
+PXWINAPI BOOL CheckTokenMembership(HANDLE TokenHandle, PSID SidToCheck, BOOL* IsMember) {
+  const std::optional<std::u16string> text = SidText(static_cast<const BYTE*>(SidToCheck));
+  if (!text || IsMember == nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::vector<std::u16string> held;
+  if (TokenHandle == nullptr) {
+    held = AccountSids();
+  } else {
+    std::shared_ptr<TokenObject> token = LookupHandle<TokenObject>(TokenHandle);
+    if (token == nullptr) return FALSE;
+    held = token->groups;
+  }
+  *IsMember = std::find(held.begin(), held.end(), *text) != held.end() ? TRUE : FALSE;
+  return TRUE;
 }
 
 PXWINAPI BOOL ConvertSidToStringSidW(PSID Sid, LPWSTR* StringSid) {
