@@ -295,3 +295,30 @@ TEST_F(SheetFixture, CommonLibraryRunsTheSheetFunction) {
 }
 
 }  // namespace
+
+// The pointer reaches the controls of the page shown inside the tab control,
+// and the tabs themselves.
+TEST_F(SheetFixture, ClicksReachThePageAndTheTabs) {
+  auto centre = [](HWND window) {
+    RECT box;
+    GetWindowRect(window, &box);
+    return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+  };
+  g_steps.push_back([&] {
+    const HWND page = reinterpret_cast<HWND>(SendMessageW(g_sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    PxPostClick(centre(GetDlgItem(page, 300)));
+  });
+  g_steps.push_back([] {
+    const HWND page = reinterpret_cast<HWND>(SendMessageW(g_sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    EXPECT_EQ(IsDlgButtonChecked(page, 300), BST_CHECKED);
+    RECT tab;
+    const HWND tabs = GetDlgItem(g_sheet, IDC_PROPSHEET_TAB);
+    SendMessageW(tabs, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&tab));
+    POINT second{(tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2};
+    ClientToScreen(tabs, &second);
+    PxPostClick(second);
+  });
+  g_steps.push_back([] { EXPECT_EQ(SendMessageW(GetDlgItem(g_sheet, IDC_PROPSHEET_TAB), TCM_GETCURSEL, 0, 0), 1); });
+  Key(VK_ESCAPE);
+  Show();
+}

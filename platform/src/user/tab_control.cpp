@@ -165,6 +165,12 @@ LRESULT TabControlProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
+    case WM_NCHITTEST: {
+      // Below the row of tabs lies the page the tab shows: clicks there reach it.
+      POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      ScreenToClient(control, &at);
+      return at.y >= 2 + RowHeight(control) ? HTTRANSPARENT : HTCLIENT;
+    }
     case WM_LBUTTONDOWN: {
       const POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
       for (size_t i = 0; i < state.tabs.size(); ++i) {
