@@ -42,6 +42,25 @@ std::vector<SourceRange> SourceRanges(LONG destStart, LONG from, LONG count, LON
   return ranges;
 }
 
+// Neighbouring destination columns that cover the same source columns, as
+// runs: [previous run's right (or the first column), right).
+struct ColumnRun {
+  LONG right;
+  SourceRange source;
+};
+std::vector<ColumnRun> ColumnRuns(const std::vector<SourceRange>& columns, LONG left) {
+  std::vector<ColumnRun> runs;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const SourceRange column = columns[i];
+    if (!runs.empty() && runs.back().source.first == column.first && runs.back().source.last == column.last) {
+      ++runs.back().right;
+    } else {
+      runs.push_back({left + static_cast<LONG>(i) + 1, column});
+    }
+  }
+  return runs;
+}
+
 // The source's pixels as colours, converted row by row when first needed.
 class SourceColors {
  public:
@@ -116,6 +135,22 @@ class HalftoneWriter {
     if (bits_ > 1 && palette_.mode == PAL_INDEXED) {
       for (ULONG g = 0; g < 256; ++g) greyValues_[g] = ValueOfColor(palette_, g | g << 8 | g << 16);
     }
+    if (bits_ == 1) {
+      // For each screen row and each of the two bytes across the screen's
+      // width, the byte a flat grey screens to.
+      const bool whiteIsOne = (white_ & 1) != 0;
+      for (LONG r = 0; r < 16; ++r) {
+        for (LONG half = 0; half < 2; ++half) {
+          std::array<BYTE, 8> thresholds;
+          for (LONG i = 0; i < 8; ++i) thresholds[static_cast<size_t>(i)] = ScreenThreshold(half * 8 + i - origin_.x, r);
+          for (ULONG g = 0; g < 256; ++g) {
+            unsigned byte = 0;
+            for (const BYTE threshold : thresholds) byte = byte << 1 | (g >= threshold ? 1u : 0u);
+            screenBytes_[static_cast<size_t>(r)][static_cast<size_t>(half * 256) + g] = static_cast<BYTE>(whiteIsOne ? byte : ~byte);
+          }
+        }
+      }
+    }
   }
   // The value of a grey on a 1-bit surface: the screen's white or black.
   ULONG Screen(ULONG grey, LONG x, LONG y) const {
@@ -142,6 +177,31 @@ class HalftoneWriter {
     }
     for (; x < x1; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
   }
+  // Screens pixels [x0, x1) of row y into a 1-bit row where neighbours share
+  // greys: the columns up to runs[k].right take greys[k]. Each byte is put
+  // together from the flat greys' screened bytes of the runs it meets.
+  void ScreenRuns(BYTE* row, LONG y, LONG x0, LONG x1, const std::vector<ColumnRun>& runs, const BYTE* greys) const {
+    const auto& bytes = screenBytes_[static_cast<size_t>((y - origin_.y) & 15)];
+    // The pixels of a byte from its pixel `from` on (MSB first, 0 ... 8).
+    auto from = [](LONG pixel) { return 0xFFu >> pixel; };
+    size_t k = static_cast<size_t>(std::upper_bound(runs.begin(), runs.end(), x0, [](LONG x, const ColumnRun& run) {
+                                     return x < run.right;
+                                   }) - runs.begin());
+    for (LONG index = x0 >> 3; index << 3 < x1; ++index) {
+      const BYTE* screened = bytes.data() + (index & 1) * 256;
+      const LONG start = std::max(x0, index << 3);
+      const LONG stop = std::min(x1, (index << 3) + 8);
+      unsigned byte = 0;
+      for (LONG x = start; x < stop;) {
+        while (runs[k].right <= x) ++k;
+        const LONG end = std::min(runs[k].right, stop);
+        byte |= screened[greys[k]] & from(x & 7) & ~from(end - (index << 3));
+        x = end;
+      }
+      const unsigned mask = from(start & 7) & ~from(stop - (index << 3));
+      row[index] = static_cast<BYTE>(mask == 0xFF ? byte : (row[index] & ~mask) | byte);
+    }
+  }
   // The value of a colour (a grey on 1-bit surfaces, as the line holds it).
   ULONG Value(ULONG rgb, LONG x, LONG y) const {
     if (bits_ == 1) return Screen(rgb, x, y);
@@ -161,6 +221,7 @@ class HalftoneWriter {
   ULONG black_;
   ULONG white_;
   std::array<ULONG, 256> greyValues_{};
+  std::array<std::array<BYTE, 512>, 16> screenBytes_{};
 };
 
 ULONG Adjust(const std::array<BYTE, 256>& greys, ULONG rgb) {
@@ -233,28 +294,52 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
   SourceColors colors(source, pxlo);
   const HalftoneWriter writer(dest, pxlo, pptlHTOrg == nullptr ? POINTL{0, 0} : *pptlHTOrg);
   const std::array<BYTE, 256> greys = AdjustedGreys(pca);
-  // One destination row at a time: the adjusted colour of each column, then
-  // its value; neighbours that cover the same source pixels share the work.
-  std::vector<ULONG> line(static_cast<size_t>(bounds.right - bounds.left));
-  SourceRange lineRows{-1, -1};  // the source rows `line` was made from
+  // The adjusted grey of each value of a palette source, for a destination
+  // pixel that takes a single source pixel.
+  std::array<BYTE, 256> valueGreys{};
+  if (sourceBits <= 8) {
+    for (ULONG v = 0; v < (1u << sourceBits); ++v) valueGreys[v] = GreyOfColor(Adjust(greys, SourceColor(pxlo, v)));
+  }
+  // The adjusted colour of a block of source pixels; on a 1-bit page the
+  // grey, which the screen takes.
+  auto blockColor = [&](SourceRange column, SourceRange row) -> ULONG {
+    if (destBits == 1 && sourceBits <= 8 && column.last - column.first == 1 && row.last - row.first == 1) {
+      return valueGreys[ReadPixel(RowOf(source, row.first), column.first, sourceBits)];
+    }
+    const ULONG rgb = Adjust(greys, AverageColor(colors, column, row));
+    return destBits == 1 ? GreyOfColor(rgb) : rgb;
+  };
+  // An enlarged image on a 1-bit page without a mask: one grey for each run
+  // of columns that share their source pixels, screened run by run.
+  const bool byRuns = psoMask == nullptr && destBits == 1 && destWidth > sourceWidth;
+  const std::vector<ColumnRun> runs = byRuns ? ColumnRuns(columns, bounds.left) : std::vector<ColumnRun>{};
+  std::vector<BYTE> runGreys(runs.size());
+  // Otherwise one destination row at a time: the adjusted colour of each
+  // column, then its value; neighbours that cover the same source pixels
+  // share the work.
+  std::vector<ULONG> line(byRuns ? 0 : static_cast<size_t>(bounds.right - bounds.left));
+  SourceRange lineRows{-1, -1};  // the source rows `line` or `runGreys` were made from
   for (const RegionBand& band : area.Bands()) {
     for (LONG y = band.top; y < band.bottom; ++y) {
       const SourceRange row = rows[static_cast<size_t>(y - bounds.top)];
-      SourceRange previous{-1, -1};
-      ULONG rgb = 0;
       const bool sameLine = row.first == lineRows.first && row.last == lineRows.last;
       lineRows = row;
+      BYTE* destRow = RowOf(dest, y);
+      if (byRuns) {
+        for (size_t k = 0; !sameLine && k < runs.size(); ++k) runGreys[k] = static_cast<BYTE>(blockColor(runs[k].source, row));
+        for (const Span& span : band.spans) writer.ScreenRuns(destRow, y, span.left, span.right, runs, runGreys.data());
+        continue;
+      }
+      SourceRange previous{-1, -1};
+      ULONG rgb = 0;
       for (size_t i = 0; !sameLine && i < line.size(); ++i) {
         const SourceRange column = columns[i];
         if (column.first != previous.first || column.last != previous.last) {
-          rgb = Adjust(greys, AverageColor(colors, column, row));
-          // A 1-bit page keeps the grey, which the screen takes.
-          if (destBits == 1) rgb = GreyOfColor(rgb);
+          rgb = blockColor(column, row);
           previous = column;
         }
         line[i] = rgb;
       }
-      BYTE* destRow = RowOf(dest, y);
       for (const Span& span : band.spans) {
         if (psoMask == nullptr && destBits == 1) {
           writer.ScreenRun(destRow, y, span.left, span.right, line.data(), bounds.left);
