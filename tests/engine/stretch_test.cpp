@@ -79,7 +79,7 @@ TEST(StretchBlt, ScreenedBytesMatchScreenedPixels) {
   const RECTL rects[] = {{5, 0, 29, 40}, {37, 10, 38, 60}, {45, 3, 127, 70}};
   Clip clip(EngCreateClip());
   ASSERT_TRUE(PxSetClipRectangles(clip.get(), rects, 3));
-  const RECTL dests[] = {{3, 1, 120, 70}, {0, 0, 17, 11}, {9, 5, 61, 40}, {125, 71, 2, 0}, {1, 2, 39, 25}};
+  const RECTL dests[] = {{3, 1, 120, 70}, {0, 0, 17, 11}, {9, 5, 61, 40}, {125, 71, 2, 0}, {1, 2, 39, 25}, {0, 30, 100, 40}};
   for (CLIPOBJ* pco : {static_cast<CLIPOBJ*>(nullptr), clip.get()}) {
     for (const RECTL& dest : dests) {
       for (POINTL origin : {POINTL{0, 0}, POINTL{5, 3}, POINTL{-11, 7}}) {

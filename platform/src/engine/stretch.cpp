@@ -326,7 +326,15 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
       lineRows = row;
       BYTE* destRow = RowOf(dest, y);
       if (byRuns) {
-        for (size_t k = 0; !sameLine && k < runs.size(); ++k) runGreys[k] = static_cast<BYTE>(blockColor(runs[k].source, row));
+        if (!sameLine) {
+          // Each column of an enlarged image takes one source column; from a
+          // row of bytes, its grey is a look-up.
+          const bool bytes = sourceBits == 8 && row.last - row.first == 1;
+          const BYTE* sourceRow = RowOf(source, row.first);
+          for (size_t k = 0; k < runs.size(); ++k) {
+            runGreys[k] = bytes ? valueGreys[sourceRow[runs[k].source.first]] : static_cast<BYTE>(blockColor(runs[k].source, row));
+          }
+        }
         for (const Span& span : band.spans) writer.ScreenRuns(destRow, y, span.left, span.right, runs, runGreys.data());
         continue;
       }
