@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/clip.h"
@@ -59,6 +60,35 @@ std::vector<ColumnRun> ColumnRuns(const std::vector<SourceRange>& columns, LONG 
     }
   }
   return runs;
+}
+
+// How the bytes of a row of runs are put together: for each byte from the
+// first column's on, the pieces [starts[i], starts[i + 1]), each the pixels
+// of the byte (MSB first) that one run covers.
+struct RunBytes {
+  struct Piece {
+    std::uint32_t run;
+    BYTE pixels;
+  };
+  LONG firstByte;
+  std::vector<std::uint32_t> starts;
+  std::vector<Piece> pieces;
+};
+RunBytes RunBytesOf(const std::vector<ColumnRun>& runs, LONG left, LONG right) {
+  RunBytes bytes{left >> 3, {}, {}};
+  std::uint32_t k = 0;
+  for (LONG index = left >> 3, x = left; index << 3 < right; ++index) {
+    bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieces.size()));
+    const LONG stop = std::min(right, (index << 3) + 8);
+    while (x < stop) {
+      const LONG end = std::min(runs[k].right, stop);
+      bytes.pieces.push_back({k, static_cast<BYTE>((0xFFu >> (x & 7)) & ~(0xFFu >> (end - (index << 3))))});
+      x = end;
+      if (end == runs[k].right) ++k;
+    }
+  }
+  bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieces.size()));
+  return bytes;
 }
 
 // The source's pixels as colours, converted row by row when first needed.
@@ -178,28 +208,23 @@ class HalftoneWriter {
     for (; x < x1; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
   }
   // Screens pixels [x0, x1) of row y into a 1-bit row where neighbours share
-  // greys: the columns up to runs[k].right take greys[k]. Each byte is put
-  // together from the flat greys' screened bytes of the runs it meets.
-  void ScreenRuns(BYTE* row, LONG y, LONG x0, LONG x1, const std::vector<ColumnRun>& runs, const BYTE* greys) const {
+  // greys: run k takes greys[k]. Each byte is put together from the flat
+  // greys' screened bytes of the runs it meets.
+  void ScreenRuns(BYTE* row, LONG y, LONG x0, LONG x1, const RunBytes& plan, const BYTE* greys) const {
     const auto& bytes = screenBytes_[static_cast<size_t>((y - origin_.y) & 15)];
-    // The pixels of a byte from its pixel `from` on (MSB first, 0 ... 8).
-    auto from = [](LONG pixel) { return 0xFFu >> pixel; };
-    size_t k = static_cast<size_t>(std::upper_bound(runs.begin(), runs.end(), x0, [](LONG x, const ColumnRun& run) {
-                                     return x < run.right;
-                                   }) - runs.begin());
     for (LONG index = x0 >> 3; index << 3 < x1; ++index) {
       const BYTE* screened = bytes.data() + (index & 1) * 256;
-      const LONG start = std::max(x0, index << 3);
-      const LONG stop = std::min(x1, (index << 3) + 8);
+      const size_t i = static_cast<size_t>(index - plan.firstByte);
       unsigned byte = 0;
-      for (LONG x = start; x < stop;) {
-        while (runs[k].right <= x) ++k;
-        const LONG end = std::min(runs[k].right, stop);
-        byte |= screened[greys[k]] & from(x & 7) & ~from(end - (index << 3));
-        x = end;
+      for (std::uint32_t p = plan.starts[i]; p < plan.starts[i + 1]; ++p) {
+        const RunBytes::Piece piece = plan.pieces[p];
+        byte |= screened[greys[piece.run]] & piece.pixels;
       }
-      const unsigned mask = from(start & 7) & ~from(stop - (index << 3));
-      row[index] = static_cast<BYTE>(mask == 0xFF ? byte : (row[index] & ~mask) | byte);
+      // The span's pixels of the byte; the others stay.
+      const LONG start = std::max(x0, index << 3) - (index << 3);
+      const LONG stop = std::min(x1, (index << 3) + 8) - (index << 3);
+      const unsigned mask = (0xFFu >> start) & ~(0xFFu >> stop);
+      row[index] = static_cast<BYTE>(mask == 0xFF ? byte : (row[index] & ~mask) | (byte & mask));
     }
   }
   // The value of a colour (a grey on 1-bit surfaces, as the line holds it).
@@ -313,6 +338,7 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
   // of columns that share their source pixels, screened run by run.
   const bool byRuns = psoMask == nullptr && destBits == 1 && destWidth > sourceWidth;
   const std::vector<ColumnRun> runs = byRuns ? ColumnRuns(columns, bounds.left) : std::vector<ColumnRun>{};
+  const RunBytes runBytes = byRuns ? RunBytesOf(runs, bounds.left, bounds.right) : RunBytes{};
   std::vector<BYTE> runGreys(runs.size());
   // Otherwise one destination row at a time: the adjusted colour of each
   // column, then its value; neighbours that cover the same source pixels
@@ -335,7 +361,7 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
             runGreys[k] = bytes ? valueGreys[sourceRow[runs[k].source.first]] : static_cast<BYTE>(blockColor(runs[k].source, row));
           }
         }
-        for (const Span& span : band.spans) writer.ScreenRuns(destRow, y, span.left, span.right, runs, runGreys.data());
+        for (const Span& span : band.spans) writer.ScreenRuns(destRow, y, span.left, span.right, runBytes, runGreys.data());
         continue;
       }
       SourceRange previous{-1, -1};
