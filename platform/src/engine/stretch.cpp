@@ -171,11 +171,12 @@ class HalftoneWriter {
       const bool whiteIsOne = (white_ & 1) != 0;
       for (LONG r = 0; r < 16; ++r) {
         for (LONG half = 0; half < 2; ++half) {
-          std::array<BYTE, 8> thresholds;
-          for (LONG i = 0; i < 8; ++i) thresholds[static_cast<size_t>(i)] = ScreenThreshold(half * 8 + i - origin_.x, r);
-          for (ULONG g = 0; g < 256; ++g) {
-            unsigned byte = 0;
-            for (const BYTE threshold : thresholds) byte = byte << 1 | (g >= threshold ? 1u : 0u);
+          // A pixel turns white from its threshold's grey on.
+          std::array<unsigned, 256> whiteFrom{};
+          for (LONG i = 0; i < 8; ++i) whiteFrom[ScreenThreshold(half * 8 + i - origin_.x, r)] |= 0x80u >> i;
+          unsigned byte = 0;
+          for (size_t g = 0; g < 256; ++g) {
+            byte |= whiteFrom[g];
             screenBytes_[static_cast<size_t>(r)][static_cast<size_t>(half * 256) + g] = static_cast<BYTE>(whiteIsOne ? byte : ~byte);
           }
         }
