@@ -64,30 +64,28 @@ std::vector<ColumnRun> ColumnRuns(const std::vector<SourceRange>& columns, LONG 
 
 // How the bytes of a row of runs are put together: for each byte from the
 // first column's on, the pieces [starts[i], starts[i + 1]), each the pixels
-// of the byte (MSB first) that one run covers.
+// of the byte (MSB first) that run pieceRuns[p] covers.
 struct RunBytes {
-  struct Piece {
-    std::uint32_t run;
-    BYTE pixels;
-  };
   LONG firstByte;
   std::vector<std::uint32_t> starts;
-  std::vector<Piece> pieces;
+  std::vector<std::uint32_t> pieceRuns;
+  std::vector<BYTE> piecePixels;
 };
 RunBytes RunBytesOf(const std::vector<ColumnRun>& runs, LONG left, LONG right) {
-  RunBytes bytes{left >> 3, {}, {}};
+  RunBytes bytes{left >> 3, {}, {}, {}};
   std::uint32_t k = 0;
   for (LONG index = left >> 3, x = left; index << 3 < right; ++index) {
-    bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieces.size()));
+    bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieceRuns.size()));
     const LONG stop = std::min(right, (index << 3) + 8);
     while (x < stop) {
       const LONG end = std::min(runs[k].right, stop);
-      bytes.pieces.push_back({k, static_cast<BYTE>((0xFFu >> (x & 7)) & ~(0xFFu >> (end - (index << 3))))});
+      bytes.pieceRuns.push_back(k);
+      bytes.piecePixels.push_back(static_cast<BYTE>((0xFFu >> (x & 7)) & ~(0xFFu >> (end - (index << 3)))));
       x = end;
       if (end == runs[k].right) ++k;
     }
   }
-  bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieces.size()));
+  bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieceRuns.size()));
   return bytes;
 }
 
@@ -209,18 +207,15 @@ class HalftoneWriter {
     for (; x < x1; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
   }
   // Screens pixels [x0, x1) of row y into a 1-bit row where neighbours share
-  // greys: run k takes greys[k]. Each byte is put together from the flat
-  // greys' screened bytes of the runs it meets.
+  // greys: piece p of the plan takes greys[p]. Each byte is put together
+  // from the flat greys' screened bytes of the runs it meets.
   void ScreenRuns(BYTE* row, LONG y, LONG x0, LONG x1, const RunBytes& plan, const BYTE* greys) const {
     const auto& bytes = screenBytes_[static_cast<size_t>((y - origin_.y) & 15)];
     for (LONG index = x0 >> 3; index << 3 < x1; ++index) {
       const BYTE* screened = bytes.data() + (index & 1) * 256;
       const size_t i = static_cast<size_t>(index - plan.firstByte);
       unsigned byte = 0;
-      for (std::uint32_t p = plan.starts[i]; p < plan.starts[i + 1]; ++p) {
-        const RunBytes::Piece piece = plan.pieces[p];
-        byte |= screened[greys[piece.run]] & piece.pixels;
-      }
+      for (std::uint32_t p = plan.starts[i]; p < plan.starts[i + 1]; ++p) byte |= screened[greys[p]] & plan.piecePixels[p];
       // The span's pixels of the byte; the others stay.
       const LONG start = std::max(x0, index << 3) - (index << 3);
       const LONG stop = std::min(x1, (index << 3) + 8) - (index << 3);
@@ -341,6 +336,7 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
   const std::vector<ColumnRun> runs = byRuns ? ColumnRuns(columns, bounds.left) : std::vector<ColumnRun>{};
   const RunBytes runBytes = byRuns ? RunBytesOf(runs, bounds.left, bounds.right) : RunBytes{};
   std::vector<BYTE> runGreys(runs.size());
+  std::vector<BYTE> pieceGreys(runBytes.pieceRuns.size());
   // Otherwise one destination row at a time: the adjusted colour of each
   // column, then its value; neighbours that cover the same source pixels
   // share the work.
@@ -361,8 +357,9 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
           for (size_t k = 0; k < runs.size(); ++k) {
             runGreys[k] = bytes ? valueGreys[sourceRow[runs[k].source.first]] : static_cast<BYTE>(blockColor(runs[k].source, row));
           }
+          for (size_t p = 0; p < pieceGreys.size(); ++p) pieceGreys[p] = runGreys[runBytes.pieceRuns[p]];
         }
-        for (const Span& span : band.spans) writer.ScreenRuns(destRow, y, span.left, span.right, runBytes, runGreys.data());
+        for (const Span& span : band.spans) writer.ScreenRuns(destRow, y, span.left, span.right, runBytes, pieceGreys.data());
         continue;
       }
       SourceRange previous{-1, -1};
