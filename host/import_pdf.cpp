@@ -296,12 +296,17 @@ std::shared_ptr<const Image> ImageOfPixmap(fz_context* ctx, DeviceState& state, 
   for (int y = 0; y < h; ++y) {
     const unsigned char* from = source->samples + static_cast<std::ptrdiff_t>(y) * source->stride;
     std::uint8_t* to = image.pixels.data() + static_cast<size_t>(y) * image.stride;
+    if (!alpha && grey) {
+      // Opaque grey samples are taken as they are.
+      std::memcpy(to, from, static_cast<size_t>(w));
+      continue;
+    }
     for (int x = 0; x < w; ++x) {
       const unsigned char* px = from + x * n;
       const int a = alpha ? px[n - 1] : 255;
       if (alpha) image.opaque[static_cast<size_t>(y) * w + x] = a >= 128 ? 1 : 0;
       if (maskOnly) continue;
-      auto plain = [&](int v) { return static_cast<std::uint8_t>(a == 0 ? 255 : std::min(255, v * 255 / a)); };
+      auto plain = [&](int v) { return static_cast<std::uint8_t>(!alpha ? v : a == 0 ? 255 : std::min(255, v * 255 / a)); };
       if (grey) {
         to[x] = plain(px[0]);
       } else {

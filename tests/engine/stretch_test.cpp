@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/draw_support.h"
 
 namespace {
@@ -55,30 +57,44 @@ TEST(StretchBlt, HalftoneAveragesWhatItShrinksAndGreySurfacesGetTheGrey) {
   EXPECT_EQ(target.At(0, 0), 215u);
 }
 
-// Whole bytes of a 1-bit target are screened eight pixels at a time, the
-// rest and masked copies pixel by pixel: through a mask that lets all pass,
-// every pixel must come out the same, enlarged or shrunk, at any halftone
-// origin and destination edge.
+// Whole bytes of a 1-bit target are screened eight pixels at a time (or,
+// enlarged, a run of equal greys from its screened bytes), the rest and
+// masked copies pixel by pixel: through a mask that lets all pass, every
+// pixel must come out the same, enlarged, mirrored or shrunk, at any halftone
+// origin, destination edge and clip.
 TEST(StretchBlt, ScreenedBytesMatchScreenedPixels) {
   DrawTarget image({37, 23}, BMF_8BPP, 0);
+  std::uint32_t seed = 12345;
   for (LONG y = 0; y < 23; ++y) {
-    for (LONG x = 0; x < 37; ++x) static_cast<BYTE*>(image.so()->pvScan0)[y * image.so()->lDelta + x] = static_cast<BYTE>(x * 7 + y * 11);
+    for (LONG x = 0; x < 37; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      // Smooth ramps and noise, both.
+      const BYTE grey = y < 12 ? static_cast<BYTE>(x * 7 + y * 11) : static_cast<BYTE>(seed >> 24);
+      static_cast<BYTE*>(image.so()->pvScan0)[y * image.so()->lDelta + x] = grey;
+    }
   }
   DrawTarget all({37, 23}, BMF_1BPP, 0xFF);
   Palette grey = GreyPalette(), mono = MonoPalette();
   Xlate xlate = MakeXlate(grey.get(), mono.get());
-  const RECTL dests[] = {{3, 1, 120, 70}, {0, 0, 17, 11}, {9, 5, 61, 40}};
-  for (const RECTL& dest : dests) {
-    for (POINTL origin : {POINTL{0, 0}, POINTL{5, 3}, POINTL{-11, 7}}) {
-      DrawTarget bytes({128, 72}, BMF_1BPP, 0x5A), pixels({128, 72}, BMF_1BPP, 0x5A);
-      RECTL to = dest, src = {0, 0, 37, 23};
-      ASSERT_TRUE(EngStretchBlt(bytes.so(), image.so(), nullptr, nullptr, xlate.get(), nullptr, &origin, &to, &src,
-                                nullptr, HALFTONE));
-      ASSERT_TRUE(EngStretchBlt(pixels.so(), image.so(), all.so(), nullptr, xlate.get(), nullptr, &origin, &to, &src,
-                                nullptr, HALFTONE));
-      for (LONG y = 0; y < 72; ++y) {
-        for (LONG x = 0; x < 128; ++x) {
-          ASSERT_EQ(bytes.At(x, y), pixels.At(x, y)) << "pixel " << x << "," << y << " origin " << origin.x << "," << origin.y;
+  const RECTL rects[] = {{5, 0, 29, 40}, {37, 10, 38, 60}, {45, 3, 127, 70}};
+  Clip clip(EngCreateClip());
+  ASSERT_TRUE(PxSetClipRectangles(clip.get(), rects, 3));
+  const RECTL dests[] = {{3, 1, 120, 70}, {0, 0, 17, 11}, {9, 5, 61, 40}, {125, 71, 2, 0}, {1, 2, 39, 25}, {0, 30, 100, 40}};
+  for (CLIPOBJ* pco : {static_cast<CLIPOBJ*>(nullptr), clip.get()}) {
+    for (const RECTL& dest : dests) {
+      for (POINTL origin : {POINTL{0, 0}, POINTL{5, 3}, POINTL{-11, 7}}) {
+        DrawTarget bytes({128, 72}, BMF_1BPP, 0x5A), pixels({128, 72}, BMF_1BPP, 0x5A);
+        RECTL to = dest, src = {0, 0, 37, 23};
+        ASSERT_TRUE(EngStretchBlt(bytes.so(), image.so(), nullptr, pco, xlate.get(), nullptr, &origin, &to, &src,
+                                  nullptr, HALFTONE));
+        ASSERT_TRUE(EngStretchBlt(pixels.so(), image.so(), all.so(), pco, xlate.get(), nullptr, &origin, &to, &src,
+                                  nullptr, HALFTONE));
+        for (LONG y = 0; y < 72; ++y) {
+          for (LONG x = 0; x < 128; ++x) {
+            ASSERT_EQ(bytes.At(x, y), pixels.At(x, y))
+                << "pixel " << x << "," << y << " origin " << origin.x << "," << origin.y << " dest " << dest.left
+                << "," << dest.top << " clipped " << (pco != nullptr);
+          }
         }
       }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "engine/clip.h"
@@ -40,6 +41,52 @@ std::vector<SourceRange> SourceRanges(LONG destStart, LONG from, LONG count, LON
     ranges[static_cast<size_t>(i)] = {first, last};
   }
   return ranges;
+}
+
+// Neighbouring destination columns that cover the same source columns, as
+// runs: [previous run's right (or the first column), right).
+struct ColumnRun {
+  LONG right;
+  SourceRange source;
+};
+std::vector<ColumnRun> ColumnRuns(const std::vector<SourceRange>& columns, LONG left) {
+  std::vector<ColumnRun> runs;
+  for (size_t i = 0; i < columns.size(); ++i) {
+    const SourceRange column = columns[i];
+    if (!runs.empty() && runs.back().source.first == column.first && runs.back().source.last == column.last) {
+      ++runs.back().right;
+    } else {
+      runs.push_back({left + static_cast<LONG>(i) + 1, column});
+    }
+  }
+  return runs;
+}
+
+// How the bytes of a row of runs are put together: for each byte from the
+// first column's on, the pieces [starts[i], starts[i + 1]), each the pixels
+// of the byte (MSB first) that run pieceRuns[p] covers.
+struct RunBytes {
+  LONG firstByte;
+  std::vector<std::uint32_t> starts;
+  std::vector<std::uint32_t> pieceRuns;
+  std::vector<BYTE> piecePixels;
+};
+RunBytes RunBytesOf(const std::vector<ColumnRun>& runs, LONG left, LONG right) {
+  RunBytes bytes{left >> 3, {}, {}, {}};
+  std::uint32_t k = 0;
+  for (LONG index = left >> 3, x = left; index << 3 < right; ++index) {
+    bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieceRuns.size()));
+    const LONG stop = std::min(right, (index << 3) + 8);
+    while (x < stop) {
+      const LONG end = std::min(runs[k].right, stop);
+      bytes.pieceRuns.push_back(k);
+      bytes.piecePixels.push_back(static_cast<BYTE>((0xFFu >> (x & 7)) & ~(0xFFu >> (end - (index << 3)))));
+      x = end;
+      if (end == runs[k].right) ++k;
+    }
+  }
+  bytes.starts.push_back(static_cast<std::uint32_t>(bytes.pieceRuns.size()));
+  return bytes;
 }
 
 // The source's pixels as colours, converted row by row when first needed.
@@ -116,6 +163,23 @@ class HalftoneWriter {
     if (bits_ > 1 && palette_.mode == PAL_INDEXED) {
       for (ULONG g = 0; g < 256; ++g) greyValues_[g] = ValueOfColor(palette_, g | g << 8 | g << 16);
     }
+    if (bits_ == 1) {
+      // For each screen row and each of the two bytes across the screen's
+      // width, the byte a flat grey screens to.
+      const bool whiteIsOne = (white_ & 1) != 0;
+      for (LONG r = 0; r < 16; ++r) {
+        for (LONG half = 0; half < 2; ++half) {
+          // A pixel turns white from its threshold's grey on.
+          std::array<unsigned, 256> whiteFrom{};
+          for (LONG i = 0; i < 8; ++i) whiteFrom[ScreenThreshold(half * 8 + i - origin_.x, r)] |= 0x80u >> i;
+          unsigned byte = 0;
+          for (size_t g = 0; g < 256; ++g) {
+            byte |= whiteFrom[g];
+            screenBytes_[static_cast<size_t>(r)][static_cast<size_t>(half * 256) + g] = static_cast<BYTE>(whiteIsOne ? byte : ~byte);
+          }
+        }
+      }
+    }
   }
   // The value of a grey on a 1-bit surface: the screen's white or black.
   ULONG Screen(ULONG grey, LONG x, LONG y) const {
@@ -142,6 +206,23 @@ class HalftoneWriter {
     }
     for (; x < x1; ++x) WritePixel(row, x, 1, Screen(greys(x), x, y));
   }
+  // Screens pixels [x0, x1) of row y into a 1-bit row where neighbours share
+  // greys: piece p of the plan takes greys[p]. Each byte is put together
+  // from the flat greys' screened bytes of the runs it meets.
+  void ScreenRuns(BYTE* row, LONG y, LONG x0, LONG x1, const RunBytes& plan, const BYTE* greys) const {
+    const auto& bytes = screenBytes_[static_cast<size_t>((y - origin_.y) & 15)];
+    for (LONG index = x0 >> 3; index << 3 < x1; ++index) {
+      const BYTE* screened = bytes.data() + (index & 1) * 256;
+      const size_t i = static_cast<size_t>(index - plan.firstByte);
+      unsigned byte = 0;
+      for (std::uint32_t p = plan.starts[i]; p < plan.starts[i + 1]; ++p) byte |= screened[greys[p]] & plan.piecePixels[p];
+      // The span's pixels of the byte; the others stay.
+      const LONG start = std::max(x0, index << 3) - (index << 3);
+      const LONG stop = std::min(x1, (index << 3) + 8) - (index << 3);
+      const unsigned mask = (0xFFu >> start) & ~(0xFFu >> stop);
+      row[index] = static_cast<BYTE>(mask == 0xFF ? byte : (row[index] & ~mask) | (byte & mask));
+    }
+  }
   // The value of a colour (a grey on 1-bit surfaces, as the line holds it).
   ULONG Value(ULONG rgb, LONG x, LONG y) const {
     if (bits_ == 1) return Screen(rgb, x, y);
@@ -161,6 +242,7 @@ class HalftoneWriter {
   ULONG black_;
   ULONG white_;
   std::array<ULONG, 256> greyValues_{};
+  std::array<std::array<BYTE, 512>, 16> screenBytes_{};
 };
 
 ULONG Adjust(const std::array<BYTE, 256>& greys, ULONG rgb) {
@@ -233,28 +315,63 @@ PXWINAPI BOOL EngStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask,
   SourceColors colors(source, pxlo);
   const HalftoneWriter writer(dest, pxlo, pptlHTOrg == nullptr ? POINTL{0, 0} : *pptlHTOrg);
   const std::array<BYTE, 256> greys = AdjustedGreys(pca);
-  // One destination row at a time: the adjusted colour of each column, then
-  // its value; neighbours that cover the same source pixels share the work.
-  std::vector<ULONG> line(static_cast<size_t>(bounds.right - bounds.left));
-  SourceRange lineRows{-1, -1};  // the source rows `line` was made from
+  // The adjusted grey of each value of a palette source, for a destination
+  // pixel that takes a single source pixel.
+  std::array<BYTE, 256> valueGreys{};
+  if (sourceBits <= 8) {
+    for (ULONG v = 0; v < (1u << sourceBits); ++v) valueGreys[v] = GreyOfColor(Adjust(greys, SourceColor(pxlo, v)));
+  }
+  // The adjusted colour of a block of source pixels; on a 1-bit page the
+  // grey, which the screen takes.
+  auto blockColor = [&](SourceRange column, SourceRange row) -> ULONG {
+    if (destBits == 1 && sourceBits <= 8 && column.last - column.first == 1 && row.last - row.first == 1) {
+      return valueGreys[ReadPixel(RowOf(source, row.first), column.first, sourceBits)];
+    }
+    const ULONG rgb = Adjust(greys, AverageColor(colors, column, row));
+    return destBits == 1 ? GreyOfColor(rgb) : rgb;
+  };
+  // An enlarged image on a 1-bit page without a mask: one grey for each run
+  // of columns that share their source pixels, screened run by run.
+  const bool byRuns = psoMask == nullptr && destBits == 1 && destWidth > sourceWidth;
+  const std::vector<ColumnRun> runs = byRuns ? ColumnRuns(columns, bounds.left) : std::vector<ColumnRun>{};
+  const RunBytes runBytes = byRuns ? RunBytesOf(runs, bounds.left, bounds.right) : RunBytes{};
+  std::vector<BYTE> runGreys(runs.size());
+  std::vector<BYTE> pieceGreys(runBytes.pieceRuns.size());
+  // Otherwise one destination row at a time: the adjusted colour of each
+  // column, then its value; neighbours that cover the same source pixels
+  // share the work.
+  std::vector<ULONG> line(byRuns ? 0 : static_cast<size_t>(bounds.right - bounds.left));
+  SourceRange lineRows{-1, -1};  // the source rows `line` or `runGreys` were made from
   for (const RegionBand& band : area.Bands()) {
     for (LONG y = band.top; y < band.bottom; ++y) {
       const SourceRange row = rows[static_cast<size_t>(y - bounds.top)];
-      SourceRange previous{-1, -1};
-      ULONG rgb = 0;
       const bool sameLine = row.first == lineRows.first && row.last == lineRows.last;
       lineRows = row;
+      BYTE* destRow = RowOf(dest, y);
+      if (byRuns) {
+        if (!sameLine) {
+          // Each column of an enlarged image takes one source column; from a
+          // row of bytes, its grey is a look-up.
+          const bool bytes = sourceBits == 8 && row.last - row.first == 1;
+          const BYTE* sourceRow = RowOf(source, row.first);
+          for (size_t k = 0; k < runs.size(); ++k) {
+            runGreys[k] = bytes ? valueGreys[sourceRow[runs[k].source.first]] : static_cast<BYTE>(blockColor(runs[k].source, row));
+          }
+          for (size_t p = 0; p < pieceGreys.size(); ++p) pieceGreys[p] = runGreys[runBytes.pieceRuns[p]];
+        }
+        for (const Span& span : band.spans) writer.ScreenRuns(destRow, y, span.left, span.right, runBytes, pieceGreys.data());
+        continue;
+      }
+      SourceRange previous{-1, -1};
+      ULONG rgb = 0;
       for (size_t i = 0; !sameLine && i < line.size(); ++i) {
         const SourceRange column = columns[i];
         if (column.first != previous.first || column.last != previous.last) {
-          rgb = Adjust(greys, AverageColor(colors, column, row));
-          // A 1-bit page keeps the grey, which the screen takes.
-          if (destBits == 1) rgb = GreyOfColor(rgb);
+          rgb = blockColor(column, row);
           previous = column;
         }
         line[i] = rgb;
       }
-      BYTE* destRow = RowOf(dest, y);
       for (const Span& span : band.spans) {
         if (psoMask == nullptr && destBits == 1) {
           writer.ScreenRun(destRow, y, span.left, span.right, line.data(), bounds.left);
