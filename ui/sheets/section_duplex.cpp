@@ -21,7 +21,6 @@ constexpr INT LAST_TYPE = 268;
 constexpr INT SEPARATOR2 = 269;
 constexpr INT BINDING = 270;
 constexpr INT OFFSET = 271;
-constexpr INT RANGE_LABEL = 272;
 constexpr INT MILLIMETRES = 273;
 constexpr INT INCHES = 274;
 constexpr INT RANGE_MIN = 275;
