@@ -210,6 +210,47 @@ void OnSpin(HWND dialog, Editor& e, HWND spin, LONG position) {
   Fill(dialog, e);
 }
 
+INT AddFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces) {
+  SendMessageW(reinterpret_cast<HWND>(faces), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(font->lfFaceName));
+  return 1;
+}
+
+// The face the system draws `face` with.
+std::u16string SelectedFace(HWND dialog, const std::u16string& face) {
+  LOGFONTW logical{};
+  logical.lfCharSet = DEFAULT_CHARSET;
+  std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), logical.lfFaceName);
+  HDC dc = GetDC(dialog);
+  HFONT font = CreateFontIndirectW(&logical);
+  HGDIOBJ old = SelectObject(dc, font);
+  WCHAR chosen[LF_FACESIZE] = {};
+  const INT length = GetTextFaceW(dc, LF_FACESIZE, chosen);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(dialog, dc);
+  return length > 0 ? std::u16string(chosen) : std::u16string();
+}
+
+// A face the font list lacks gives way to the one the system draws instead.
+void SubstituteFace(HWND dialog, Watermark& w) {
+  HWND faces = GetDlgItem(dialog, IDC_WS_FONT);
+  const auto listed = [&](const std::u16string& face) {
+    return SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face.c_str())) != CB_ERR;
+  };
+  if (listed(w.face)) return;
+  const std::u16string chosen = SelectedFace(dialog, w.face);
+  if (!chosen.empty() && listed(chosen)) w.face = chosen;
+}
+
+// Every font family of the system.
+void FillFaces(HWND dialog) {
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  HDC dc = GetDC(dialog);
+  EnumFontFamiliesExW(dc, &all, AddFace, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_WS_FONT)), 0);
+  ReleaseDC(dialog, dc);
+}
+
 void ChooseTitle(HWND dialog, Editor& e) {
   const LRESULT row = SendDlgItemMessageW(dialog, IDC_WS_TITLE, CB_GETCURSEL, 0, 0);
   const std::vector<std::u16string> names = e.editing->store->Names();
@@ -219,6 +260,7 @@ void ChooseTitle(HWND dialog, Editor& e) {
   e.editing->store->SetCurrent(e.editing->printer, static_cast<LONG>(row));
   e.editing->title = names[static_cast<std::size_t>(row)];
   e.editing->watermark = *read;
+  SubstituteFace(dialog, e.editing->watermark);
   e.editing->picture.reset();
   if (read->IsPicture()) e.editing->picture = LoadWatermarkPicture(read->privateCopy.empty() ? read->file : read->privateCopy);
   ShowStyle(dialog, *read);
@@ -376,44 +418,6 @@ LRESULT AreaProc(HWND area, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(e->areaProc, area, message, wParam, lParam);
 }
 
-INT AddFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces) {
-  SendMessageW(reinterpret_cast<HWND>(faces), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(font->lfFaceName));
-  return 1;
-}
-
-// The face the system draws `face` with.
-std::u16string SelectedFace(HWND dialog, const std::u16string& face) {
-  LOGFONTW logical{};
-  logical.lfCharSet = DEFAULT_CHARSET;
-  std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), logical.lfFaceName);
-  HDC dc = GetDC(dialog);
-  HFONT font = CreateFontIndirectW(&logical);
-  HGDIOBJ old = SelectObject(dc, font);
-  WCHAR chosen[LF_FACESIZE] = {};
-  const INT length = GetTextFaceW(dc, LF_FACESIZE, chosen);
-  SelectObject(dc, old);
-  DeleteObject(font);
-  ReleaseDC(dialog, dc);
-  return length > 0 ? std::u16string(chosen) : std::u16string();
-}
-
-// Every font family of the system; a face the system does not have gives
-// way to the one it draws instead.
-void FillFaces(HWND dialog, Watermark& w) {
-  HWND faces = GetDlgItem(dialog, IDC_WS_FONT);
-  LOGFONTW all{};
-  all.lfCharSet = DEFAULT_CHARSET;
-  HDC dc = GetDC(dialog);
-  EnumFontFamiliesExW(dc, &all, AddFace, reinterpret_cast<LPARAM>(faces), 0);
-  ReleaseDC(dialog, dc);
-  const auto listed = [&](const std::u16string& face) {
-    return SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face.c_str())) != CB_ERR;
-  };
-  if (listed(w.face)) return;
-  const std::u16string chosen = SelectedFace(dialog, w.face);
-  if (!chosen.empty() && listed(chosen)) w.face = chosen;
-}
-
 using OpenFileFunction = BOOL (*)(OPENFILENAMEW*);
 
 // The system's open-file dialog for a picture; a chosen picture that loads
@@ -453,7 +457,9 @@ void Initialise(HWND dialog, Editor& e) {
   const auto current = std::find(names.begin(), names.end(), editing.title);
   e.savedIndex = current == names.end() ? WATERMARK_NONE : static_cast<LONG>(current - names.begin());
   if (e.savedIndex != WATERMARK_NONE) SendMessageW(titles, CB_SETCURSEL, static_cast<WPARAM>(e.savedIndex), 0);
-  FillFaces(dialog, editing.watermark);
+  FillFaces(dialog);
+  SubstituteFace(dialog, editing.watermark);
+  e.saved.face = editing.watermark.face;  // not a change of the user's
   for (UINT id = IDS_REGULAR; id < IDS_REGULAR + 4; ++id) {
     SendDlgItemMessageW(dialog, IDC_WS_FONT_STYLE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadText(editing.module, id).c_str()));
   }
