@@ -21,6 +21,7 @@ constexpr LONG WATERMARK_POINTS_MAX = 400;
 constexpr DWORD OVERLAY_FLAG_PRINTED = 0x1;
 constexpr DWORD OVERLAY_ROP_OVER = 0x00CC0020;  // SRCCOPY: over the page
 constexpr DWORD WATERMARK_FIRST_PAGE = 0x1;
+constexpr DWORD WATERMARK_FROM_SECOND_COPY = 0x2;
 constexpr DWORD WATERMARK_FROM_SECOND = 0x4;
 constexpr DWORD WATERMARK_CUSTOM = 0x10;
 
@@ -89,6 +90,7 @@ WatermarkChoice ReadWatermark(const ProcessorTicket& t) {
             : (pages & WATERMARK_FROM_SECOND) != 0 ? WatermarkPages::FROM_SECOND
             : (pages & WATERMARK_CUSTOM) != 0      ? WatermarkPages::CUSTOM
                                                    : WatermarkPages::ALL;
+  w.fromSecondCopy = (pages & WATERMARK_FROM_SECOND_COPY) != 0;
   return w;
 }
 

@@ -48,6 +48,7 @@ struct WatermarkChoice {
   bool under = true;     // under the page's drawing, else over it
   bool outline = false;  // the letters' outlines only
   WatermarkPages pages = WatermarkPages::ALL;
+  bool fromSecondCopy = false;  // collated copies: the first set goes without it
 };
 
 struct JobTicket {

@@ -1,6 +1,7 @@
 #include "host/processor/print_processor.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -64,6 +65,21 @@ std::vector<std::size_t> Copies(const std::vector<std::size_t>& sides, const Job
   return order;
 }
 
+// Appends `plain` (the sheets before the watermark) and prints the first
+// set of each run of `order` (start, length) from them.
+void AppendPlainFirstSet(ProcessedJob& job, std::vector<Page> plain,
+                         std::initializer_list<std::pair<std::size_t, std::size_t>> firstSets) {
+  if (plain.empty()) return;
+  const std::size_t start = job.sheets.pages.size();
+  const std::size_t count = plain.size();
+  for (Page& sheet : plain) job.sheets.pages.push_back(std::move(sheet));
+  for (const auto& [at, length] : firstSets) {
+    for (std::size_t i = at; i < at + length && i < job.order.size(); ++i) {
+      if (job.order[i] < count) job.order[i] += start;
+    }
+  }
+}
+
 }  // namespace
 
 bool NeedsProcessing(const JobTicket& ticket) {
@@ -84,6 +100,10 @@ ProcessedJob ProcessJob(const Document& document, const JobTicket& ticket, const
   } else {
     job.sheets.pages = document.pages;
   }
+  // Collated copies may keep the first set free of the watermark: those
+  // sheets are kept aside before it is drawn.
+  const bool plainFirstSet = ticket.watermark.printed && ticket.watermark.fromSecondCopy && ticket.copies > 1 && ticket.collate;
+  std::vector<Page> plain = plainFirstSet ? job.sheets.pages : std::vector<Page>();
   if (ticket.watermark.printed) {
     const std::vector<Item> watermark = WatermarkItems(ticket.watermark, geometry);
     for (std::size_t i = 0; i < job.sheets.pages.size(); ++i) {
@@ -93,6 +113,7 @@ ProcessedJob ProcessJob(const Document& document, const JobTicket& ticket, const
   if (ticket.stamp.printed) {
     const std::vector<Item> stamp = StampItems(ticket.stamp, StampText(ticket.stamp, time), geometry);
     for (Page& sheet : job.sheets.pages) sheet.items.insert(sheet.items.end(), stamp.begin(), stamp.end());
+    for (Page& sheet : plain) sheet.items.insert(sheet.items.end(), stamp.begin(), stamp.end());
   }
 
   const std::size_t count = job.sheets.pages.size();
@@ -100,6 +121,7 @@ ProcessedJob ProcessJob(const Document& document, const JobTicket& ticket, const
     std::vector<std::size_t> sides(count);
     for (std::size_t i = 0; i < count; ++i) sides[i] = i;
     job.order = Copies(sides, ticket);
+    AppendPlainFirstSet(job, std::move(plain), {{0, count}});
     return job;
   }
   // Odd sides on the fronts, even sides on the backs; an odd count leaves
@@ -115,5 +137,6 @@ ProcessedJob ProcessJob(const Document& document, const JobTicket& ticket, const
   job.fronts = job.order.size();
   const std::vector<std::size_t> backOrder = Copies(backs, ticket);
   job.order.insert(job.order.end(), backOrder.begin(), backOrder.end());
+  AppendPlainFirstSet(job, std::move(plain), {{0, fronts.size()}, {job.fronts, backs.size()}});
   return job;
 }

@@ -152,6 +152,23 @@ TEST(WatermarkPrint, UnderOrOverThePageAndOnThePagesAskedFor) {
   EXPECT_TRUE(same(Sheet(firstOnly, 1), Sheet(plain, 1)));
   EXPECT_TRUE(same(Sheet(fromSecond, 0), Sheet(plain, 0)));
   EXPECT_TRUE(same(Sheet(fromSecond, 1), Sheet(over, 1)));
+
+  // Two collated copies with the watermark from the second copy: the first
+  // set is plain, the second watermarked; uncollated copies all get it.
+  const std::string copies = " --set dmCopies=2 --set dmCollate=1 --set processorCollates=1";
+  const std::string laterCopies = Print("later", script, white + " --set overlayRop=0xCC0020 --set ticketFlags2=2" + copies);
+  EXPECT_TRUE(same(Sheet(laterCopies, 0), Sheet(plain, 0)));
+  EXPECT_TRUE(same(Sheet(laterCopies, 1), Sheet(plain, 1)));
+  EXPECT_TRUE(same(Sheet(laterCopies, 2), Sheet(over, 0)));
+  EXPECT_TRUE(same(Sheet(laterCopies, 3), Sheet(over, 1)));
+  const std::string laterFirstPage =
+      Print("later_first", script, white + " --set overlayRop=0xCC0020 --set ticketFlags2=3" + copies);
+  EXPECT_TRUE(same(Sheet(laterFirstPage, 0), Sheet(plain, 0)));
+  EXPECT_TRUE(same(Sheet(laterFirstPage, 2), Sheet(over, 0)));
+  EXPECT_TRUE(same(Sheet(laterFirstPage, 3), Sheet(plain, 1)));
+  const std::string uncollated = Print("uncollated", script,
+                                       white + " --set overlayRop=0xCC0020 --set ticketFlags2=2 --set dmCopies=2 --set dmCollate=0");
+  EXPECT_TRUE(same(Sheet(uncollated, 0), Sheet(over, 0)));
 }
 
 }  // namespace

@@ -87,6 +87,44 @@ std::vector<Rgb> PagesOn(const Page& sheet) {
   return colours;
 }
 
+// A watermark from the second copy on: the first collated set prints from
+// plain sheets kept after the watermarked ones, with manual duplex too (the
+// blank back stays as it is).
+TEST(ProcessJob, FirstCollatedSetGoesWithoutTheWatermark) {
+  const struct {
+    std::size_t pages;
+    bool manualDuplex;
+    Order order;
+    std::size_t sheets;
+  } cases[] = {
+      {2, false, {2, 3, 0, 1}, 4},
+      {3, true, {4, 6, 0, 2, 5, 3, 1, 3}, 7},
+  };
+  for (const auto& c : cases) {
+    JobTicket ticket;
+    ticket.copies = 2;
+    ticket.collate = true;
+    ticket.manualDuplex = c.manualDuplex;
+    ticket.watermark.printed = true;
+    ticket.watermark.text = "DRAFT";
+    ticket.watermark.fromSecondCopy = true;
+    const ProcessedJob job = Process(c.pages, ticket);
+    EXPECT_EQ(job.order, c.order) << c.pages;
+    ASSERT_EQ(job.sheets.pages.size(), c.sheets);
+    const std::size_t plainStart = c.sheets - c.pages;
+    for (std::size_t i = 0; i < c.pages; ++i) {
+      EXPECT_EQ(job.sheets.pages[plainStart + i].items.size(), 1u) << "plain copy of page " << i;
+      EXPECT_GT(job.sheets.pages[i].items.size(), 1u) << "watermarked page " << i;
+    }
+  }
+  JobTicket uncollated;
+  uncollated.copies = 2;
+  uncollated.watermark.printed = true;
+  uncollated.watermark.text = "DRAFT";
+  uncollated.watermark.fromSecondCopy = true;
+  EXPECT_EQ(Process(2, uncollated).sheets.pages.size(), 2u) << "uncollated copies all carry it";
+}
+
 TEST(ProcessJob, GroupsPagesPerSheetWithBorders) {
   JobTicket ticket;
   ticket.pagesPerSheet = 4;

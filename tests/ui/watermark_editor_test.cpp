@@ -227,6 +227,43 @@ TEST_F(WatermarkEditor, PictureMustLoadBeforeItIsSaved) {
   EXPECT_EQ(editing_.picture->Width(), 16);
 }
 
+// The font list is the system's families; a face the system lacks gives way
+// to the one it draws instead. Browse chooses the picture through the
+// open-file dialog.
+TEST_F(WatermarkEditor, FacesAreTheSystemsAndBrowseChoosesThePicture) {
+  const std::string picture = SourcePath("tests/fixtures/ui/watermark.bmp").string();
+  const std::u16string path(picture.begin(), picture.end());
+  editing_.watermark.face = u"No Such Face";
+  g_steps = {
+      [] {
+        const HWND dialog = GetActiveWindow();
+        for (const char16_t* face : {u"Arial", u"DejaVu Sans", u"Liberation Serif"}) {
+          EXPECT_NE(SendDlgItemMessageW(dialog, 515, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face)),
+                    CB_ERR);
+        }
+        EXPECT_EQ(Text(dialog, 515), u"DejaVu Sans");
+        SetDlgItemTextW(dialog, 507, u"Logo");
+        CheckRadioButton(dialog, 509, 510, 510);
+        Press(dialog, 528);
+      },
+      [&] {
+        SetDlgItemTextW(GetActiveWindow(), 0x480, path.c_str());
+        Press(GetActiveWindow(), IDOK);
+      },
+      [&] {
+        const HWND dialog = GetActiveWindow();
+        EXPECT_EQ(Text(dialog, 527), path);
+        Press(dialog, IDOK);
+      },
+  };
+  EXPECT_EQ(EditWatermark(nullptr, editing_), 0);
+  const std::optional<Watermark> saved = store_->Read(u"Logo");
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->face, u"DejaVu Sans");
+  EXPECT_EQ(saved->file, path);
+  EXPECT_TRUE(store_->OwnsCopy(saved->privateCopy));
+}
+
 TEST(WatermarkPreview, PageTakesThePapersShape) {
   const RECT area{10, 20, 110, 116};
   const RECT portrait = PreviewPageRect(area, PreviewPaper{8.5, 11, false});

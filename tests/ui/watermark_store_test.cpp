@@ -224,7 +224,10 @@ TEST_F(WatermarkStoreTest, SharedWatermarksReachOtherUsersWholeOrNotAtAll) {
   longPath.text = u"x";
   longPath.face = std::u16string(1100, u'f');
   ASSERT_EQ(Store().Write(u"Long", longPath, false), 1);
-  EXPECT_EQ(Store().Write(u"Long", longPath, true), WATERMARK_NONE) << "too long to share";
+  WatermarkWriteFailure failure{};
+  EXPECT_EQ(Store().Write(u"Long", longPath, true, &failure), 1) << "kept for the user";
+  EXPECT_EQ(failure, WatermarkWriteFailure::TOO_LONG);
+  EXPECT_EQ(Key(shared_, u"Long", u"Strings"), u"<none>") << "too long to share";
   WriteFile(shared_, "[:cvwatermark:]\n0=Huge\n[Huge]\nStrings=" + std::string(1100, 'h') + "\n");
   EXPECT_FALSE(other.MergeShared());
   EXPECT_EQ(other.Names(), (std::vector<std::u16string>{u"Mine", u"Secret"}));

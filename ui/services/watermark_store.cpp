@@ -177,11 +177,15 @@ std::optional<Watermark> WatermarkStore::Read(const std::u16string& name) const 
   return w;
 }
 
-LONG WatermarkStore::Write(const std::u16string& name, Watermark& w, bool shared) const {
-  if (!IsWatermarkTitle(name)) return WATERMARK_NONE;
+LONG WatermarkStore::Write(const std::u16string& name, Watermark& w, bool shared, WatermarkWriteFailure* failure) const {
+  const auto fail = [failure](WatermarkWriteFailure why) {
+    if (failure != nullptr) *failure = why;
+    return WATERMARK_NONE;
+  };
+  if (!IsWatermarkTitle(name)) return fail(WatermarkWriteFailure::TITLE);
   if (w.IsPicture()) {
     const std::u16string copy = MakeCopy(w.file, w.privateCopy);
-    if (copy.empty()) return WATERMARK_NONE;
+    if (copy.empty()) return fail(WatermarkWriteFailure::PICTURE);
     w.privateCopy = copy;
     w.text.clear();
   } else {
@@ -204,7 +208,7 @@ LONG WatermarkStore::Write(const std::u16string& name, Watermark& w, bool shared
   };
   WritePrivateProfileStringW(name.c_str(), nullptr, nullptr, user_.c_str());
   for (const auto& [key, value] : keys) {
-    if (!WritePrivateProfileStringW(name.c_str(), key, value.c_str(), user_.c_str())) return WATERMARK_NONE;
+    if (!WritePrivateProfileStringW(name.c_str(), key, value.c_str(), user_.c_str())) return fail(WatermarkWriteFailure::USER_FILE);
   }
   std::vector<std::u16string> names = Names();
   LONG index = IndexOf(names, name);
@@ -215,7 +219,10 @@ LONG WatermarkStore::Write(const std::u16string& name, Watermark& w, bool shared
   }
   if (shared && !shared_.empty()) {
     const bool known = HasSection(shared_, name);
-    if (!CopyWatermarkSection(user_, shared_, name)) return WATERMARK_NONE;
+    if (!CopyWatermarkSection(user_, shared_, name)) {
+      fail(WatermarkWriteFailure::TOO_LONG);
+      return index;
+    }
     const std::vector<std::u16string> sharedNames = WatermarkNames(shared_);
     if (!known && IndexOf(sharedNames, name) == WATERMARK_NONE) {
       WritePrivateProfileStringW(WATERMARK_LIST_SECTION, Decimal(static_cast<DWORD>(sharedNames.size())).c_str(),

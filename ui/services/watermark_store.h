@@ -46,6 +46,14 @@ struct Watermark {
   bool IsPicture() const { return !file.empty(); }
 };
 
+// Why a watermark could not be stored.
+enum class WatermarkWriteFailure {
+  TITLE,       // not a title the files can hold
+  PICTURE,     // its picture could not be copied into the store
+  USER_FILE,   // the user's file could not be written
+  TOO_LONG,    // kept for the user, but too long for the shared file
+};
+
 struct CustomPage {
   LONG page;   // 1 to 99, or WATERMARK_OTHER_PAGES
   LONG index;  // in the list, or WATERMARK_NONE
@@ -80,8 +88,11 @@ class WatermarkStore {
   // gets a private copy in the store's folder, named in
   // `watermark.privateCopy`. Its index in the user's list, or
   // WATERMARK_NONE when it could not be stored (bad title, the picture
-  // could not be copied, or the section would be too long to share).
-  LONG Write(const std::u16string& name, Watermark& watermark, bool shared) const;
+  // could not be copied, the user's file not written); `*failure` (when
+  // given) says why. A section too long to share is kept for the user alone:
+  // its index, with `*failure` TOO_LONG.
+  LONG Write(const std::u16string& name, Watermark& watermark, bool shared,
+             WatermarkWriteFailure* failure = nullptr) const;
   // Removes `name`, its private copy and (with `shared`) its shared entry;
   // the lists are renumbered without gaps. False when it is not listed.
   bool Remove(const std::u16string& name, bool shared) const;

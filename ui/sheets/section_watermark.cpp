@@ -179,6 +179,7 @@ void Edit(HWND page, SheetState* state, bool fresh) {
   const LONG row = SelectedRow(page, LIST, LB_GETCURSEL);
   WatermarkEditing editing;
   editing.module = StringModule();
+  editing.state = state;
   editing.store = &store;
   editing.printer = PrinterSection(state);
   editing.shared = state->userDefault != FALSE;
@@ -246,6 +247,34 @@ void AddCustomPage(HWND page, SheetState* state) {
   FillCustomPages(page, state, store);
 }
 
+// The chosen row of the custom list into the Page and Title combos.
+void ShowCustomRow(HWND page) {
+  const LONG row = SelectedRow(page, CUSTOM_LIST, LB_GETCURSEL);
+  if (row < 0) return;
+  const auto number = static_cast<LONG>(SendDlgItemMessageW(page, CUSTOM_LIST, LB_GETITEMDATA, static_cast<WPARAM>(row), 0));
+  const std::u16string shown = number == WATERMARK_OTHER_PAGES ? LoadText(IDS_OTHER_PAGES) : Decimal(static_cast<DWORD>(number));
+  SetDlgItemTextW(page, CUSTOM_PAGE, shown.c_str());
+  WCHAR text[512] = {};
+  SendDlgItemMessageW(page, CUSTOM_LIST, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+  const std::u16string line(text);
+  const std::size_t tab = line.find(u'\t');
+  const std::u16string title = tab == std::u16string::npos ? std::u16string() : line.substr(tab + 1);
+  const LRESULT at = SendDlgItemMessageW(page, CUSTOM_TITLE, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                         reinterpret_cast<LPARAM>(title.c_str()));
+  SendDlgItemMessageW(page, CUSTOM_TITLE, CB_SETCURSEL, static_cast<WPARAM>(at), 0);
+}
+
+// Typing in the Page combo: "Other pages" or a page number, anything else
+// cleared as it is typed.
+void KeepPageDigits(HWND page) {
+  WCHAR text[16] = {};
+  GetDlgItemTextW(page, CUSTOM_PAGE, text, 16);
+  const std::u16string typed(text);
+  if (typed.empty() || typed == LoadText(IDS_OTHER_PAGES)) return;
+  if (std::all_of(typed.begin(), typed.end(), [](WCHAR c) { return c >= u'0' && c <= u'9'; })) return;
+  SetDlgItemTextW(page, CUSTOM_PAGE, u"");
+}
+
 bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
   if (id < 282 || id > 311) return false;
   ProcessorTicket& t = Ticket(state);
@@ -295,6 +324,12 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
     case CUSTOM_ADD:
       if (code == BN_CLICKED) AddCustomPage(page, state);
       return true;
+    case CUSTOM_LIST:
+      if (code == LBN_SELCHANGE) ShowCustomRow(page);
+      return true;
+    case CUSTOM_PAGE:
+      if (code == CBN_EDITCHANGE) KeepPageDigits(page);
+      return true;
     case CUSTOM_REMOVE:
       if (code == BN_CLICKED) {
         const LONG row = SelectedRow(page, CUSTOM_LIST, LB_GETCURSEL);
@@ -333,9 +368,15 @@ bool DrawItem(HWND, SheetState* state, const DRAWITEMSTRUCT* item) {
   return true;
 }
 
+// The copies or collation changed on the Basic page: the second-copy choice
+// follows them.
+void Link(HWND page, SheetState* state, PageLink link, bool showing) {
+  if (link == LINK_COPIES_CHANGED && showing) Refresh(page, state);
+}
+
 }  // namespace
 
 extern const SectionHooks WATERMARK_SECTION = {
     CONTROLS, std::size(CONTROLS), HELP, Init, Refresh, Reset, Command, DrawItem, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, Link, nullptr,
 };

@@ -6,8 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "pxwin/commdlg.h"
 #include "pxwin/controls.h"
 #include "pxwin/dialogs.h"
+#include "pxwin/gdi.h"
+#include "pxwin/htmlhelp.h"
 #include "pxwin/kernel.h"
 #include "pxwin/module.h"
 #include "services/decimal_text.h"
@@ -29,11 +32,13 @@ constexpr UINT IDS_ENTER_TITLE = 3012;
 constexpr UINT IDS_SAVE_CAPTION = 3014;
 constexpr UINT IDS_PICTURE_CAPTION = 3016;
 constexpr UINT IDS_PICTURE_FAILED = 3017;
+constexpr UINT IDS_NOT_SHARED = 3018;
+constexpr UINT IDS_NOT_SAVED_AT_ALL = 3019;
+constexpr DWORD HELP_ID = 9232;
+constexpr std::size_t FILE_ROOM = 1024;  // characters of a chosen path
 constexpr LONG BOLD = 700;
 constexpr LONG REGULAR = 400;
 constexpr LONG OFFSET_SPIN_ZERO = 100;  // the x and y spins' position of 0
-// The faces the printing side draws with metric-compatible letters.
-constexpr const char16_t* FACES[] = {u"Arial", u"Courier New", u"Times New Roman"};
 
 struct Editor {
   WatermarkEditing* editing;
@@ -205,6 +210,47 @@ void OnSpin(HWND dialog, Editor& e, HWND spin, LONG position) {
   Fill(dialog, e);
 }
 
+INT AddFace(const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM faces) {
+  SendMessageW(reinterpret_cast<HWND>(faces), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(font->lfFaceName));
+  return 1;
+}
+
+// The face the system draws `face` with.
+std::u16string SelectedFace(HWND dialog, const std::u16string& face) {
+  LOGFONTW logical{};
+  logical.lfCharSet = DEFAULT_CHARSET;
+  std::copy_n(face.begin(), std::min<std::size_t>(face.size(), LF_FACESIZE - 1), logical.lfFaceName);
+  HDC dc = GetDC(dialog);
+  HFONT font = CreateFontIndirectW(&logical);
+  HGDIOBJ old = SelectObject(dc, font);
+  WCHAR chosen[LF_FACESIZE] = {};
+  const INT length = GetTextFaceW(dc, LF_FACESIZE, chosen);
+  SelectObject(dc, old);
+  DeleteObject(font);
+  ReleaseDC(dialog, dc);
+  return length > 0 ? std::u16string(chosen) : std::u16string();
+}
+
+// A face the font list lacks gives way to the one the system draws instead.
+void SubstituteFace(HWND dialog, Watermark& w) {
+  HWND faces = GetDlgItem(dialog, IDC_WS_FONT);
+  const auto listed = [&](const std::u16string& face) {
+    return SendMessageW(faces, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(face.c_str())) != CB_ERR;
+  };
+  if (listed(w.face)) return;
+  const std::u16string chosen = SelectedFace(dialog, w.face);
+  if (!chosen.empty() && listed(chosen)) w.face = chosen;
+}
+
+// Every font family of the system.
+void FillFaces(HWND dialog) {
+  LOGFONTW all{};
+  all.lfCharSet = DEFAULT_CHARSET;
+  HDC dc = GetDC(dialog);
+  EnumFontFamiliesExW(dc, &all, AddFace, reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_WS_FONT)), 0);
+  ReleaseDC(dialog, dc);
+}
+
 void ChooseTitle(HWND dialog, Editor& e) {
   const LRESULT row = SendDlgItemMessageW(dialog, IDC_WS_TITLE, CB_GETCURSEL, 0, 0);
   const std::vector<std::u16string> names = e.editing->store->Names();
@@ -214,6 +260,7 @@ void ChooseTitle(HWND dialog, Editor& e) {
   e.editing->store->SetCurrent(e.editing->printer, static_cast<LONG>(row));
   e.editing->title = names[static_cast<std::size_t>(row)];
   e.editing->watermark = *read;
+  SubstituteFace(dialog, e.editing->watermark);
   e.editing->picture.reset();
   if (read->IsPicture()) e.editing->picture = LoadWatermarkPicture(read->privateCopy.empty() ? read->file : read->privateCopy);
   ShowStyle(dialog, *read);
@@ -242,10 +289,18 @@ void Save(HWND dialog, Editor& e) {
     w.file.clear();
     editing.picture.reset();
   }
-  const LONG index = editing.store->Write(title, w, editing.shared);
+  WatermarkWriteFailure failure{};
+  const LONG index = editing.store->Write(title, w, editing.shared, &failure);
   if (index == WATERMARK_NONE) {
-    PictureFailed(dialog, editing.module);
+    if (failure == WatermarkWriteFailure::PICTURE) {
+      PictureFailed(dialog, editing.module);
+    } else {
+      MessageBoxW(dialog, LoadText(editing.module, IDS_NOT_SAVED_AT_ALL).c_str(), nullptr, MB_OK | MB_ICONERROR);
+    }
     return;
+  }
+  if (failure == WatermarkWriteFailure::TOO_LONG) {
+    MessageBoxW(dialog, LoadText(editing.module, IDS_NOT_SHARED).c_str(), nullptr, MB_OK | MB_ICONWARNING);
   }
   editing.store->SetCurrent(editing.printer, index);
   editing.title = title;
@@ -363,6 +418,37 @@ LRESULT AreaProc(HWND area, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProcW(e->areaProc, area, message, wParam, lParam);
 }
 
+using OpenFileFunction = BOOL (*)(OPENFILENAMEW*);
+
+// The system's open-file dialog for a picture; a chosen picture that loads
+// becomes the watermark's.
+void Browse(HWND dialog, Editor& e) {
+  HMODULE library = LoadLibraryW(u"comdlg32.dll");
+  const auto open = library != nullptr ? reinterpret_cast<OpenFileFunction>(GetProcAddress(library, "GetOpenFileNameW")) : nullptr;
+  std::vector<WCHAR> file(FILE_ROOM, u'\0');
+  OPENFILENAMEW choice{};
+  choice.lStructSize = sizeof choice;
+  choice.hwndOwner = dialog;
+  choice.lpstrFilter = u"Bitmap (*.bmp)\0*.bmp\0\0";
+  choice.nFilterIndex = 1;
+  choice.lpstrFile = file.data();
+  choice.nMaxFile = static_cast<DWORD>(file.size());
+  choice.lpstrDefExt = u"BMP";
+  choice.Flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+  const bool chosen = open != nullptr && open(&choice);
+  if (library != nullptr) FreeLibrary(library);
+  if (!chosen) return;
+  std::optional<WatermarkPicture> picture = LoadWatermarkPicture(file.data());
+  if (!picture) {
+    PictureFailed(dialog, e.editing->module);
+    return;
+  }
+  e.editing->picture = std::move(picture);
+  e.editing->watermark.file = file.data();
+  SetDlgItemTextW(dialog, IDC_WS_FILE, file.data());
+  Redraw(dialog);
+}
+
 void Initialise(HWND dialog, Editor& e) {
   WatermarkEditing& editing = *e.editing;
   HWND titles = GetDlgItem(dialog, IDC_WS_TITLE);
@@ -371,11 +457,9 @@ void Initialise(HWND dialog, Editor& e) {
   const auto current = std::find(names.begin(), names.end(), editing.title);
   e.savedIndex = current == names.end() ? WATERMARK_NONE : static_cast<LONG>(current - names.begin());
   if (e.savedIndex != WATERMARK_NONE) SendMessageW(titles, CB_SETCURSEL, static_cast<WPARAM>(e.savedIndex), 0);
-  HWND faces = GetDlgItem(dialog, IDC_WS_FONT);
-  for (const char16_t* face : FACES) SendMessageW(faces, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(face));
-  const bool known = std::any_of(std::begin(FACES), std::end(FACES),
-                                 [&](const char16_t* face) { return editing.watermark.face == face; });
-  if (!known) SendMessageW(faces, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(editing.watermark.face.c_str()));
+  FillFaces(dialog);
+  SubstituteFace(dialog, editing.watermark);
+  e.saved.face = editing.watermark.face;  // not a change of the user's
   for (UINT id = IDS_REGULAR; id < IDS_REGULAR + 4; ++id) {
     SendDlgItemMessageW(dialog, IDC_WS_FONT_STYLE, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(LoadText(editing.module, id).c_str()));
   }
@@ -420,6 +504,13 @@ INT_PTR EditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
         Save(dialog, *e);
       } else if (id == ::IDCANCEL) {
         Cancel(dialog, *e);
+      } else if (id == IDC_WS_BROWSE && code == BN_CLICKED) {
+        Browse(dialog, *e);
+      } else if (id == ::IDHELP && code == BN_CLICKED) {
+        SheetState* state = e->editing->state;
+        if (state != nullptr && state->helpPath != nullptr) {
+          state->helpWindow = HtmlHelpW(dialog, state->helpPath, HH_HELP_CONTEXT, HELP_ID);
+        }
       } else if (id == IDC_WS_TEXT && code == EN_KILLFOCUS) {
         TakeText(dialog, *e);
         Redraw(dialog);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "services/sheet_state.h"
 #include "services/watermark_picture.h"
 #include "services/watermark_store.h"
 #include "settings/private_settings.h"
@@ -13,6 +14,7 @@
 
 struct WatermarkEditing {
   HINSTANCE module = nullptr;  // the dialog template and strings
+  SheetState* state = nullptr;  // the sheet's help; none shows no help
   const WatermarkStore* store = nullptr;
   std::u16string printer;  // the printer's section of the user's file
   bool shared = false;     // printing defaults: saved for every user too

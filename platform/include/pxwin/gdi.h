@@ -224,6 +224,25 @@ struct TEXTMETRICW {
 };
 PXWINAPI BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* metrics);
 PXWINAPI BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, INT count, SIZE* size);
+// The face of the font a DC draws with: the family the logical font names
+// when the system has it, else the family the system substitutes.
+PXWINAPI INT GetTextFaceW(HDC dc, INT count, LPWSTR face);
+
+// ---- font families --------------------------------------------------------------
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+struct ENUMLOGFONTEXW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[64];
+  WCHAR elfStyle[32];
+  WCHAR elfScript[32];
+};
+// Called once a family with an ENUMLOGFONTEXW (as its LOGFONTW) and the
+// family's metrics at its design size; a zero answer stops the enumeration.
+using FONTENUMPROCW = INT (*)(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD fontType, LPARAM data);
+// The families of the installed fonts, in name order: every family when
+// the filter's face is empty, else that family alone (names compare without
+// case). The last answer of `proc`, or 1 when no family was enumerated.
+PXWINAPI INT EnumFontFamiliesExW(HDC dc, const LOGFONTW* filter, FONTENUMPROCW proc, LPARAM data, DWORD flags);
 // Text at (x, y): the top of the character cell.
 PXWINAPI BOOL TextOutW(HDC dc, INT x, INT y, LPCWSTR text, INT count);
 constexpr UINT ETO_OPAQUE = 0x0002;
