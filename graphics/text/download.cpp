@@ -339,8 +339,7 @@ bool Downloadable(FONTOBJ* font) {
   const auto* file = static_cast<const BYTE*>(FONTOBJ_pvTrueTypeFontFile(font, &size));
   XFORMOBJ* xform = FONTOBJ_pxoGetXform(font);
   XFORML m{};
-  if (!(font->flFontType & FO_TYPE_TRUETYPE) || file == nullptr || size < 4 || file[0] == 't' ||
-      (font->flFontType & SIMULATIONS) || xform == nullptr) {
+  if (!(font->flFontType & FO_TYPE_TRUETYPE) || file == nullptr || size < 4 || file[0] == 't' || xform == nullptr) {
     return false;
   }
   XFORMOBJ_iGetXform(xform, &m);
@@ -374,7 +373,10 @@ DownloadForm DownloadFormOf(const DeviceRecord* device, FONTOBJ* font) {
   const DWORD flags = device->settings.priv.privFlags;
   if (flags & PRIV_FLAG_TT_OUTLINES) {
     if (!Downloadable(font) || !FileOf(font)) return DownloadForm::NONE;  // a bad file prints as graphics
-    return WideCharacterSet(font) ? DownloadForm::BITMAP : DownloadForm::OUTLINE;
+    // The file's outlines lack the engine's bold and italic simulations, and
+    // a printer has none of its own for a soft font: such a font goes as the
+    // bitmaps the engine draws with them.
+    return WideCharacterSet(font) || (font->flFontType & SIMULATIONS) ? DownloadForm::BITMAP : DownloadForm::OUTLINE;
   }
   if ((flags & PRIV_FLAG_TT_BITMAPS) && device->settings.dm.dmPrintQuality >= 300 &&
       FONTOBJ_pvTrueTypeFontFile(font, nullptr) != nullptr) {

@@ -92,13 +92,17 @@ class TextOutTest : public testing::Test {
     }
     return fonts_.emplace_back(PxCreateDeviceFontObj(face, ifi, &xform));
   }
-  // The TrueType face under a document's name.
-  FONTOBJ* TrueType(const char16_t* family, const char16_t* style, FD_XFORM xform = {100, 0, 0, -100}) {
-    if (sans_.empty()) {
-      std::ifstream in("/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf", std::ios::binary);
-      sans_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // The TrueType face (the regular one, or the bold) under a document's name.
+  FONTOBJ* TrueType(const char16_t* family, const char16_t* style, FD_XFORM xform = {100, 0, 0, -100},
+                    bool boldFile = false) {
+    std::vector<BYTE>& file = boldFile ? sansBold_ : sans_;
+    if (file.empty()) {
+      std::ifstream in(std::string("/usr/share/fonts/truetype/liberation/LiberationSans-") +
+                           (boldFile ? "Bold" : "Regular") + ".ttf",
+                       std::ios::binary);
+      file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    FONTOBJ* font = PxCreateFontObj(sans_.data(), static_cast<ULONG>(sans_.size()), 0, &xform);
+    FONTOBJ* font = PxCreateFontObj(file.data(), static_cast<ULONG>(file.size()), 0, &xform);
     PxSetFontNames(font, family, style);
     return fonts_.emplace_back(font);
   }
@@ -134,6 +138,7 @@ class TextOutTest : public testing::Test {
   Band band_;
   std::vector<FONTOBJ*> fonts_;
   std::vector<BYTE> sans_;
+  std::vector<BYTE> sansBold_;
 };
 
 // Device fonts by their model number: 53 Arial, 13 Brougham.
@@ -163,9 +168,12 @@ TEST_F(TextOutTest, RoutesAndTheirBytes) {
       {"graphics", [&] { return Draw(TrueType(u"Liberation Sans", u""), u"Hi"); }, "", "", true},
       {"not 1252", [&] { return Draw(TrueType(u"Arial", u""), u"H\u20ac"); }, "", "", true},
       {"rotated", [&] { return Draw(TrueType(u"Arial", u"", {0, -100, -100, 0}), u"Hi"); }, "", "", true},
-      {"bold asked of the regular face",
-       [&] { return Draw(TrueType(u"Arial", u"Bold"), u"Hi", nullptr, 0, nullptr, nullptr, 0); },
+      {"bold face",
+       [&] { return Draw(TrueType(u"Arial", u"Bold", {100, 0, 0, -100}, true), u"Hi", nullptr, 0, nullptr, nullptr, 0); },
        ESC + "(19U" + ESC + "(s1p12.00v0s3b16602T" + ESC + "*p20x100YH" + ESC + "*p70Xi", "", false},
+      // The engine simulates the bold the regular file lacks: no resident font stands in.
+      {"bold asked of the regular face",
+       [&] { return Draw(TrueType(u"Arial", u"Bold"), u"Hi", nullptr, 0, nullptr, nullptr, 0); }, "", "", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -154,7 +154,12 @@ PXWINAPI FONTOBJ* PxCreateFontObj(const BYTE* pjFile, ULONG cjFile, ULONG iFace,
 PXWINAPI FONTOBJ* PxCreateDeviceFontObj(ULONG iFace, const IFIMETRICS* pifi, const FD_XFORM* pxform);
 // Host side: the family and style names a document gives the font (none: the
 // names in the font file), as FONTOBJ_pifi reports them. The face name is the
-// family followed by the style, or the family alone for a regular style.
+// family followed by the style, or the family alone for a regular style. A
+// style naming bold ("Bold", "Black", "Heavy") for a face lighter than
+// semibold sets FO_SIM_BOLD, one naming italic ("Italic", "Oblique") for an
+// upright face FO_SIM_ITALIC: the glyphs are then drawn emboldened by a 24th
+// of the em (their advances as much wider) and leant by a fifth of their
+// height, in EngTextOut and in FONTOBJ_cGetGlyphs alike.
 PXWINAPI BOOL PxSetFontNames(FONTOBJ* pfo, LPCWSTR pwszFamily, LPCWSTR pwszStyle);
 // The font's metrics in its design units with its names: a TrueType font's as
 // the engine measures them, a device font's as its driver gave them. The

@@ -91,12 +91,14 @@ size_t GlyphKeyHash::operator()(const GlyphKey& key) const {
   return static_cast<size_t>(h ^ (h >> 32));
 }
 
-std::uint32_t GlyphCache::FaceOf(const std::shared_ptr<const std::vector<BYTE>>& file, ULONG face) {
+std::uint32_t GlyphCache::FaceOf(const std::shared_ptr<const std::vector<BYTE>>& file, ULONG face, FLONG simulations) {
   for (size_t i = 0; i < faces_.size(); ++i) {
     const Face& known = faces_[i];
-    if (known.index == face && (known.file == file || *known.file == *file)) return static_cast<std::uint32_t>(i);
+    if (known.index == face && known.simulations == simulations && (known.file == file || *known.file == *file)) {
+      return static_cast<std::uint32_t>(i);
+    }
   }
-  faces_.push_back({file, face});
+  faces_.push_back({file, face, simulations});
   return static_cast<std::uint32_t>(faces_.size() - 1);
 }
 

@@ -75,9 +75,10 @@ class GlyphCache {
  public:
   explicit GlyphCache(size_t limit) : limit_(limit) {}
 
-  // The number of the font face in these bytes, the same for equal bytes and
-  // face index; the cache keeps the bytes it compares with.
-  std::uint32_t FaceOf(const std::shared_ptr<const std::vector<BYTE>>& file, ULONG face);
+  // The number of the font face in these bytes drawn with the simulations
+  // (FO_SIM_BOLD, FO_SIM_ITALIC), the same for equal bytes, face index and
+  // simulations; the cache keeps the bytes it compares with.
+  std::uint32_t FaceOf(const std::shared_ptr<const std::vector<BYTE>>& file, ULONG face, FLONG simulations);
 
   // The glyph's mask, when kept; valid until the next Keep.
   const GlyphMask* Find(const GlyphKey& key);
@@ -100,6 +101,7 @@ class GlyphCache {
   struct Face {
     std::shared_ptr<const std::vector<BYTE>> file;
     ULONG index;
+    FLONG simulations;
   };
   size_t limit_;
   size_t bytes_ = 0;

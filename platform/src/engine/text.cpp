@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cctype>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -31,6 +33,16 @@
 
 namespace {
 
+constexpr FLONG SIMULATIONS = FO_SIM_BOLD | FO_SIM_ITALIC;
+// A simulated bold glyph's outline grows by a 24th of the em across and
+// down, half of that on each side of every stroke, and its advance by the
+// same: the weight FreeType's own emboldening gives, which brings a regular
+// face's stems close to those of its bold face.
+constexpr double BOLD_SHARE_OF_EM = 1.0 / 24;
+// A simulated italic glyph leans right by a fifth of its height (about 11.3
+// degrees), the slant of common oblique faces.
+constexpr double ITALIC_SHEAR = 0.2;
+
 // A glyph's outline in font units times 64, as FreeType gives it with one
 // pixel per font unit.
 struct GlyphShape {
@@ -47,6 +59,7 @@ struct FontObject : FONTOBJ {
   FD_XFORM em{};
   XformObject design{};
   double unitsPerEm = 1000;
+  // Its glyphs as the simulations in flFontType draw them.
   std::map<HGLYPH, std::unique_ptr<GlyphShape>> glyphs;
   // The font's box transformed, relative to a glyph's origin, in pixels.
   FigurePoint reachLow{};
@@ -81,6 +94,21 @@ struct StringObject : STROBJ {
 FontObject* FontOf(FONTOBJ* pfo) { return static_cast<FontObject*>(pfo); }
 StringObject* StringOf(STROBJ* pstro) { return static_cast<StringObject*>(pstro); }
 
+// How far a simulated bold glyph grows, in font units; 0 without the simulation.
+double BoldGrowth(const FontObject& font) {
+  return (font.flFontType & FO_SIM_BOLD) ? font.unitsPerEm * BOLD_SHARE_OF_EM : 0;
+}
+
+// Applies the font's simulations to an outline in font units times 64, y up:
+// emboldened first, then leant.
+void Simulate(const FontObject& font, FT_Outline& outline) {
+  if (font.flFontType & FO_SIM_BOLD) FT_Outline_Embolden(&outline, std::lround(BoldGrowth(font) * 64));
+  if (font.flFontType & FO_SIM_ITALIC) {
+    FT_Matrix shear = {0x10000, std::lround(ITALIC_SHEAR * 0x10000), 0, 0x10000};
+    FT_Outline_Transform(&outline, &shear);
+  }
+}
+
 // The glyph's shape, loaded once; none when the font has no such glyph.
 const GlyphShape* ShapeOf(FontObject& font, HGLYPH glyph) {
   auto found = font.glyphs.find(glyph);
@@ -90,7 +118,8 @@ const GlyphShape* ShapeOf(FontObject& font, HGLYPH glyph) {
       font.face->glyph->format != FT_GLYPH_FORMAT_OUTLINE) {
     shape.reset();
   } else {
-    const FT_Outline& outline = font.face->glyph->outline;
+    FT_Outline& outline = font.face->glyph->outline;
+    Simulate(font, outline);
     shape->points.assign(outline.points, outline.points + outline.n_points);
     shape->tags.assign(outline.tags, outline.tags + outline.n_points);
     shape->ends.assign(outline.contours, outline.contours + outline.n_contours);
@@ -107,14 +136,16 @@ FigurePoint Place(const FD_XFORM& m, double x, double y) {
 }
 
 // Where the corners of the font's box (in font units) land relative to a
-// glyph's origin.
+// glyph's origin, grown and leant as its simulations draw the glyphs.
 void FindReach(FontObject& font, double xMin, double yMin, double xMax, double yMax) {
   const double u = font.unitsPerEm;
+  const double grow = BoldGrowth(font) / 2;
+  const double shear = (font.flFontType & FO_SIM_ITALIC) ? ITALIC_SHEAR : 0;
   font.reachLow = {1e18, 1e18};
   font.reachHigh = {-1e18, -1e18};
-  for (double x : {xMin / u, xMax / u}) {
-    for (double y : {yMin / u, yMax / u}) {
-      const FigurePoint p = Place(font.em, x, y);
+  for (double x : {xMin - grow, xMax + grow}) {
+    for (double y : {yMin - grow, yMax + grow}) {
+      const FigurePoint p = Place(font.em, (x + shear * y) / u, y / u);
       font.reachLow = {std::min(font.reachLow.x, p.x), std::min(font.reachLow.y, p.y)};
       font.reachHigh = {std::max(font.reachHigh.x, p.x), std::max(font.reachHigh.y, p.y)};
     }
@@ -246,6 +277,8 @@ void Identify(FontObject& font) {
   std::uint32_t unique = Hash(face, font.family.data(), font.family.size() * sizeof(char16_t));
   unique = Hash(unique, font.style.data(), font.style.size() * sizeof(char16_t));
   unique = Hash(unique, &font.em, sizeof font.em);
+  const FLONG simulations = font.flFontType & SIMULATIONS;
+  unique = Hash(unique, &simulations, sizeof simulations);
   font.iTTUniq = face != 0 ? face : 1;
   font.iUniq = unique != 0 ? unique : 1;
 }
@@ -295,8 +328,8 @@ void MeasureFont(FontObject& font) {
   ifi.cjThis = static_cast<ULONG>(sizeof(IFIMETRICS) + names.size());
   ifi.flInfo = (FT_IS_SFNT(face) ? FM_INFO_TECH_TRUETYPE : FM_INFO_TECH_OUTLINE_NOT_TRUETYPE) | FM_INFO_ARB_XFORMS |
                (FT_IS_FIXED_WIDTH(face) ? FM_INFO_CONSTANT_WIDTH : 0);
-  const bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0;
-  const bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0;
+  const bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 || (font.flFontType & FO_SIM_BOLD);
+  const bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 || (font.flFontType & FO_SIM_ITALIC);
   ifi.fsSelection = static_cast<USHORT>((bold ? FM_SEL_BOLD : 0) | (italic ? FM_SEL_ITALIC : 0) |
                                         (!bold && !italic ? FM_SEL_REGULAR : 0));
   ifi.usWinWeight = static_cast<USHORT>(bold ? 700 : 400);
@@ -338,6 +371,26 @@ void MeasureFont(FontObject& font) {
   font.metrics.resize(sizeof ifi);
   std::memcpy(font.metrics.data(), &ifi, sizeof ifi);
   font.metrics.insert(font.metrics.end(), names.begin(), names.end());
+}
+
+bool Names(const std::u16string& style, std::initializer_list<const char*> words) {
+  std::string lower;
+  for (char16_t c : style) lower.push_back(c < 0x80 ? static_cast<char>(std::tolower(static_cast<int>(c))) : '?');
+  return std::any_of(words.begin(), words.end(), [&](const char* word) { return lower.find(word) != std::string::npos; });
+}
+
+// The simulations that give the face the style a document asks for when the
+// font file's face has not got it: bold for a face lighter than semibold,
+// italic for an upright one.
+FLONG SimulationsFor(FT_Face face, const std::u16string& style) {
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+  const bool bold = (face->style_flags & FT_STYLE_FLAG_BOLD) != 0 || (os2 != nullptr && os2->usWeightClass >= 600);
+  const bool italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) != 0 || (post != nullptr && post->italicAngle != 0);
+  FLONG simulations = 0;
+  if (!bold && Names(style, {"bold", "black", "heavy"})) simulations |= FO_SIM_BOLD;
+  if (!italic && Names(style, {"italic", "oblique"})) simulations |= FO_SIM_ITALIC;
+  return simulations;
 }
 
 // Glyphs larger than any page would be are no use and overflow on the way.
@@ -443,6 +496,14 @@ PXWINAPI BOOL PxSetFontNames(FONTOBJ* pfo, LPCWSTR pwszFamily, LPCWSTR pwszStyle
   font.family = pwszFamily != nullptr ? std::u16string(pwszFamily) : std::u16string();
   font.style = pwszStyle != nullptr ? std::u16string(pwszStyle) : std::u16string();
   font.metrics.clear();
+  const FLONG simulations = SimulationsFor(font.face, font.style);
+  if (simulations != (pfo->flFontType & SIMULATIONS)) {
+    pfo->flFontType = (pfo->flFontType & ~SIMULATIONS) | simulations;
+    font.glyphs.clear();
+    const FT_BBox& box = font.face->bbox;
+    FindReach(font, box.xMin, box.yMin, box.xMax, box.yMax);
+    if (font.cache != nullptr) font.cacheFace = font.cache->FaceOf(font.file, pfo->iFace, simulations);
+  }
   Identify(font);
   return TRUE;
 }
@@ -492,7 +553,7 @@ PXWINAPI ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYP
   // The advance along the baseline, through the font's transform.
   FT_Fixed advance = 0;
   FT_Get_Advance(font.face, static_cast<FT_UInt>(*phg), FT_LOAD_NO_SCALE, &advance);
-  const FigurePoint along = Place(font.em, static_cast<double>(advance) / font.unitsPerEm, 0);
+  const FigurePoint along = Place(font.em, (static_cast<double>(advance) + BoldGrowth(font)) / font.unitsPerEm, 0);
   font.glyphData = {};
   font.glyphData.gdf.pgb = bits;
   font.glyphData.hg = *phg;
@@ -525,7 +586,7 @@ PXWINAPI BOOL PxUseGlyphCache(FONTOBJ* pfo, HANDLE hCache) {
   FontObject& font = *FontOf(pfo);
   if (font.file == nullptr) return TRUE;  // a device font has no glyphs of its own
   font.cache = static_cast<GlyphCache*>(hCache);
-  if (font.cache != nullptr) font.cacheFace = font.cache->FaceOf(font.file, pfo->iFace);
+  if (font.cache != nullptr) font.cacheFace = font.cache->FaceOf(font.file, pfo->iFace, pfo->flFontType & SIMULATIONS);
   return TRUE;
 }
 
