@@ -169,7 +169,6 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
 
   TextRun run{};
   run.placementFlags = pstro->flAccel;
-  run.italicSimulated = (pfo->flFontType & FO_SIM_ITALIC) != 0;
   const bool deviceFont = (pfo->flFontType & FO_TYPE_DEVICE) != 0;
   if (deviceFont) {
     if (LoadResidentFont(device, pfo->iFace) == nullptr || !Upright(pfo)) {
@@ -203,7 +202,7 @@ BOOL DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* 
     download.segmentMode = SegmentModeOf(pstro, priv.graphicsMode != 0);
     // The printer advances by the soft font's widths at a size rounded to a
     // quarter point: every glyph is checked against its place.
-    run = {pstro->flAccel & ~SO_FLAG_DEFAULT_PLACEMENT, 0, false, run.italicSimulated, false, false, true};
+    run = {pstro->flAccel & ~SO_FLAG_DEFAULT_PLACEMENT, 0, false, false, false, true};
   } else {
     const IFIMETRICS& ifi = *MetricsOf(LoadResidentFont(device, run.face));
     run.textFont = (ifi.jWinPitchAndFamily & 0xF0) != FF_DECORATIVE;

@@ -11,7 +11,6 @@ struct TextRun {
   FLONG placementFlags;  // the string's acceleration flags
   ULONG face;            // the device font number printed with
   bool substituted;      // a resident font stands in for a TrueType font
-  bool italicSimulated;
   bool textFont;  // not a symbol or decorative face
   bool white;     // written into the white-text stream
   bool downloaded;  // printed with soft fonts the download sent
