@@ -61,6 +61,8 @@ constexpr UINT STRING_RANGE = 389, STRING_ERROR = 3067, STRING_UNDEFINED = 3064;
 constexpr UINT STRING_EMPTY_USER = 65313, STRING_EMPTY_JOB = 65314;
 constexpr UINT STRING_SAVE_MACRO = 3962, STRING_INSERT_MACRO = 3963, STRING_ALL_PAGES = 3964, STRING_PAGE = 3965;
 constexpr UINT STRING_TOP = 3960, STRING_END = 3961;
+constexpr UINT STRING_LOCALIZED_FORMATS = 3990, STRING_FIRST_STAMP_NAME = 14000;
+constexpr size_t STAMP_NAME_LENGTH = 4;
 constexpr WORD WARNING_PICTURE = 13151;
 constexpr DWORD WARNING_HELP = 9488;
 constexpr LONG WARNING_INSET = 10;
@@ -140,6 +142,32 @@ void ShowWarningHelp(HWND page, SheetState* state) {
   POINT cursor{};
   GetCursorPos(&cursor);
   ShowPageHelp(page, state, PAGE_ADVANCED, WARNING_HELP, cursor);
+}
+
+// The names of days and months the print processor writes the date with,
+// unless the string module has date and time formats of its own.
+void SetStampNames(HMODULE stringModule, PrivateSettings& priv) {
+  if (!LoadText(stringModule, STRING_LOCALIZED_FORMATS).empty()) {
+    priv.stampFlags |= STAMP_FLAG_LOCALIZED_FORMATS;
+    return;
+  }
+  static constexpr const char* ENGLISH[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Jan", "Feb", "Mar",
+                                            "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static_assert(std::size(ENGLISH) == std::size(ProcessorTicket{}.stampNames));
+  constexpr size_t ROOM = sizeof ProcessorTicket{}.stampNames[0];
+  for (size_t n = 0; n < std::size(ENGLISH); ++n) {
+    CHAR* name = priv.ticket.stampNames[n];
+    std::fill_n(name, ROOM, '\0');
+    const std::u16string text = LoadText(stringModule, STRING_FIRST_STAMP_NAME + static_cast<UINT>(n)).substr(0, STAMP_NAME_LENGTH);
+    // A name the code page cannot hold in the field is written in English.
+    const INT length = text.empty() ? 0
+                                    : WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<INT>(text.size()), name,
+                                                          static_cast<INT>(ROOM - 1), nullptr, nullptr);
+    if (length <= 0) {
+      std::fill_n(name, ROOM, '\0');
+      std::strncpy(name, ENGLISH[n], ROOM - 1);
+    }
+  }
 }
 
 // The model's sleep time limits; the spin holds positions up to 32767.
@@ -403,6 +431,7 @@ void Init(HWND page, SheetState* state, bool firstTime) {
   FillOptions(page, PROTECT, state, FEATURE_PAGE_PROTECT, priv.pageProtect);
   SetDlgItemTextW(page, MEMORY, Decimal(priv.installedMemoryMB).c_str());
   FillOptions(page, HRC, state, FEATURE_HRC, priv.retLevel);
+  SetStampNames(state->modelModule, priv);
   Check(page, STAMP, priv.stampFlags & STAMP_FLAG_PRINTED);
   Check(page, DENSITY_DEFAULT, priv.densityPrinterDefault == 1);
   SetScrollRange(GetDlgItem(page, DENSITY), SB_CTL, DENSITY_MIN, DENSITY_MAX, FALSE);
