@@ -100,4 +100,27 @@ TEST(DeviceFunctions, ServiceFunctionsFollowTheirBits) {
   EXPECT_EQ(WithServiceFunctions({9}, 0x04), std::vector<WORD>{9});
 }
 
+// A toggle changes the list in place: a revealed function goes after the
+// last entry with a smaller id, a hidden one leaves.
+TEST(DeviceFunctions, TogglesChangeTheListInPlace) {
+  struct Case {
+    const char* name;
+    std::vector<WORD> list;
+    BYTE before, after;
+    std::vector<WORD> result;
+  };
+  const std::vector<Case> cases = {
+      {"collate, banding, special", {0, 2, 11}, 0x00, 0x01, {0, 2, 11, 256, 257, 258}},
+      {"and hidden again", {0, 2, 11, 256, 257, 258}, 0x01, 0x00, {0, 2, 11}},
+      {"tray separate before MP default", {0, 11, 261}, 0x10, 0x18, {0, 11, 260, 261}},
+      {"density after the model's own list", {0, 11, 260}, 0x08, 0x0C, {0, 11, 255, 260}},
+      {"density not twice", {0, 9, 11}, 0x00, 0x04, {0, 9, 11}},
+      {"several at once", {3, 0}, 0x00, 0x1F, {3, 0, 255, 256, 257, 258, 259, 260, 261}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToggleServiceFunctions(c.list, c.before, c.after), c.result);
+  }
+}
+
 }  // namespace

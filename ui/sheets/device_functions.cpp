@@ -11,6 +11,21 @@ namespace {
 constexpr WORD LAST_LISTED_ID = 11;
 constexpr LONG MOST_INI_FUNCTIONS = 9;
 constexpr std::array<WORD, 10> STANDARD_LIST = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11};
+constexpr WORD DENSITY = 9, SERVICE_DENSITY = 255;
+
+// The service functions of each hidden bit, in the order they are revealed.
+struct ServiceGroup {
+  BYTE bit;
+  std::vector<WORD> ids;
+};
+const std::array<ServiceGroup, 5>& ServiceGroups() {
+  static const std::array<ServiceGroup, 5> groups = {{
+      {0x01, {256, 257, 258}}, {0x02, {259}}, {0x04, {SERVICE_DENSITY}}, {0x08, {260}}, {0x10, {261}},
+  }};
+  return groups;
+}
+
+bool Holds(const std::vector<WORD>& list, WORD id) { return std::find(list.begin(), list.end(), id) != list.end(); }
 
 // Adds `id` when it is one the list may hold and not there yet.
 void Take(std::vector<WORD>* list, LONG id) {
@@ -55,10 +70,28 @@ std::vector<WORD> ReadFunctionList(const BYTE* resource, DWORD size, LPCWSTR dia
 }
 
 std::vector<WORD> WithServiceFunctions(std::vector<WORD> list, BYTE hidden) {
-  if (hidden & 0x4 && std::find(list.begin(), list.end(), 9) == list.end()) list.push_back(255);
+  if (hidden & 0x4 && !Holds(list, DENSITY)) list.push_back(SERVICE_DENSITY);
   if (hidden & 0x8) list.push_back(260);
   if (hidden & 0x10) list.push_back(261);
   if (hidden & 0x1) list.insert(list.end(), {256, 257, 258});
   if (hidden & 0x2) list.push_back(259);
+  return list;
+}
+
+std::vector<WORD> ToggleServiceFunctions(std::vector<WORD> list, BYTE before, BYTE after) {
+  for (const ServiceGroup& group : ServiceGroups()) {
+    const bool was = before & group.bit, is = after & group.bit;
+    if (was == is) continue;
+    for (WORD id : group.ids) {
+      if (!is) {
+        list.erase(std::remove(list.begin(), list.end(), id), list.end());
+        continue;
+      }
+      // The model's own density adjustment stands for the service one.
+      if (Holds(list, id) || (id == SERVICE_DENSITY && Holds(list, DENSITY))) continue;
+      const auto smaller = std::find_if(list.rbegin(), list.rend(), [id](WORD other) { return other < id; });
+      list.insert(smaller.base(), id);
+    }
+  }
   return list;
 }

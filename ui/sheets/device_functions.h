@@ -16,3 +16,8 @@ std::vector<WORD> ReadFunctionList(const BYTE* resource, DWORD size, LPCWSTR dia
 
 // `list` with the service functions whose bits of `hidden` are set.
 std::vector<WORD> WithServiceFunctions(std::vector<WORD> list, BYTE hidden);
+
+// `list` after the hidden bits went from `before` to `after`: a function
+// revealed is inserted after the last entry with a smaller id, one hidden
+// again is removed; the rest keep their places.
+std::vector<WORD> ToggleServiceFunctions(std::vector<WORD> list, BYTE before, BYTE after);

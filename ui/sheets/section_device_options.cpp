@@ -296,11 +296,12 @@ void ShowDensity(HWND page, SheetState* state) {
   SetSectionText(page, DENSITY_VALUE, level > 0 ? u"+" + Decimal(static_cast<DWORD>(level)) : level < 0 ? u"-" + Decimal(static_cast<DWORD>(-level)) : u"0");
 }
 
-// The function list anew, keeping the function showing when it stays.
-void FillFunctionList(HWND page, SheetState* state) {
+// The function list shows `functions`, keeping the function showing when it
+// stays, else showing the first.
+void FillFunctionList(HWND page, std::vector<WORD> functions) {
   SectionData& data = DataOf(page);
   const WORD showing = data.current < data.functions.size() ? data.functions[data.current] : 0;
-  data.functions = FunctionList(state);
+  data.functions = std::move(functions);
   const auto kept = std::find(data.functions.begin(), data.functions.end(), showing);
   data.current = kept != data.functions.end() ? static_cast<size_t>(kept - data.functions.begin()) : 0;
   const HWND list = GetDlgItem(page, FUNCTION_LIST);
@@ -336,12 +337,13 @@ void RevealGesture(HWND page, SheetState* state, POINT at) {
     }
     PlaceSleepButtons(page, state);
   }
+  const BYTE before = priv.hiddenFunctions;
   const bool hasDensity = std::find(data.functions.begin(), data.functions.end(), 9) != data.functions.end();
   if (Held('B') && !hasDensity) priv.hiddenFunctions ^= 0x4;
   if (Held('C')) priv.hiddenFunctions ^= 0x8;
   if (Held('D')) priv.hiddenFunctions ^= 0x10;
   if (Held(VK_SHIFT)) priv.hiddenFunctions ^= 0x1;
-  FillFunctionList(page, state);
+  FillFunctionList(page, ToggleServiceFunctions(data.functions, before, priv.hiddenFunctions));
   Refresh(page, state);
 }
 
@@ -403,7 +405,7 @@ void Init(HWND page, SheetState* state, bool firstTime) {
     const RECT box = ControlRect(page, SECURE);
     SetWindowPos(GetDlgItem(page, WARNING), nullptr, box.left - WARNING_INSET, box.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
-  FillFunctionList(page, state);
+  FillFunctionList(page, FunctionList(state));
 
   SendDlgItemMessageW(page, USER_NAME, EM_LIMITTEXT, 124, 0);
   SendDlgItemMessageW(page, JOB_NAME, EM_LIMITTEXT, 80, 0);
