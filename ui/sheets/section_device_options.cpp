@@ -45,7 +45,9 @@ constexpr INT STAMP = 378, STAMP_SETTING = 379;
 constexpr INT DENSITY_DEFAULT = 400, DENSITY = 406, DENSITY_VALUE = 405;
 constexpr INT HRC = 382, TRUETYPE_LABEL = 388, TRUETYPE = 389, PRINTER_FONTS = 390;
 // The service functions.
-constexpr INT COLLATE = 384, BANDING = 386, SPECIAL_FIRST = 392, SPECIAL_LAST = 398;
+constexpr INT COLLATE = 384, BANDING = 386, SPECIAL_FIRST = 392, SPECIAL_LAST_SHOWN = 395, SPECIAL_LAST = 398;
+// The language whose "Special" group shows its last box.
+constexpr WORD SPECIAL_LANGUAGE = 11;
 constexpr INT VOLTAGE_FIRST = 355, VOLTAGE_LAST = 359, MP_DEFAULT = 1011, TRAY_SEPARATE = 1021;
 
 constexpr WORD HOLD_SECURE = 1;
@@ -128,6 +130,8 @@ void SetFlag(Flags& flags, Bit bit, bool on) {
   flags = static_cast<Flags>(on ? flags | bit : flags & ~static_cast<Flags>(bit));
 }
 void Check(HWND page, INT id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
+
+bool TypedNamesLanguage(const PrivateSettings& priv) { return priv.uiLanguageCode == 11 || priv.uiLanguageCode == 12; }
 
 bool SecureHeld(const PrivateSettings& priv) {
   return (priv.holdMode & HOLD_FLAG_REQUESTED) && (priv.holdMode & HOLD_TYPE_MASK) == HOLD_SECURE;
@@ -417,6 +421,8 @@ void Init(HWND page, SheetState* state, bool firstTime) {
   ShowPin(GetDlgItem(page, PASSWORD), priv.holdPin);
   if ((priv.holdMode & HOLD_TYPE_MASK) > HOLD_SECURE) priv.holdMode = HOLD_FLAG_REQUESTED;
   Check(page, SECURE, SecureHeld(priv));
+  // In these languages the names are always typed.
+  if (TypedNamesLanguage(priv)) priv.holdMode |= HOLD_FLAG_NAMES;
   Check(page, SYSTEM_NAME, !(priv.holdMode & HOLD_FLAG_NAMES));
   CheckRadioButton(page, QPS_ON, QPS_OFF, priv.quickSetupEnabled ? QPS_ON : QPS_OFF);
   CheckRadioButton(page, SLEEP_AUTO, SLEEP_MANUAL, SLEEP_AUTO + std::min<WORD>(priv.sleepMode, 3));
@@ -512,6 +518,10 @@ void Refresh(HWND page, SheetState* state) {
     case 11:
       EnableControls(page, {TRUETYPE_LABEL, PRINTER_FONTS}, m && TrueTypeOffered(state));
       break;
+    case 258:
+      HideControl(page, SPECIAL_FIRST);
+      if (priv.uiLanguageCode != SPECIAL_LANGUAGE) HideControl(page, SPECIAL_LAST_SHOWN);
+      break;
     default:
       break;
   }
@@ -522,7 +532,7 @@ void Reset(HWND page, SheetState* state) {
   const ModelHeader& model = state->model->header;
   priv.holdUserName[0] = priv.holdJobName[0] = u'\0';
   priv.holdMode = static_cast<WORD>((model.modelFlags & MODEL_FLAG_USE_REPRINT) ? HOLD_FLAG_REQUESTED : 0);
-  if (priv.uiLanguageCode == 11 || priv.uiLanguageCode == 12) priv.holdMode |= HOLD_FLAG_NAMES;
+  if (TypedNamesLanguage(priv)) priv.holdMode |= HOLD_FLAG_NAMES;
   priv.holdPin = NO_HOLD_PIN;
   priv.quickSetupEnabled = (model.modelFlags & MODEL_FLAG_QUICK_PRINT_SETUP) ? 1 : 0;
   priv.statusMonitor = (model.modelFlags & MODEL_FLAG_STATUS_MONITOR) && state->statusMonitorAvailable ? 3 : 0;
