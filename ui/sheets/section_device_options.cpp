@@ -387,8 +387,9 @@ LRESULT PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       ScrollDensity(page, state, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
       return 0;
     }
+    // A step of the user's; a position set by the section itself is already stored.
     if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == GetDlgItem(page, SLEEP_SPIN)) {
-      SpinSleepMinutes(page, state, static_cast<SHORT>(HIWORD(wParam)));
+      if (LOWORD(wParam) != SPIN_SET) SpinSleepMinutes(page, state, static_cast<SHORT>(HIWORD(wParam)));
       return 0;
     }
     const HWND warning = GetDlgItem(page, WARNING);
