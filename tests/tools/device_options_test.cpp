@@ -149,7 +149,8 @@ TEST_F(DeviceOptions, RevealedServiceFunctionsJoinTheList) {
   // "Special" keeps its first box hidden, and its fourth outside language 11.
   const PxdrvRun special = Preferences(R"({"select": 313, "text": "Special"})", "--dump");
   ASSERT_EQ(special.exitCode, 0) << special.err;
-  for (const auto& window : nlohmann::json::parse(special.out)["windows"]) {
+  const nlohmann::json shown = nlohmann::json::parse(special.out);
+  for (const auto& window : shown["windows"]) {
     const int id = window["id"];
     if (id >= 392 && id <= 395) {
       EXPECT_EQ(window["visible"].get<bool>(), id == 393 || id == 394) << id;
