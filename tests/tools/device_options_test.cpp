@@ -57,25 +57,40 @@ TEST_F(DeviceOptions, EachGroupsChoiceReachesTheJobHeader) {
     std::string steps;
     std::vector<std::string> lines;   // of the job header
     std::vector<std::string> fields;  // of the saved record, as settings show prints them
+    std::string before = "";          // assignments to the record the sheet opens with
   };
   const std::vector<Case> cases = {
       {"secure print with typed names",
        R"({"check": 362, "on": true}, {"type": 583, "text": "0042"}, {"answer": "ok"}, {"check": 369, "on": false},
           {"type": 364, "text": "alice"}, {"type": 366, "text": "Budget"}, {"ok": true})",
        {"@PJL SET HOLDTYPE=PRIVATE\n@PJL SET HOLDKEY=42\n", "@PJL JOB NAME=\"Budget\"", "ITEM = 3,alice\n"},
-       {"holdMode = 769", "holdPin = 42"}},
+       {"holdMode = 769", "holdPin = \"****\""}},
       {"manual sleep clamped to the range",
        R"({"select": 313, "text": "Sleep Time"}, {"check": 324, "on": true}, {"type": 325, "text": "500"},
           {"answer": "ok"}, {"ok": true})",
        {"@PJL SET AUTOSLEEP=ON\n@PJL SET TIMEOUTSLEEP=240\n"}, {"sleepMode = 3", "sleepMinutes = 240"}},
-      {"sleep off", R"({"select": 313, "text": "Sleep Time"}, {"check": 323, "on": true}, {"ok": true})",
-       {"@PJL SET AUTOSLEEP=OFF\n"}, {"sleepMode = 2"}},
+      {"sleep off where it is enabled", R"({"select": 313, "text": "Sleep Time"}, {"check": 323, "on": true}, {"ok": true})",
+       {"@PJL SET AUTOSLEEP=OFF\n"}, {"sleepMode = 2", "holdPin = 65535"}, "sourceFlags=1"},
+      {"sleep typed below the model's minimum",
+       R"({"select": 313, "text": "Sleep Time"}, {"check": 324, "on": true}, {"type": 325, "text": "0"},
+          {"answer": "ok"}, {"ok": true})",
+       {"@PJL SET TIMEOUTSLEEP=1\n"}, {"sleepMinutes = 1"}},
+      {"sleep spin steps",
+       R"({"select": 313, "text": "Sleep Time"}, {"check": 324, "on": true}, {"click": 326, "at": [2, 2]},
+          {"click": 326, "at": [2, 2]}, {"ok": true})",
+       {"@PJL SET TIMEOUTSLEEP=17\n"}, {"sleepMinutes = 17"}},
       {"page protection", R"({"select": 313, "text": "Page Protection"}, {"select": 316, "text": "Letter"}, {"ok": true})",
        {}, {"pageProtect = 2"}},
       {"HRC", R"({"select": 313, "text": "HRC"}, {"select": 382, "text": "Dark"}, {"ok": true})", {"@PJL SET RET=DARK\n"}, {"retLevel = 3"}},
   };
+  const std::string in = ShellQuote(File("in.dev")), base = ShellQuote(File("base.dev"));
+  std::filesystem::copy_file(File("in.dev"), File("base.dev"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    std::filesystem::copy_file(File("base.dev"), File("in.dev"), std::filesystem::copy_options::overwrite_existing);
+    if (!c.before.empty()) {
+      ASSERT_EQ(RunPxdrv("settings set " + base + " " + c.before + " -o " + in).exitCode, 0);
+    }
     const PxdrvRun run = Preferences(c.steps);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string header = Header();
@@ -129,6 +144,16 @@ TEST_F(DeviceOptions, RevealedServiceFunctionsJoinTheList) {
       EXPECT_TRUE(window["checked"].get<bool>());
     } else if (window["id"] == 384) {
       EXPECT_TRUE(window["visible"].get<bool>());
+    }
+  }
+  // "Special" keeps its first box hidden, and its fourth outside language 11.
+  const PxdrvRun special = Preferences(R"({"select": 313, "text": "Special"})", "--dump");
+  ASSERT_EQ(special.exitCode, 0) << special.err;
+  const nlohmann::json shown = nlohmann::json::parse(special.out);
+  for (const auto& window : shown["windows"]) {
+    const int id = window["id"];
+    if (id >= 392 && id <= 395) {
+      EXPECT_EQ(window["visible"].get<bool>(), id == 393 || id == 394) << id;
     }
   }
 }

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <string>
 
+#include "application_settings.h"
+#include "print_job.h"
+#include "support/printer_job.h"
 #include "support/pxdrv_run.h"
 #include "support/state.h"
 
@@ -58,6 +61,26 @@ TEST(SecurePrint, HostileNamesStayInsideTheirHeaderLines) {
     const auto line = header.begin() + static_cast<std::ptrdiff_t>(name);
     EXPECT_EQ(std::count(line, std::find(line, header.end(), '\n'), '"'), 2);
   }
+}
+
+// The printer gets the PIN with the job; the job's record keeps it only while
+// the job has not reached the printer, so that it can be tried again.
+TEST(SecurePrint, PinLeavesTheJobsRecordOnceTheJobIsSent) {
+  const TestPrinter installed(SourcePath("models/BITTERN.PPD"));
+  const OpenedPrinter printer(installed.Name());
+  SettingsRecord settings =
+      ApplicationSettings(printer, {"holdMode=769", "holdPin=42", "holdUserName=alice", "holdJobName=report"});
+  PrintRequest request;
+  request.input = TemporaryStateEnvironment::Directory() / "missing.pdf";
+  request.output = TemporaryStateEnvironment::Directory() / "pin.prn";
+  request.pages = "1";
+  EXPECT_ANY_THROW(PrintJob(printer, settings, request));
+  EXPECT_EQ(settings.priv.holdPin, 42);
+
+  request.input = SourcePath("examples/example.pdf").string();
+  PrintJob(printer, settings, request);
+  EXPECT_NE(Read(request.output).find("@PJL SET HOLDKEY=42\n"), std::string::npos);
+  EXPECT_EQ(settings.priv.holdPin, NO_HOLD_PIN);
 }
 
 }  // namespace

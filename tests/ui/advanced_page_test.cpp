@@ -16,10 +16,13 @@
 #include "pxwin/dialogs.h"
 #include "pxwin/htmlhelp.h"
 #include "pxwin/htui.h"
+#include "pxwin/profile.h"
 #include "pxwin/prsht.h"
 #include "pxwin/spooler.h"
 #include "pxwin/user_driven.h"
 #include "settings/defaults.h"
+#include "services/companions.h"
+#include "sheets/page_frame.h"
 #include "sheets/page_links.h"
 #include "support/printer_job.h"
 #include "support/state.h"
@@ -798,6 +801,36 @@ TEST_F(AdvancedPageTest, PageSettingPicture) {
                     Click(page, 209);
                   },
                   [&](HWND page) { EXPECT_GT(colours(page).first, plainBlue + 20); }});
+}
+
+// Device Options: the secure print warning shows below the box while a
+// secure job is asked for; a click opens its help and remembers it as read.
+// The memory shown follows a change the Accessories page announces.
+TEST_F(AdvancedPageTest, DeviceOptionsWarningAndMemoryRefresh) {
+  Install("BITTERN.PPD");
+  SettingsRecord in = defaults_;
+  in.priv.holdMode = 0x101;
+  in.priv.holdPin = 1234;
+  ASSERT_TRUE(CreateUserDataFolder());
+  const std::u16string options = PerUserFile(in.priv.optionIniName);
+  WritePrivateProfileStringW(u"SECURE", nullptr, nullptr, options.c_str());
+  Run(in, {[](HWND page) {
+             SendMessageW(page, WM_COMMAND, MAKEWPARAM(195, BN_CLICKED), 0);
+             ASSERT_TRUE(Visible(page, 380));
+             RECT box, icon;
+             GetWindowRect(GetDlgItem(page, 362), &box);
+             GetWindowRect(GetDlgItem(page, 380), &icon);
+             EXPECT_EQ(icon.left, box.left - 10);
+             EXPECT_EQ(icon.top, box.bottom);
+             SendMessageW(page, WM_COMMAND, MAKEWPARAM(380, STN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, 380)));
+             SheetState* state = PageState(page);
+             state->settings.priv.installedMemoryMB = 96;
+             state->settings.priv.refreshFlags |= 1u << 3;
+             SendMessageW(Sheet(), PSM_SETCURSEL, 0, 0);
+           },
+           [](HWND page) { EXPECT_EQ(Text(page, 318), u"96"); }});
+  EXPECT_EQ(Requests(PX_REQUEST_HTMLHELP, 1), std::vector<std::u16string>{u"html/as_device_sequre_warning.htm"});
+  EXPECT_EQ(GetPrivateProfileIntW(u"SECURE", u"HELP", 0, options.c_str()), 1u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // double click with keys held: the document sheet on the driven input.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,37 @@ TEST(DeviceOptionsGesture, CtrlAltShiftDoubleClickTogglesTheServiceFunctionsForA
               2);
   }
   PxSetProcessAccount(PX_ACCOUNT_ADMINISTRATOR, nullptr);
+}
+
+// The model's own function list: only the ids the list may hold, each once,
+// and no further than the resource goes.
+TEST(DeviceOptionsList, TheModelsResourceListIsTakenAsFarAsItIsSound) {
+  LoadedUiLibrary library;
+  const TestPrinter printer(SourcePath("models/BITTERN.PPD"));
+  const std::filesystem::path module =
+      TemporaryStateEnvironment::Directory() / "C/Windows/System32/spool/drivers/x64/3/libpx61res8.so";
+  std::filesystem::copy_file(FUNCTION_LIST_FIXTURE, module, std::filesystem::copy_options::overwrite_existing);
+  const auto properties = library.Export<DocumentProperties>("DrvDocumentProperties");
+  std::u16string name = printer.Name();
+  std::vector<std::u16string> items;
+  DrivenSteps steps;
+  steps.Set({[&](HWND sheet) {
+    const std::vector<std::u16string> tabs = PxSheetTabCaptions(sheet);
+    const auto advanced = std::find(tabs.begin(), tabs.end(), u"Advanced") - tabs.begin();
+    SendMessageW(sheet, PSM_SETCURSEL, static_cast<WPARAM>(advanced), 0);
+    const HWND page = Page(sheet);
+    SendMessageW(page, WM_COMMAND, MAKEWPARAM(195, BN_CLICKED), 0);
+    for (LRESULT row = 0; row < Count(page); ++row) {
+      WCHAR text[64] = {};
+      SendDlgItemMessageW(page, FUNCTION_LIST, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(text));
+      items.emplace_back(text);
+    }
+    PxPostKeyPress(VK_ESCAPE);
+  }});
+  std::vector<BYTE> output(2848);
+  properties(nullptr, printer.Handle(), name.data(), reinterpret_cast<DEVMODEW*>(output.data()), nullptr, 0x04 | 0x02);
+  std::filesystem::remove(module);
+  EXPECT_EQ(items, (std::vector<std::u16string>{u"Status Monitor", u"Secure Print", u"TrueType Mode"}));
 }
 
 }  // namespace

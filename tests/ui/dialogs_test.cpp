@@ -166,6 +166,48 @@ TEST_F(Dialogs, DateAndTimeEditsTheStampAndCancelKeepsIt) {
   EXPECT_EQ(Priv().stampFlags, before.stampFlags);
 }
 
+// A module with format names of its own names the standard formats; a name it
+// lacks keeps the standard text, and each row still carries its format bits.
+TEST_F(Dialogs, DateAndTimeListsTakeTheModulesFormatNames) {
+  const std::u16string path = std::filesystem::path(STAMP_FORMATS_FIXTURE).u16string();
+  HMODULE formats = LoadLibraryW(path.c_str());
+  ASSERT_NE(formats, nullptr) << GetLastError();
+  const auto rows = [](HWND d, INT id) {
+    std::vector<std::pair<std::u16string, LRESULT>> shown;
+    for (WPARAM row = 0; row < static_cast<WPARAM>(SendDlgItemMessageW(d, id, CB_GETCOUNT, 0, 0)); ++row) {
+      WCHAR text[64] = {};
+      SendDlgItemMessageW(d, id, CB_GETLBTEXT, row, reinterpret_cast<LPARAM>(text));
+      shown.emplace_back(text, SendDlgItemMessageW(d, id, CB_GETITEMDATA, row, 0));
+    }
+    return shown;
+  };
+  struct Case {
+    DWORD flags;
+    std::pair<std::u16string, LRESULT> secondDate, lastTime;
+  };
+  const Case cases[] = {
+      {STAMP_FLAG_LOCALIZED_FORMATS, {u"Mo, 16.4.2001", 0x2000}, {u"None", 0x1F00}},
+      {0, {u"Mon,4/16/2001", 0x2000}, {u"None", 0x1F00}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    Priv().stampFlags = c.flags | 0x1100;
+    Steps({[&](HWND d) {
+      const auto dates = rows(d, 564), times = rows(d, 566);
+      ASSERT_EQ(dates.size(), 5u);
+      ASSERT_EQ(times.size(), 5u);
+      EXPECT_EQ(dates[1], c.secondDate);
+      EXPECT_EQ(times[4], c.lastTime);
+      EXPECT_EQ(SendDlgItemMessageW(d, 566, CB_GETCURSEL, 0, 0), 3);
+      Select(d, 564, 1);
+      Press(d, IDOK);
+    }});
+    EXPECT_EQ(ShowDateTimeDialog(nullptr, StringModule(), formats, &Priv()), IDOK);
+    EXPECT_EQ(Priv().stampFlags, c.flags | 0x1100 | 0x2000);
+  }
+  FreeLibrary(formats);
+}
+
 TEST_F(Dialogs, DateAndTimeTakesFontAndColourFromTheChoosers) {
   Steps({[](HWND d) { Press(d, 568); },
          [](HWND font) {

@@ -48,7 +48,7 @@ void TellToTurnStack(std::size_t fronts) {
 // Prints on an open printer: the job's settings, asked of the print query
 // first when `ask`, then the print path.
 void PrintOn(const OpenedPrinter& printer, const PrintOptions& options, bool ask) {
-  const SettingsRecord settings = JobSettings(printer, options.settings, options.assignments);
+  SettingsRecord settings = JobSettings(printer, options.settings, options.assignments);
   // The spooler asks the driver first whether the job can print on this printer.
   if (ask && !options.force) {
     if (const std::optional<std::string> refusal = QueryPrint(printer, settings)) {

@@ -34,7 +34,7 @@ JobTicket EnableJobDevice(const GraphicsDriver& driver, const OpenedPrinter& pri
 
 }  // namespace
 
-PrintResult PrintJob(const OpenedPrinter& printer, const SettingsRecord& settings, const PrintRequest& request) {
+PrintResult PrintJob(const OpenedPrinter& printer, SettingsRecord& settings, const PrintRequest& request) {
   const PageSelection selection = PageSelection::Parse(request.pages);
   std::error_code error;
   if (std::filesystem::is_directory(request.output, error)) {
@@ -61,5 +61,7 @@ PrintResult PrintJob(const OpenedPrinter& printer, const SettingsRecord& setting
   result.sheets = job.order.size();
   const short copies = device->Query().settings.dm.dmCopies;
   result.printerCopies = copies > 1 ? static_cast<std::size_t>(copies) : 1;
+  // The printer has the job with its PIN; the record the job leaves behind does not.
+  settings.priv.holdPin = NO_HOLD_PIN;
   return result;
 }

@@ -31,5 +31,8 @@ struct PrintResult {
 // Prints the document: the device with the settings, the document imported
 // for its pages, the sheets the print processor makes of them, the job.
 // Throws ImportError, HostError or CommandError; the output file is then left
-// as it was.
-PrintResult PrintJob(const OpenedPrinter& printer, const SettingsRecord& settings, const PrintRequest& request);
+// as it was. `settings` is the job's own record: once the job has reached the
+// printer it no longer holds a secure-print PIN, so that nothing which keeps
+// the record afterwards keeps the PIN; a job that failed keeps it for the
+// next try.
+PrintResult PrintJob(const OpenedPrinter& printer, SettingsRecord& settings, const PrintRequest& request);

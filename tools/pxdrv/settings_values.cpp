@@ -286,7 +286,13 @@ json ValueJson(const FieldSlot& slot, std::string_view text, const Assignment& a
 
 }  // namespace
 
-json SettingsFieldsJson(std::span<const BYTE> bytes) { return RecordFieldsJson(SettingsFields(), bytes); }
+json SettingsFieldsJson(std::span<const BYTE> bytes) {
+  json fields = RecordFieldsJson(SettingsFields(), bytes);
+  // A secure-print PIN is for the printer only: shown is whether there is one.
+  const auto pin = fields.find("holdPin");
+  if (pin != fields.end() && pin->is_number() && pin->get<unsigned>() != NO_HOLD_PIN) *pin = "****";
+  return fields;
+}
 
 json RecordFieldsJson(std::span<const SettingsField> table, std::span<const BYTE> bytes) {
   json fields = json::object();

@@ -14,7 +14,8 @@
 
 // Every field of the record that lies wholly within `bytes`, by name in record
 // order: numbers as numbers, texts as strings, byte blocks as hexadecimal
-// strings, arrays as arrays and embedded structures as objects.
+// strings, arrays as arrays and embedded structures as objects. A secure-print
+// PIN shows as "****" (none: as the number that means none).
 nlohmann::ordered_json SettingsFieldsJson(std::span<const BYTE> bytes);
 // The same for another record described by a table of fields in the same form
 // (the printer-wide record's PrinterDataFields).

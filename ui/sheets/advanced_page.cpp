@@ -148,29 +148,6 @@ const ControlHelp* HelpTable() {
   return table.data();
 }
 
-std::u16string DialogDefaultsPath(const SheetState* state) {
-  LocalBlock<WCHAR> folder(static_cast<LPWSTR>(FetchSpoolerBlock(sizeof(WCHAR), [](LPBYTE b, DWORD s, LPDWORD n) {
-    return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, s, n);
-  })));
-  const std::u16string_view name(state->settings.priv.modelDefaultsName,
-                                 std::char_traits<char16_t>::length(state->settings.priv.modelDefaultsName));
-  if (!folder || name.empty()) return {};
-  return std::u16string(folder.get()) + u"\\3\\" + std::u16string(name);
-}
-
-// A key of the file as a small decimal number; -1 when missing or not one.
-LONG ProfileNumber(LPCWSTR path, LPCWSTR key) {
-  WCHAR text[8] = {};
-  const DWORD length = GetPrivateProfileStringW(u"ICONDLG", key, u"", text, 8, path);
-  if (length == 0 || length > 3) return -1;
-  LONG number = 0;
-  for (DWORD i = 0; i < length; ++i) {
-    if (text[i] < u'0' || text[i] > u'9') return -1;
-    number = number * 10 + (text[i] - u'0');
-  }
-  return number;
-}
-
 void HideSectionControl(HWND page, PageData* data, INT id) {
   const HWND control = GetDlgItem(page, id);
   if (control == nullptr) return;
@@ -508,16 +485,38 @@ bool PageMessage(HWND page, SheetState* state, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
+std::u16string DialogDefaultsPath(const SheetState* state) {
+  LocalBlock<WCHAR> folder(static_cast<LPWSTR>(FetchSpoolerBlock(sizeof(WCHAR), [](LPBYTE b, DWORD s, LPDWORD n) {
+    return GetPrinterDriverDirectoryW(nullptr, nullptr, 1, b, s, n);
+  })));
+  const std::u16string_view name(state->settings.priv.modelDefaultsName,
+                                 std::char_traits<char16_t>::length(state->settings.priv.modelDefaultsName));
+  if (!folder || name.empty()) return {};
+  return std::u16string(folder.get()) + u"\\3\\" + std::u16string(name);
+}
+
+LONG DialogDefaultsNumber(LPCWSTR path, LPCWSTR section, LPCWSTR key) {
+  WCHAR text[8] = {};
+  const DWORD length = GetPrivateProfileStringW(section, key, u"", text, 8, path);
+  if (length == 0 || length > 3) return -1;
+  LONG number = 0;
+  for (DWORD i = 0; i < length; ++i) {
+    if (text[i] < u'0' || text[i] > u'9') return -1;
+    number = number * 10 + (text[i] - u'0');
+  }
+  return number;
+}
+
 BYTE ReadSectionOrder(LPCWSTR path, std::array<BYTE, 6>* order) {
   *order = {0, 1, 2, 3, 4, 0};
   if (path == nullptr) return DEFAULT_SECTION_COUNT;
-  const LONG count = ProfileNumber(path, u"NUM");
+  const LONG count = DialogDefaultsNumber(path, u"ICONDLG", u"NUM");
   if (count < 1 || count > SECTION_KIND_COUNT) return DEFAULT_SECTION_COUNT;
   std::array<BYTE, 6> read{};
   bool seen[SECTION_KIND_COUNT] = {};
   for (LONG n = 0; n < count; ++n) {
     const char16_t key[2] = {static_cast<char16_t>(u'0' + n), u'\0'};
-    const LONG kind = ProfileNumber(path, key);
+    const LONG kind = DialogDefaultsNumber(path, u"ICONDLG", key);
     // An unknown kind would index past the section table; a kind twice would
     // show one section under two buttons and leave another unreachable.
     if (kind < 0 || kind >= SECTION_KIND_COUNT || seen[kind]) return DEFAULT_SECTION_COUNT;
@@ -572,6 +571,17 @@ void HideControl(HWND page, INT id) {
   if (control == nullptr) return;
   ShowWindow(control, SW_HIDE);
   EnableWindow(control, FALSE);
+}
+
+void ShowSectionControls(HWND page, ControlSpan span, bool shown) {
+  PageData* data = DataOf(page);
+  for (INT id = span.first; id <= span.last; ++id) {
+    if (shown) {
+      ShowSectionControl(page, data, id);
+    } else {
+      HideSectionControl(page, data, id);
+    }
+  }
 }
 
 RECT ControlRect(HWND page, INT id) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "pxwin/dialogs.h"
 #include "services/sheet_state.h"
@@ -16,3 +17,10 @@ INT_PTR AdvancedPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 // out of range, lacks a key, names an unknown kind or names a kind twice
 // gives the order 0, 1, 2, 3, 4. The number of sections.
 BYTE ReadSectionOrder(LPCWSTR path, std::array<BYTE, 6>* order);
+
+// The model's dialog defaults file, beside the driver's files; empty when the
+// record names none.
+std::u16string DialogDefaultsPath(const SheetState* state);
+// Key `key` of section `section` of that file as a decimal number of at most
+// three digits; -1 when missing or not one.
+LONG DialogDefaultsNumber(LPCWSTR path, LPCWSTR section, LPCWSTR key);

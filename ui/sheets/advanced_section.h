@@ -110,6 +110,10 @@ void EnableControl(HWND page, INT id, bool enabled);
 void EnableControls(HWND page, ControlSpan span, bool enabled);
 // Hides (and disables) a control.
 void HideControl(HWND page, INT id);
+// Shows and enables the controls of a span with their mnemonics back, or
+// hides and disables them with their mnemonics neutralised: for a section
+// that shows some of its controls itself.
+void ShowSectionControls(HWND page, ControlSpan span, bool shown);
 // A control's rectangle in the page's client coordinates.
 RECT ControlRect(HWND page, INT id);
 // Redraws a control now.

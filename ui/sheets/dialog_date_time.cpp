@@ -31,6 +31,8 @@ constexpr DWORD TIME_NONE = 0x1F00;
 
 constexpr UINT STRING_DATE = 3930;
 constexpr UINT STRING_TIME = 3931;
+// The string module's own names of the formats: 3990 to 3994 the dates, 3995
+// to 3999 the times, in the order of the standard lists.
 constexpr UINT STRING_LOCALIZED_FORMATS = 3990;
 constexpr UINT STRING_STAMP_FACE = 65280;
 
@@ -51,11 +53,17 @@ struct StampContext {
 
 StampContext* ContextOf(HWND dialog) { return reinterpret_cast<StampContext*>(GetWindowLongPtrW(dialog, DWLP_USER)); }
 
-void FillList(HWND dialog, INT id, HMODULE resources, const std::array<Format, 5>& formats, DWORD current) {
+// The rows of a format list. With `localized`, the string module's strings
+// from `localizedFirst` on name the same formats in their order; a string it
+// lacks keeps the standard text, so every format stays on offer.
+void FillList(HWND dialog, INT id, const StampContext& context, const std::array<Format, 5>& formats, bool localized,
+              UINT localizedFirst, DWORD current) {
   const HWND list = GetDlgItem(dialog, id);
   SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (const Format& format : formats) {
-    const std::u16string text = LoadText(resources, format.string);
+  for (size_t n = 0; n < formats.size(); ++n) {
+    const Format& format = formats[n];
+    std::u16string text = localized ? LoadText(context.stringModule, localizedFirst + static_cast<UINT>(n)) : std::u16string();
+    if (text.empty()) text = LoadText(context.resources, format.string);
     const auto row = SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(list, CB_SETITEMDATA, static_cast<WPARAM>(row), format.bits);
     if (format.bits == current) SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(row), 0);
@@ -80,8 +88,10 @@ void Redraw(HWND dialog) { InvalidateRect(GetDlgItem(dialog, SAMPLE), nullptr, T
 // Every control from the working copy.
 void ShowAll(HWND dialog, StampContext& context) {
   const DWORD flags = context.work.stampFlags;
-  FillList(dialog, DATE_LIST, context.resources, DATE_FORMATS, flags & DATE_MASK);
-  FillList(dialog, TIME_LIST, context.resources, TIME_FORMATS, flags & TIME_MASK);
+  const bool localized = (flags & STAMP_FLAG_LOCALIZED_FORMATS) != 0;
+  FillList(dialog, DATE_LIST, context, DATE_FORMATS, localized, STRING_LOCALIZED_FORMATS, flags & DATE_MASK);
+  FillList(dialog, TIME_LIST, context, TIME_FORMATS, localized, STRING_LOCALIZED_FORMATS + DATE_FORMATS.size(),
+           flags & TIME_MASK);
   const DWORD position = flags & POSITION_MASK;
   CheckRadioButton(dialog, LEFT, RIGHT, position == 1 ? CENTRE : position == 2 ? RIGHT : LEFT);
   CheckRadioButton(dialog, TOP, BOTTOM, (flags & STAMP_FLAG_BOTTOM) ? BOTTOM : TOP);

@@ -3,8 +3,10 @@
 // dialog of their own; the service functions only for administrators.
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "modeldesc/queries.h"
@@ -12,14 +14,17 @@
 #include "pxwin/kernel.h"
 #include "pxwin/profile.h"
 #include "pxwin/security.h"
-#include "services/process_account.h"
 #include "services/companions.h"
 #include "services/decimal_text.h"
 #include "services/library.h"
+#include "services/process_account.h"
 #include "services/string_tables.h"
+#include "settings/model_identity.h"
+#include "sheets/advanced_page.h"
 #include "sheets/advanced_section.h"
 #include "sheets/control_helpers.h"
 #include "sheets/custom_controls.h"
+#include "sheets/device_functions.h"
 #include "sheets/dialog_boxes.h"
 
 namespace {
@@ -27,7 +32,7 @@ namespace {
 constexpr INT FUNCTION_LIST = 313;
 // Secure Print.
 constexpr INT SECURE_GROUP = 361, SECURE = 362, USER_LABEL = 363, USER_NAME = 364, JOB_LABEL = 365, JOB_NAME = 366;
-constexpr INT SYSTEM_NAME = 369, PASSWORD_LABEL = 373, PASSWORD = 374;
+constexpr INT SYSTEM_NAME = 369, PASSWORD_LABEL = 373, PASSWORD = 374, WARNING = 380;
 // Quick Print Setup, Sleep Time, Status Monitor.
 constexpr INT QPS_ON = 345, QPS_OFF = 346, QPS_SETTING = 347;
 constexpr INT SLEEP_AUTO = 321, SLEEP_DEFAULT = 322, SLEEP_OFF = 323, SLEEP_MANUAL = 324;
@@ -41,7 +46,9 @@ constexpr INT STAMP = 378, STAMP_SETTING = 379;
 constexpr INT DENSITY_DEFAULT = 400, DENSITY = 406, DENSITY_VALUE = 405;
 constexpr INT HRC = 382, TRUETYPE_LABEL = 388, TRUETYPE = 389, PRINTER_FONTS = 390;
 // The service functions.
-constexpr INT COLLATE = 384, BANDING = 386, SPECIAL_FIRST = 392, SPECIAL_LAST = 398;
+constexpr INT COLLATE = 384, BANDING = 386, SPECIAL_FIRST = 392, SPECIAL_LAST_SHOWN = 395, SPECIAL_LAST = 398;
+// The language whose "Special" group shows its last box.
+constexpr WORD SPECIAL_LANGUAGE = 11;
 constexpr INT VOLTAGE_FIRST = 355, VOLTAGE_LAST = 359, MP_DEFAULT = 1011, TRAY_SEPARATE = 1021;
 
 constexpr WORD HOLD_SECURE = 1;
@@ -50,11 +57,19 @@ constexpr WORD SOURCE_FLAG_SLEEP_OFF = 1u << 0, SOURCE_FLAG_TRAY_SEPARATE = 1u <
 constexpr BYTE MACRO_SAVE = 1u << 1, MACRO_AT_TOP = 1u << 2, MACRO_ONE_PAGE = 1u << 4, MACRO_INSERT = 1u << 5;
 constexpr WORD CAPS_NO_TRUETYPE = 1u << 14, CAPS_TRUETYPE = 1u << 15;
 constexpr SHORT DENSITY_MIN = -2, DENSITY_MAX = 2;
+// Set by the Accessories page when the installed memory changed.
+constexpr BYTE REFRESH_MEMORY = 1u << 3;
 
 constexpr UINT STRING_RANGE = 389, STRING_ERROR = 3067, STRING_UNDEFINED = 3064;
 constexpr UINT STRING_EMPTY_USER = 65313, STRING_EMPTY_JOB = 65314;
 constexpr UINT STRING_SAVE_MACRO = 3962, STRING_INSERT_MACRO = 3963, STRING_ALL_PAGES = 3964, STRING_PAGE = 3965;
 constexpr UINT STRING_TOP = 3960, STRING_END = 3961;
+constexpr UINT STRING_LOCALIZED_FORMATS = 3990, STRING_FIRST_STAMP_NAME = 14000;
+constexpr size_t STAMP_NAME_LENGTH = 4;
+constexpr WORD WARNING_PICTURE = 13151;
+constexpr DWORD WARNING_HELP = 9488;
+constexpr LONG WARNING_INSET = 10;
+constexpr BYTE SLEEP_OFF_MODEL = 2;
 
 // A function: its id, caption string (0: a fixed text) and control span.
 struct Function {
@@ -74,7 +89,6 @@ constexpr std::array<Function, 16> FUNCTIONS = {{
 constexpr std::array<Function, 3> MORE_FUNCTIONS = {{
     {255, 14037, nullptr, {399, 406}}, {260, 4051, nullptr, {1010, 1011}}, {261, 4055, nullptr, {1020, 1021}},
 }};
-constexpr std::array<WORD, 10> DEFAULT_LIST = {0, 1, 2, 3, 4, 7, 8, 9, 10, 11};
 
 const Function* FunctionOf(WORD id) {
   for (const auto* table : {FUNCTIONS.data(), MORE_FUNCTIONS.data()}) {
@@ -93,6 +107,8 @@ struct SectionData {
   size_t current = 0;
   bool inSecureClick = false;
   WNDPROC pageProc = nullptr;  // the page's procedure under the section's
+  // The template's places of Auto, Printer Default and Off.
+  std::array<RECT, 3> sleepPlaces{};
 };
 thread_local std::vector<SectionData> g_sections;
 
@@ -102,7 +118,7 @@ SectionData& DataOf(HWND page) {
   }
   g_sections.erase(std::remove_if(g_sections.begin(), g_sections.end(), [](const SectionData& d) { return !IsWindow(d.page); }),
                    g_sections.end());
-  g_sections.push_back({page, {}, 0, false, nullptr});
+  g_sections.push_back({page, {}, 0, false, nullptr, {}});
   return g_sections.back();
 }
 
@@ -116,18 +132,87 @@ void SetFlag(Flags& flags, Bit bit, bool on) {
 }
 void Check(HWND page, INT id, bool on) { CheckDlgButton(page, id, on ? BST_CHECKED : BST_UNCHECKED); }
 
+bool TypedNamesLanguage(const PrivateSettings& priv) { return priv.uiLanguageCode == 11 || priv.uiLanguageCode == 12; }
+
+bool SecureHeld(const PrivateSettings& priv) {
+  return (priv.holdMode & HOLD_FLAG_REQUESTED) && (priv.holdMode & HOLD_TYPE_MASK) == HOLD_SECURE;
+}
+
+// The per-user options file, which remembers that the warning was read.
+std::u16string OptionsFile(const SheetState* state) { return PerUserFile(state->settings.priv.optionIniName); }
+
+// The secure print warning: its help, remembered as read.
+void ShowWarningHelp(HWND page, SheetState* state) {
+  WritePrivateProfileStringW(u"SECURE", u"HELP", u"1", OptionsFile(state).c_str());
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  ShowPageHelp(page, state, PAGE_ADVANCED, WARNING_HELP, cursor);
+}
+
+// The names of days and months the print processor writes the date with,
+// unless the string module has date and time formats of its own.
+void SetStampNames(HMODULE stringModule, PrivateSettings& priv) {
+  if (!LoadText(stringModule, STRING_LOCALIZED_FORMATS).empty()) {
+    priv.stampFlags |= STAMP_FLAG_LOCALIZED_FORMATS;
+    return;
+  }
+  static constexpr const char* ENGLISH[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Jan", "Feb", "Mar",
+                                            "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static_assert(std::size(ENGLISH) == std::size(ProcessorTicket{}.stampNames));
+  constexpr size_t ROOM = sizeof ProcessorTicket{}.stampNames[0];
+  for (size_t n = 0; n < std::size(ENGLISH); ++n) {
+    CHAR* name = priv.ticket.stampNames[n];
+    std::fill_n(name, ROOM, '\0');
+    const std::u16string text = LoadText(stringModule, STRING_FIRST_STAMP_NAME + static_cast<UINT>(n)).substr(0, STAMP_NAME_LENGTH);
+    // A name the code page cannot hold in the field is written in English.
+    const INT length = text.empty() ? 0
+                                    : WideCharToMultiByte(CP_ACP, 0, text.c_str(), static_cast<INT>(text.size()), name,
+                                                          static_cast<INT>(ROOM - 1), nullptr, nullptr);
+    if (length <= 0) {
+      std::fill_n(name, ROOM, '\0');
+      std::strncpy(name, ENGLISH[n], ROOM - 1);
+    }
+  }
+}
+
+// The model's sleep time limits; the spin holds positions up to 32767.
+struct SleepLimits {
+  LONG low;
+  LONG high;
+};
+SleepLimits SleepLimitsOf(const SheetState* state) {
+  const LONG low = std::clamp<LONG>(SleepListElement(*state->model, 1), 0, SHRT_MAX);
+  const LONG high = std::clamp<LONG>(SleepListElement(*state->model, 3), 0, SHRT_MAX);
+  return low <= high ? SleepLimits{low, high} : SleepLimits{high, low};
+}
+
+bool SleepOffOffered(const SheetState* state) {
+  return (state->settings.priv.sourceFlags & SOURCE_FLAG_SLEEP_OFF) || ModelNumber(state->settings.priv) == SLEEP_OFF_MODEL;
+}
+
+// Without Off, Auto and Printer Default move down into the places of
+// Printer Default and Off, so that the buttons leave no gap.
+void PlaceSleepButtons(HWND page, const SheetState* state) {
+  const SectionData& data = DataOf(page);
+  const size_t shift = SleepOffOffered(state) ? 0 : 1;
+  for (size_t n = 0; n < 2; ++n) {
+    const RECT& place = data.sleepPlaces[n + shift];
+    SetWindowPos(GetDlgItem(page, SLEEP_AUTO + static_cast<INT>(n)), nullptr, place.left, place.top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+  }
+}
+
+constexpr WORD FUNCTION_LIST_RESOURCE = 13510;
+
 std::vector<WORD> FunctionList(const SheetState* state) {
-  std::vector<WORD> list;
-  for (WORD id : DEFAULT_LIST) list.push_back(id);
+  const HRSRC found = FindResourceW(state->modelModule, MAKEINTRESOURCEW(FUNCTION_LIST_RESOURCE), RT_RCDATA);
+  const auto* resource = found != nullptr ? static_cast<const BYTE*>(LockResource(LoadResource(state->modelModule, found))) : nullptr;
+  const std::u16string defaults = DialogDefaultsPath(state);
+  std::vector<WORD> list = ReadFunctionList(resource, found != nullptr ? SizeofResource(state->modelModule, found) : 0,
+                                            defaults.empty() ? nullptr : defaults.c_str());
   const BYTE hidden = state->settings.priv.hiddenFunctions;
   // The service functions change how the printer itself works: administrators only.
-  if (hidden == 0 || !RunsAsAdministrator()) return list;
-  if (hidden & 0x4 && std::find(list.begin(), list.end(), 9) == list.end()) list.push_back(255);
-  if (hidden & 0x8) list.push_back(260);
-  if (hidden & 0x10) list.push_back(261);
-  if (hidden & 0x1) list.insert(list.end(), {256, 257, 258});
-  if (hidden & 0x2) list.push_back(259);
-  return list;
+  return hidden != 0 && RunsAsAdministrator() ? WithServiceFunctions(std::move(list), hidden) : list;
 }
 
 std::u16string CaptionOf(const Function& f) { return f.text != nullptr ? std::u16string(f.text) : LoadText(f.caption); }
@@ -207,11 +292,12 @@ void ShowDensity(HWND page, SheetState* state) {
   SetSectionText(page, DENSITY_VALUE, level > 0 ? u"+" + Decimal(static_cast<DWORD>(level)) : level < 0 ? u"-" + Decimal(static_cast<DWORD>(-level)) : u"0");
 }
 
-// The function list anew, keeping the function showing when it stays.
-void FillFunctionList(HWND page, SheetState* state) {
+// The function list shows `functions`, keeping the function showing when it
+// stays, else showing the first.
+void FillFunctionList(HWND page, std::vector<WORD> functions) {
   SectionData& data = DataOf(page);
   const WORD showing = data.current < data.functions.size() ? data.functions[data.current] : 0;
-  data.functions = FunctionList(state);
+  data.functions = std::move(functions);
   const auto kept = std::find(data.functions.begin(), data.functions.end(), showing);
   data.current = kept != data.functions.end() ? static_cast<size_t>(kept - data.functions.begin()) : 0;
   const HWND list = GetDlgItem(page, FUNCTION_LIST);
@@ -241,17 +327,19 @@ void RevealGesture(HWND page, SheetState* state, POINT at) {
   const bool sleepShowing = !data.functions.empty() && data.functions[data.current] == 2;
   if (Held('A') && sleepShowing) {
     priv.sourceFlags ^= SOURCE_FLAG_SLEEP_OFF;
-    if (!(priv.sourceFlags & SOURCE_FLAG_SLEEP_OFF) && priv.sleepMode == 2) {
+    if (!SleepOffOffered(state) && priv.sleepMode == 2) {
       priv.sleepMode = 1;
       CheckRadioButton(page, SLEEP_AUTO, SLEEP_MANUAL, SLEEP_DEFAULT);
     }
+    PlaceSleepButtons(page, state);
   }
+  const BYTE before = priv.hiddenFunctions;
   const bool hasDensity = std::find(data.functions.begin(), data.functions.end(), 9) != data.functions.end();
   if (Held('B') && !hasDensity) priv.hiddenFunctions ^= 0x4;
   if (Held('C')) priv.hiddenFunctions ^= 0x8;
   if (Held('D')) priv.hiddenFunctions ^= 0x10;
   if (Held(VK_SHIFT)) priv.hiddenFunctions ^= 0x1;
-  FillFunctionList(page, state);
+  FillFunctionList(page, ToggleServiceFunctions(data.functions, before, priv.hiddenFunctions));
   Refresh(page, state);
 }
 
@@ -264,6 +352,15 @@ void ScrollDensity(HWND page, SheetState* state, WORD code, SHORT position) {
   if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK) level = position;
   priv.densityLevel = std::clamp<SHORT>(level, DENSITY_MIN, DENSITY_MAX);
   ShowDensity(page, state);
+  MarkPageChanged(page);
+}
+
+// The spin sets the minutes to its position, kept within the model's limits.
+void SpinSleepMinutes(HWND page, SheetState* state, SHORT position) {
+  const auto [low, high] = SleepLimitsOf(state);
+  const LONG minutes = std::clamp<LONG>(position, low, high);
+  Priv(state).sleepMinutes = static_cast<WORD>(minutes);
+  SetDlgItemTextW(page, SLEEP_MINUTES, Decimal(static_cast<DWORD>(minutes)).c_str());
   MarkPageChanged(page);
 }
 
@@ -282,6 +379,16 @@ LRESULT PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
       ScrollDensity(page, state, LOWORD(wParam), static_cast<SHORT>(HIWORD(wParam)));
       return 0;
     }
+    // A step of the user's; a position set by the section itself is already stored.
+    if (message == WM_VSCROLL && reinterpret_cast<HWND>(lParam) == GetDlgItem(page, SLEEP_SPIN)) {
+      if (LOWORD(wParam) != SPIN_SET) SpinSleepMinutes(page, state, static_cast<SHORT>(HIWORD(wParam)));
+      return 0;
+    }
+    const HWND warning = GetDlgItem(page, WARNING);
+    if (message == WM_SETCURSOR && reinterpret_cast<HWND>(wParam) == warning && IsWindowVisible(warning)) {
+      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      return TRUE;
+    }
   }
   return CallWindowProcW(original, page, message, wParam, lParam);
 }
@@ -291,8 +398,11 @@ void Init(HWND page, SheetState* state, bool firstTime) {
   SectionData& data = DataOf(page);
   if (firstTime && data.pageProc == nullptr) {
     data.pageProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(page, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(PageProc)));
+    for (size_t n = 0; n < data.sleepPlaces.size(); ++n) data.sleepPlaces[n] = ControlRect(page, SLEEP_AUTO + static_cast<INT>(n));
+    const RECT box = ControlRect(page, SECURE);
+    SetWindowPos(GetDlgItem(page, WARNING), nullptr, box.left - WARNING_INSET, box.bottom, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   }
-  FillFunctionList(page, state);
+  FillFunctionList(page, FunctionList(state));
 
   SendDlgItemMessageW(page, USER_NAME, EM_LIMITTEXT, 124, 0);
   SendDlgItemMessageW(page, JOB_NAME, EM_LIMITTEXT, 80, 0);
@@ -303,17 +413,26 @@ void Init(HWND page, SheetState* state, bool firstTime) {
   SubclassPinEdit(GetDlgItem(page, PASSWORD));
   ShowPin(GetDlgItem(page, PASSWORD), priv.holdPin);
   if ((priv.holdMode & HOLD_TYPE_MASK) > HOLD_SECURE) priv.holdMode = HOLD_FLAG_REQUESTED;
-  Check(page, SECURE, (priv.holdMode & HOLD_FLAG_REQUESTED) && (priv.holdMode & HOLD_TYPE_MASK) == HOLD_SECURE);
+  Check(page, SECURE, SecureHeld(priv));
+  // In these languages the names are always typed.
+  if (TypedNamesLanguage(priv)) priv.holdMode |= HOLD_FLAG_NAMES;
   Check(page, SYSTEM_NAME, !(priv.holdMode & HOLD_FLAG_NAMES));
   CheckRadioButton(page, QPS_ON, QPS_OFF, priv.quickSetupEnabled ? QPS_ON : QPS_OFF);
   CheckRadioButton(page, SLEEP_AUTO, SLEEP_MANUAL, SLEEP_AUTO + std::min<WORD>(priv.sleepMode, 3));
+  const SleepLimits limits = SleepLimitsOf(state);
+  SendDlgItemMessageW(page, SLEEP_SPIN, SPM_SETRANGE, 0, MAKELPARAM(limits.low, limits.high));
+  SendDlgItemMessageW(page, SLEEP_MINUTES, EM_LIMITTEXT, Decimal(static_cast<DWORD>(limits.high)).size(), 0);
   SetDlgItemTextW(page, SLEEP_MINUTES, Decimal(priv.sleepMinutes).c_str());
   SendDlgItemMessageW(page, SLEEP_SPIN, SPM_SETPOS, priv.sleepMinutes, 0);
+  PlaceSleepButtons(page, state);
+  // A port the status monitor already watches keeps it on.
+  if (IsPortMonitored(state->portName)) priv.statusMonitor = 3;
   CheckRadioButton(page, MONITOR_ON, MONITOR_OFF, priv.statusMonitor == 3 ? MONITOR_ON : MONITOR_OFF);
   ShowMacroTexts(page, state);
   FillOptions(page, PROTECT, state, FEATURE_PAGE_PROTECT, priv.pageProtect);
   SetDlgItemTextW(page, MEMORY, Decimal(priv.installedMemoryMB).c_str());
   FillOptions(page, HRC, state, FEATURE_HRC, priv.retLevel);
+  SetStampNames(state->modelModule, priv);
   Check(page, STAMP, priv.stampFlags & STAMP_FLAG_PRINTED);
   Check(page, DENSITY_DEFAULT, priv.densityPrinterDefault == 1);
   SetScrollRange(GetDlgItem(page, DENSITY), SB_CTL, DENSITY_MIN, DENSITY_MAX, FALSE);
@@ -350,22 +469,18 @@ bool SecureAppOnly(const SheetState* state) {
 
 void Refresh(HWND page, SheetState* state) {
   const SectionData& data = DataOf(page);
-  for (const Function& f : FUNCTIONS) EnableControls(page, f.controls, false);
-  for (const Function& f : MORE_FUNCTIONS) EnableControls(page, f.controls, false);
-  for (const Function& f : FUNCTIONS) {
-    for (INT id = f.controls.first; id <= f.controls.last; ++id) ShowWindow(GetDlgItem(page, id), SW_HIDE);
-  }
-  for (const Function& f : MORE_FUNCTIONS) {
-    for (INT id = f.controls.first; id <= f.controls.last; ++id) ShowWindow(GetDlgItem(page, id), SW_HIDE);
-  }
+  for (const Function& f : FUNCTIONS) ShowSectionControls(page, f.controls, false);
+  for (const Function& f : MORE_FUNCTIONS) ShowSectionControls(page, f.controls, false);
+  ShowSectionControls(page, {WARNING, WARNING}, false);
   if (data.functions.empty()) return;
   const Function& shown = *FunctionOf(data.functions[data.current]);
-  for (INT id = shown.controls.first; id <= shown.controls.last; ++id) ShowWindow(GetDlgItem(page, id), SW_SHOW);
+  ShowSectionControls(page, shown.controls, true);
   const bool m = state->canModify != FALSE;
   const PrivateSettings& priv = Priv(state);
   EnableControls(page, shown.controls, m);
   switch (shown.id) {
     case 0: {
+      if (SecureHeld(priv)) ShowSectionControls(page, {WARNING, WARNING}, true);
       const bool locked = SecureAppOnly(state) && state->userDefault;
       const bool secure = Checked(page, SECURE), typed = (priv.holdMode & HOLD_FLAG_NAMES) != 0;
       EnableControl(page, SECURE, m && !locked);
@@ -380,6 +495,7 @@ void Refresh(HWND page, SheetState* state) {
       break;
     case 2:
       for (INT id : {SLEEP_MINUTES, SLEEP_SPIN, SLEEP_UNIT}) EnableControl(page, id, m && priv.sleepMode == 3);
+      if (!SleepOffOffered(state)) HideControl(page, SLEEP_OFF);
       break;
     case 3:
       EnableControls(page, {MONITOR_ON, MONITOR_OFF}, m && state->statusMonitorAvailable);
@@ -395,6 +511,10 @@ void Refresh(HWND page, SheetState* state) {
     case 11:
       EnableControls(page, {TRUETYPE_LABEL, PRINTER_FONTS}, m && TrueTypeOffered(state));
       break;
+    case 258:
+      HideControl(page, SPECIAL_FIRST);
+      if (priv.uiLanguageCode != SPECIAL_LANGUAGE) HideControl(page, SPECIAL_LAST_SHOWN);
+      break;
     default:
       break;
   }
@@ -404,9 +524,11 @@ void Reset(HWND page, SheetState* state) {
   PrivateSettings& priv = Priv(state);
   const ModelHeader& model = state->model->header;
   priv.holdUserName[0] = priv.holdJobName[0] = u'\0';
-  priv.holdMode = static_cast<WORD>((model.modelFlags & 0x10) ? HOLD_FLAG_REQUESTED : 0);
-  if (priv.uiLanguageCode == 11 || priv.uiLanguageCode == 12) priv.holdMode |= HOLD_FLAG_NAMES;
+  priv.holdMode = static_cast<WORD>((model.modelFlags & MODEL_FLAG_USE_REPRINT) ? HOLD_FLAG_REQUESTED : 0);
+  if (TypedNamesLanguage(priv)) priv.holdMode |= HOLD_FLAG_NAMES;
   priv.holdPin = NO_HOLD_PIN;
+  priv.quickSetupEnabled = (model.modelFlags & MODEL_FLAG_QUICK_PRINT_SETUP) ? 1 : 0;
+  priv.statusMonitor = (model.modelFlags & MODEL_FLAG_STATUS_MONITOR) && state->statusMonitorAvailable ? 3 : 0;
   priv.sleepMode = 1;
   priv.sleepMinutes = priv.sleepMinutesDefault;
   priv.macroFlags = 0;
@@ -425,10 +547,7 @@ void Reset(HWND page, SheetState* state) {
 // The names must not be empty while job storage asks for typed names.
 bool CheckSecure(HWND page, SheetState* state) {
   const PrivateSettings& priv = Priv(state);
-  if (!(priv.holdMode & HOLD_FLAG_REQUESTED) || (priv.holdMode & HOLD_TYPE_MASK) != HOLD_SECURE ||
-      !(priv.holdMode & HOLD_FLAG_NAMES)) {
-    return true;
-  }
+  if (!SecureHeld(priv) || !(priv.holdMode & HOLD_FLAG_NAMES)) return true;
   StoreNames(page, state);
   const UINT missing = priv.holdUserName[0] == 0 ? STRING_EMPTY_USER : priv.holdJobName[0] == 0 ? STRING_EMPTY_JOB : 0;
   if (missing == 0) return true;
@@ -442,6 +561,8 @@ void ClickSecure(HWND page, SheetState* state) {
   data.inSecureClick = true;
   PrivateSettings& priv = Priv(state);
   if (Checked(page, SECURE)) {
+    // The warning's help opens the first time, before the password is asked.
+    if (GetPrivateProfileIntW(u"SECURE", u"HELP", 0, OptionsFile(state).c_str()) == 0) ShowWarningHelp(page, state);
     const WORD before = priv.holdMode;
     if (ShowPasswordDialog(page, StringModule(), &priv) == IDOK) {
       priv.holdMode = static_cast<WORD>((priv.holdMode & 0xFE00) | HOLD_FLAG_REQUESTED | HOLD_SECURE);
@@ -458,7 +579,7 @@ void ClickSecure(HWND page, SheetState* state) {
 
 void SleepMinutesLeft(HWND page, SheetState* state) {
   PrivateSettings& priv = Priv(state);
-  const LONG low = 1, high = 240;
+  const auto [low, high] = SleepLimitsOf(state);
   const LONG value = DecimalNumber(EditText(page, SLEEP_MINUTES), 5);
   const LONG kept = value < 0 ? priv.sleepMinutes : std::clamp(value, low, high);
   if (value < low || value > high) AskUser(page, STRING_RANGE, STRING_ERROR, MB_OK | MB_ICONEXCLAMATION);
@@ -487,6 +608,9 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
     case SECURE:
       if (code == BN_CLICKED) ClickSecure(page, state);
       break;
+    case WARNING:
+      if (code == STN_CLICKED) ShowWarningHelp(page, state);
+      return true;
     case SYSTEM_NAME:
       SetFlag(priv.holdMode, HOLD_FLAG_NAMES, !Checked(page, SYSTEM_NAME));
       break;
@@ -581,6 +705,19 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
 
 void Apply(HWND page, SheetState* state) { StoreNames(page, state); }
 
+bool DrawItem(HWND, SheetState*, const DRAWITEMSTRUCT* item) {
+  if (item->CtlID != WARNING) return false;
+  DrawTransparentBitmap(item->hDC, StringModule(), WARNING_PICTURE, item->rcItem.left, item->rcItem.top);
+  return true;
+}
+
+// The Accessories page may have changed the installed memory.
+void Activate(HWND page, SheetState* state) {
+  if (state->settings.priv.refreshFlags & REFRESH_MEMORY) {
+    SetDlgItemTextW(page, MEMORY, Decimal(state->settings.priv.installedMemoryMB).c_str());
+  }
+}
+
 constexpr ControlSpan CONTROLS[] = {{312, 313}};
 constexpr ControlHelp HELP[] = {
     {312, 9472}, {313, 42240}, {361, 42256}, {362, 42256}, {363, 42256}, {364, 42256}, {365, 42256}, {366, 42256},
@@ -595,6 +732,6 @@ constexpr ControlHelp HELP[] = {
 }  // namespace
 
 extern const SectionHooks DEVICE_OPTIONS_SECTION = {
-    CONTROLS, std::size(CONTROLS), HELP, Init, Refresh, Reset, Command, nullptr, nullptr, nullptr, nullptr,
+    CONTROLS, std::size(CONTROLS), HELP, Init, Refresh, Reset, Command, DrawItem, nullptr, nullptr, Activate,
     CheckSecure, Apply, nullptr, nullptr,
 };

@@ -238,7 +238,7 @@ int RunFilter(int argc, char** argv) {
   TemporaryState state;
   TemporaryPrinter temporary(modelFile.u16string());
   OpenedPrinter printer(temporary.Name());
-  const SettingsRecord settings = JobSettings(printer, std::nullopt, assignments);
+  SettingsRecord settings = JobSettings(printer, std::nullopt, assignments);
   request.sheetStarts = [](std::size_t sheet, std::size_t sheets) {
     std::fprintf(stderr, "ATTR: job-media-progress=%zu\n", (sheet - 1) * 100 / sheets);
     std::fprintf(stderr, "INFO: Sheet %zu of %zu\n", sheet, sheets);
