@@ -27,6 +27,7 @@
 #include "support/printer_job.h"
 #include "support/state.h"
 #include "support/test_model.h"
+#include "ui/scripted_steps.h"
 #include "ui_library.h"
 
 namespace {
@@ -35,14 +36,6 @@ using DocumentProperties = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, 
 using Step = std::function<void(HWND page)>;
 constexpr DWORD PROMPT_AND_COPY = 0x04 | 0x02;
 
-std::vector<std::function<void()>> g_steps;
-size_t g_next = 0;
-
-BOOL RunSteps(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++]();
-  return TRUE;
-}
 
 HWND Sheet() { return GetActiveWindow(); }
 
@@ -121,19 +114,8 @@ std::vector<std::u16string> Requests(DWORD kind, size_t field) {
 // The captions of the message boxes shown.
 std::vector<std::u16string> MessageTexts() { return Requests(PX_REQUEST_MESSAGEBOX, 1); }
 
-class AdvancedPageTest : public testing::Test {
+class AdvancedPageTest : public ScriptedSteps {
  protected:
-  void SetUp() override {
-    g_steps.clear();
-    g_next = 0;
-    PxResetInput();
-    PxClearRequests();
-    PxSetInputIdleHandler(RunSteps, nullptr);
-  }
-  void TearDown() override {
-    PxSetInputIdleHandler(nullptr, nullptr);
-    PxResetInput();
-  }
 
   // A printer of `model` whose stored defaults are the model's, and those
   // defaults; with `processor` the driver's own print processor prints it.

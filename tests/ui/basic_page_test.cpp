@@ -21,6 +21,7 @@
 #include "sheets/control_helpers.h"
 #include "sheets/page_links.h"
 #include "support/state.h"
+#include "ui/scripted_steps.h"
 #include "ui_library.h"
 
 namespace {
@@ -28,15 +29,7 @@ namespace {
 using DocumentProperties = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
 constexpr DWORD PROMPT_AND_COPY = 0x04 | 0x02;
 
-std::vector<std::function<void()>> g_steps;
-size_t g_next = 0;
 HWND g_page = nullptr;
-
-BOOL RunSteps(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++]();
-  return TRUE;
-}
 
 void Command(HWND control, WORD code) {
   SendMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID(control)), code),
@@ -127,7 +120,7 @@ class ProcessorPrinter {
   HANDLE handle_ = nullptr;
 };
 
-class BasicPage : public testing::Test {
+class BasicPage : public ScriptedSteps {
  protected:
   void SetUp() override {
     std::u16string processor = DRIVER_PRINT_PROCESSOR;
@@ -135,13 +128,7 @@ class BasicPage : public testing::Test {
     if (!AddPrintProcessorW(nullptr, nullptr, library.data(), processor.data())) {
       ASSERT_EQ(GetLastError(), ERROR_PRINT_PROCESSOR_ALREADY_INSTALLED);
     }
-    PxResetInput();
-    PxClearRequests();
-    PxSetInputIdleHandler(RunSteps, nullptr);
-  }
-  void TearDown() override {
-    PxSetInputIdleHandler(nullptr, nullptr);
-    PxResetInput();
+    ScriptedSteps::SetUp();
   }
   // Runs `actions` on the Basic page, `check` while it is still open, then
   // OK; the record OK gave back.

@@ -388,14 +388,10 @@ void PostMouse(HWND window, UINT message, POINT at) {
 
 // The document sheet of a printer with a ten-tray mailbox unit whose
 // dialog defaults file shows the Destination section first.
-class DestinationSection : public testing::Test {
+class DestinationSection : public ScriptedSteps {
  protected:
   void SetUp() override {
-    g_steps.clear();
-    g_next = 0;
-    PxResetInput();
-    PxClearRequests();
-    PxSetInputIdleHandler(RunSteps, nullptr);
+    ScriptedSteps::SetUp();
     const std::filesystem::path file = SourcePath("tests/fixtures/ui/PXMBOX.PPD");
     const ModelPtr data = LoadModelFile(file);
     ASSERT_TRUE(data != nullptr && MakeDefaultSettings(&defaults_, u"device", data.get(), false));
@@ -414,8 +410,7 @@ class DestinationSection : public testing::Test {
     std::filesystem::remove(usersFile_);
   }
   void TearDown() override {
-    PxSetInputIdleHandler(nullptr, nullptr);
-    PxResetInput();
+    ScriptedSteps::TearDown();
     PxSetProcessAccount(PX_ACCOUNT_ADMINISTRATOR, nullptr);
     std::filesystem::remove(dialogDefaults_);
     std::filesystem::remove(usersFile_);

@@ -2,11 +2,14 @@
 // a time whenever the window waits for input, until none are left.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 #include <functional>
 #include <vector>
 
 #include "pxwin/types.h"
+#include "pxwin/user_driven.h"
 
 inline std::vector<std::function<void()>> g_steps;
 inline std::size_t g_next = 0;
@@ -17,3 +20,20 @@ inline BOOL RunSteps(void*) {
   g_steps[g_next++]();
   return TRUE;
 }
+
+// A test whose sheets and dialogs run on these steps: the steps, the driven
+// input and the recorded requests start empty, and the steps stop with the test.
+class ScriptedSteps : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_steps.clear();
+    g_next = 0;
+    PxResetInput();
+    PxClearRequests();
+    PxSetInputIdleHandler(RunSteps, nullptr);
+  }
+  void TearDown() override {
+    PxSetInputIdleHandler(nullptr, nullptr);
+    PxResetInput();
+  }
+};

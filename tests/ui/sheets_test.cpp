@@ -20,7 +20,7 @@
 #include "sheets/frame.h"
 #include "support/test_model.h"
 #include "ui_library.h"
-#include "scripted_steps.h"
+#include "ui/scripted_steps.h"
 
 namespace {
 
@@ -42,19 +42,8 @@ HWND SupportPage() {
   return CurrentPage();
 }
 
-class Sheets : public testing::Test {
+class Sheets : public ScriptedSteps {
  protected:
-  void SetUp() override {
-    g_steps.clear();
-    g_next = 0;
-    PxResetInput();
-    PxClearRequests();
-    PxSetInputIdleHandler(RunSteps, nullptr);
-  }
-  void TearDown() override {
-    PxSetInputIdleHandler(nullptr, nullptr);
-    PxResetInput();
-  }
   LoadedUiLibrary library_;
 };
 

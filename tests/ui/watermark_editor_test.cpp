@@ -18,18 +18,11 @@
 #include "sheets/custom_controls.h"
 #include "sheets/watermark_editor.h"
 #include "support/state.h"
+#include "ui/scripted_steps.h"
 #include "ui_library.h"
 
 namespace {
 
-std::vector<std::function<void()>> g_steps;
-std::size_t g_next = 0;
-
-BOOL RunStep(void*) {
-  if (g_next >= g_steps.size()) return FALSE;
-  g_steps[g_next++]();
-  return TRUE;
-}
 
 std::u16string Text(HWND dialog, INT id) {
   WCHAR text[256] = {};
@@ -59,14 +52,10 @@ std::vector<std::u16string> MessageTexts() {
   return texts;
 }
 
-class WatermarkEditor : public testing::Test {
+class WatermarkEditor : public ScriptedSteps {
  protected:
   void SetUp() override {
-    g_steps.clear();
-    g_next = 0;
-    PxResetInput();
-    PxClearRequests();
-    PxSetInputIdleHandler(RunStep, nullptr);
+    ScriptedSteps::SetUp();
     RegisterCustomControls(library_.Module());
     const std::u16string folder = u"C:\\editor-test\\" + Name();
     char host[512] = {};
@@ -79,10 +68,6 @@ class WatermarkEditor : public testing::Test {
     editing_.printer = u"Office";
     editing_.ticket = &ticket_;
     editing_.paperName = u"Letter";
-  }
-  void TearDown() override {
-    PxSetInputIdleHandler(nullptr, nullptr);
-    PxResetInput();
   }
   static std::u16string Name() {
     const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
