@@ -116,7 +116,6 @@ std::vector<std::u16string> MessageTexts() { return Requests(PX_REQUEST_MESSAGEB
 
 class AdvancedPageTest : public ScriptedSteps {
  protected:
-
   // A printer of `model` whose stored defaults are the model's, and those
   // defaults; with `processor` the driver's own print processor prints it.
   void Install(const char* model, bool processor = false) {
@@ -170,13 +169,7 @@ class AdvancedPageTest : public ScriptedSteps {
 // kind twice, is not used.
 TEST_F(AdvancedPageTest, SectionOrderFromTheDialogDefaultsFile) {
   Install("BITTERN.PPD");
-  WCHAR folder[260] = {};
-  DWORD needed = 0;
-  ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder, &needed));
-  char host[4096];
-  const std::u16string path = std::u16string(folder) + u"\\3\\" + defaults_.priv.modelDefaultsName;
-  ASSERT_TRUE(PxHostPathFromWindows(path.c_str(), host, sizeof host));
-  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  const std::filesystem::path host = DialogDefaultsFile(defaults_.priv.modelDefaultsName);
   struct Case {
     const char* file;  // none: no file
     std::vector<std::u16string> captions;

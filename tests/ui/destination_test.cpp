@@ -397,14 +397,7 @@ class DestinationSection : public ScriptedSteps {
     ASSERT_TRUE(data != nullptr && MakeDefaultSettings(&defaults_, u"device", data.get(), false));
     printer_.emplace(file, TestPrinterSetup().Defaults(&defaults_.dm));
     ASSERT_TRUE(SetPrinterDword(printer_->Handle(), u"ACC", ACC_TEN_TRAYS));
-    WCHAR folder[260] = {};
-    DWORD needed = 0;
-    ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder, &needed));
-    char host[4096];
-    const std::u16string path = std::u16string(folder) + u"\\3\\" + defaults_.priv.modelDefaultsName;
-    ASSERT_TRUE(PxHostPathFromWindows(path.c_str(), host, sizeof host));
-    dialogDefaults_ = host;
-    std::filesystem::create_directories(dialogDefaults_.parent_path());
+    dialogDefaults_ = DialogDefaultsFile(defaults_.priv.modelDefaultsName);
     std::ofstream(dialogDefaults_) << "[ICONDLG]\nNUM=2\n0=5\n1=0\n";
     usersFile_ = HostPath(u"cvmbox91.ini");
     std::filesystem::remove(usersFile_);

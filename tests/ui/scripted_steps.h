@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "pxwin/kernel.h"
+#include "pxwin/spooler.h"
 #include "pxwin/types.h"
 #include "pxwin/user_driven.h"
 
@@ -37,3 +41,15 @@ class ScriptedSteps : public testing::Test {
     PxResetInput();
   }
 };
+
+// Where the sheets read the dialog defaults file named `name` (the record's
+// modelDefaultsName): the printer driver directory's "3" folder, which is made.
+inline std::filesystem::path DialogDefaultsFile(const char16_t* name) {
+  WCHAR folder[260] = {};
+  DWORD needed = 0;
+  EXPECT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<LPBYTE>(folder), sizeof folder, &needed));
+  char host[4096] = {};
+  EXPECT_TRUE(PxHostPathFromWindows((std::u16string(folder) + u"\\3\\" + name).c_str(), host, sizeof host));
+  std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+  return host;
+}
