@@ -20,8 +20,6 @@ constexpr BYTE MAILBOX_ROUTING_ACTIVE = 1u << 0;
 constexpr DWORD APP_FLAG_FLW = 1u << 0;
 constexpr SHORT DESTINATION_STANDARD_TRAY = 0;
 constexpr SHORT DESTINATION_SORTER = -2;
-constexpr WORD HOLD_TYPE_SECURE = 1;
-constexpr WORD HOLD_TYPE_PUBLIC = 2;
 
 // Applications the user-interface copy treats apart, by their main window class.
 constexpr std::u16string_view WORD_PROCESSOR_CLASS = u"OpusApp";

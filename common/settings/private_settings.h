@@ -57,15 +57,29 @@ constexpr BYTE PAGE_FLAG_TURN = 1u << 0;
 constexpr BYTE PAGE_FLAG_PROCESSOR_TURN = 1u << 1;
 
 // sourceFlags
+constexpr WORD SOURCE_FLAG_SLEEP_OFF = 1u << 0;         // the Device Options offer Sleep Off
+constexpr WORD SOURCE_FLAG_KEEP_MACRO_ITEM = 1u << 1;   // the macro item stays in the function list
 constexpr WORD SOURCE_FLAG_JAPANESE_PROPORTIONAL = 1u << 3;
 constexpr WORD SOURCE_FLAG_NO_TICKET_JOB_NAME = 1u << 2;
 constexpr WORD SOURCE_FLAG_FIRST_SHEET = 1u << 9;
 constexpr WORD SOURCE_FLAG_MP_TRAY = 1u << 15;
 
+// macroFlags
+constexpr BYTE MACRO_FLAG_END_PERMANENT = 1u << 0;  // chooses the end command of a saved macro
+constexpr BYTE MACRO_FLAG_SAVE = 1u << 1;           // save the job's first page
+constexpr BYTE MACRO_FLAG_RUN_AT_START = 1u << 2;   // with bit 5: run at the page start, else at its end
+constexpr BYTE MACRO_FLAG_ONE_PAGE = 1u << 4;       // run only on macroPage
+constexpr BYTE MACRO_FLAG_RUN = 1u << 5;            // run a stored macro on the pages
+constexpr BYTE MACRO_FLAG_SAVING = 1u << 7;         // this page is being saved (set at device enable)
+
 // holdMode: the type in bits 0..2
 constexpr WORD HOLD_FLAG_REQUESTED = 1u << 8;
 constexpr WORD HOLD_FLAG_NAMES = 1u << 9;
 constexpr WORD HOLD_TYPE_MASK = 0x7;
+constexpr WORD HOLD_TYPE_REPRINT = 0;
+constexpr WORD HOLD_TYPE_SECURE = 1;
+constexpr WORD HOLD_TYPE_PUBLIC = 2;
+constexpr WORD HOLD_TYPE_PROOF = 3;
 // holdPin without a PIN.
 constexpr WORD NO_HOLD_PIN = 0xFFFF;
 

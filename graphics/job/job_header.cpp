@@ -16,10 +16,6 @@ namespace {
 constexpr WORD CAPS_AUTO_PAGE_PROTECT = 1u << 2;
 constexpr WORD PAGE_PROTECT_NOT_SENT = 256;
 constexpr BYTE MODEL_NAMES_PAPER = 1;
-constexpr WORD HOLD_REPRINT = 0;
-constexpr WORD HOLD_SECURE = 1;
-constexpr WORD HOLD_PUBLIC = 2;
-constexpr WORD HOLD_PROOF = 3;
 // The longest user name of the job log, and the other texts of the log.
 constexpr std::size_t HOLD_USER_LIMIT = 127;
 constexpr std::size_t LOG_USER_LIMIT = 63;
@@ -53,18 +49,18 @@ void WriteHoldLines(DeviceRecord* device) {
     return;
   }
   switch (HoldType(priv)) {
-    case HOLD_REPRINT:
+    case HOLD_TYPE_REPRINT:
       WriteText(device, manualDuplex ? "@PJL SET REPRINT=OFF\n" : "@PJL SET REPRINT=JOB\n");
       WriteText(device, "@PJL SET HOLD=OFF\n");
       break;
-    case HOLD_SECURE:
+    case HOLD_TYPE_SECURE:
       WriteText(device, "@PJL SET REPRINT=OFF\n@PJL SET HOLD=STORE\n@PJL SET HOLDTYPE=PRIVATE\n");
       WriteFormatted(device, "@PJL SET HOLDKEY=%u\n", priv.holdPin);
       break;
-    case HOLD_PUBLIC:
+    case HOLD_TYPE_PUBLIC:
       WriteText(device, "@PJL SET REPRINT=OFF\n@PJL SET HOLD=STORE\n@PJL SET HOLDTYPE=PUBLIC\n");
       break;
-    case HOLD_PROOF:
+    case HOLD_TYPE_PROOF:
       WriteText(device, manualDuplex ? "@PJL SET HOLD=OFF\n" : "@PJL SET HOLD=PROOF\n");
       WriteText(device, "@PJL SET REPRINT=OFF\n");
       break;
@@ -243,7 +239,7 @@ void WriteDestination(DeviceRecord* device) {
 void WriteJobVariables(DeviceRecord* device) {
   const PrivateSettings& priv = device->settings.priv;
   const WORD caps = priv.printerCaps;
-  if (HoldRequested(priv) && (HoldType(priv) == HOLD_SECURE || HoldType(priv) == HOLD_PUBLIC)) {
+  if (HoldRequested(priv) && (HoldType(priv) == HOLD_TYPE_SECURE || HoldType(priv) == HOLD_TYPE_PUBLIC)) {
     WriteCopies(device, "OFF", 1);
   }
   if (priv.collateFlags & COLLATE_FLAG_PRINTER_DOES) {

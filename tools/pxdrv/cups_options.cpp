@@ -10,10 +10,6 @@
 
 namespace {
 
-// The hold types of holdMode's low bits; 0 keeps the job for reprinting.
-constexpr WORD HOLD_TYPE_SECURE = 1;
-constexpr WORD HOLD_TYPE_PUBLIC = 2;
-constexpr WORD HOLD_TYPE_PROOF = 3;
 constexpr std::size_t NAME_LIMIT = 127;
 constexpr std::size_t LOG_USER_LIMIT = 63;
 constexpr double TENTHS_OF_MM_PER_POINT = 254.0 / 72.0;

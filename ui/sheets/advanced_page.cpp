@@ -55,8 +55,6 @@ constexpr BYTE REFRESH_DUPLEX_OPTIONS = 1u << 2;
 constexpr BYTE REFRESH_MEMORY = 1u << 3;
 constexpr BYTE REFRESH_OUTPUT_PAPERS = 1u << 5;
 constexpr BYTE REFRESH_MANUAL_SOURCE = 1u << 6;
-constexpr BYTE MACRO_FLAG_SAVE = 1u << 1;
-constexpr WORD SOURCE_FLAG_KEEP_MACRO_ITEM = 1u << 1;
 
 // Every control of every section, built or not.
 constexpr ControlSpan ALL_SECTION_CONTROLS[] = {

@@ -27,12 +27,6 @@ constexpr INT INSERT = 540, ALL_PAGES = 541, ONE_PAGE = 542, PAGE_EDIT = 543, TO
 constexpr INT HELP_BUTTON = 9;
 constexpr DWORD HELP_ID = 9553;
 
-constexpr BYTE FLAG_STORAGE = 1u << 0;
-constexpr BYTE FLAG_SAVE = 1u << 1;
-constexpr BYTE FLAG_AT_TOP = 1u << 2;
-constexpr BYTE FLAG_ONE_PAGE = 1u << 4;
-constexpr BYTE FLAG_INSERT = 1u << 5;
-constexpr WORD SOURCE_FLAG_KEEP_MACRO_ITEM = 1u << 1;
 
 constexpr UINT_PTR ASK_TIMER = 13;
 constexpr UINT ASK_INTERVAL_MS = 500;
@@ -92,11 +86,11 @@ void EnableAll(HWND dialog, bool enable) {
 }
 
 void ShowFlags(HWND dialog, BYTE flags, BYTE page) {
-  CheckDlgButton(dialog, SAVE, (flags & FLAG_SAVE) ? BST_CHECKED : BST_UNCHECKED);
-  CheckRadioButton(dialog, TO_MEMORY, TO_STORAGE, (flags & FLAG_STORAGE) ? TO_STORAGE : TO_MEMORY);
-  CheckDlgButton(dialog, INSERT, (flags & FLAG_INSERT) ? BST_CHECKED : BST_UNCHECKED);
-  CheckRadioButton(dialog, ALL_PAGES, ONE_PAGE, (flags & FLAG_ONE_PAGE) ? ONE_PAGE : ALL_PAGES);
-  CheckRadioButton(dialog, TOP, END, (flags & FLAG_AT_TOP) ? TOP : END);
+  CheckDlgButton(dialog, SAVE, (flags & MACRO_FLAG_SAVE) ? BST_CHECKED : BST_UNCHECKED);
+  CheckRadioButton(dialog, TO_MEMORY, TO_STORAGE, (flags & MACRO_FLAG_END_PERMANENT) ? TO_STORAGE : TO_MEMORY);
+  CheckDlgButton(dialog, INSERT, (flags & MACRO_FLAG_RUN) ? BST_CHECKED : BST_UNCHECKED);
+  CheckRadioButton(dialog, ALL_PAGES, ONE_PAGE, (flags & MACRO_FLAG_ONE_PAGE) ? ONE_PAGE : ALL_PAGES);
+  CheckRadioButton(dialog, TOP, END, (flags & MACRO_FLAG_RUN_AT_START) ? TOP : END);
   SendDlgItemMessageW(dialog, PAGE_EDIT, EM_LIMITTEXT, 3, 0);
   SetDlgItemTextW(dialog, PAGE_EDIT, Decimal(page).c_str());
   EnableDependents(dialog);
@@ -219,13 +213,13 @@ bool IdListed(const MacroContext& context, LONG id) {
 // The checks of OK; false when the dialog stays open.
 bool Accept(HWND dialog, MacroContext& context) {
   PrivateSettings& priv = Work(context);
-  BYTE flags = static_cast<BYTE>(priv.macroFlags & ~(FLAG_STORAGE | FLAG_SAVE | FLAG_AT_TOP | FLAG_ONE_PAGE | FLAG_INSERT));
-  if (Checked(dialog, SAVE)) flags |= FLAG_SAVE;
-  if (Checked(dialog, TO_STORAGE)) flags |= FLAG_STORAGE;
-  if (Checked(dialog, INSERT)) flags |= FLAG_INSERT;
-  if (Checked(dialog, ONE_PAGE)) flags |= FLAG_ONE_PAGE;
-  if (Checked(dialog, TOP)) flags |= FLAG_AT_TOP;
-  const bool save = (flags & FLAG_SAVE) != 0, insert = (flags & FLAG_INSERT) != 0;
+  BYTE flags = static_cast<BYTE>(priv.macroFlags & ~(MACRO_FLAG_END_PERMANENT | MACRO_FLAG_SAVE | MACRO_FLAG_RUN_AT_START | MACRO_FLAG_ONE_PAGE | MACRO_FLAG_RUN));
+  if (Checked(dialog, SAVE)) flags |= MACRO_FLAG_SAVE;
+  if (Checked(dialog, TO_STORAGE)) flags |= MACRO_FLAG_END_PERMANENT;
+  if (Checked(dialog, INSERT)) flags |= MACRO_FLAG_RUN;
+  if (Checked(dialog, ONE_PAGE)) flags |= MACRO_FLAG_ONE_PAGE;
+  if (Checked(dialog, TOP)) flags |= MACRO_FLAG_RUN_AT_START;
+  const bool save = (flags & MACRO_FLAG_SAVE) != 0, insert = (flags & MACRO_FLAG_RUN) != 0;
   LONG id = static_cast<LONG>(priv.macroId);
   LONG page = priv.macroPage;
   if (save || insert) {
@@ -244,7 +238,7 @@ bool Accept(HWND dialog, MacroContext& context) {
                   STRING_ERROR, MB_OK | MB_ICONEXCLAMATION);
       if (context.fromPrinter) return false;
     }
-    if (insert && (flags & FLAG_ONE_PAGE)) {
+    if (insert && (flags & MACRO_FLAG_ONE_PAGE)) {
       page = DecimalNumber(Text(dialog, PAGE_EDIT), 3);
       if (page < 1 || page > 255) {
         ShowMessage(dialog, context.resources, STRING_PAGE_RANGE, STRING_ERROR, MB_OK | MB_ICONEXCLAMATION);

@@ -21,7 +21,6 @@ constexpr char16_t MONITOR_PROGRAM[] = u"CVQPSMON.EXE";
 constexpr UINT STRING_LANGUAGE_KEY = 4228;
 constexpr UINT STRING_MANUAL_DUPLEX = 4225;
 constexpr DWORD ITEM_MASK = 0x703;
-constexpr WORD SOURCE_FLAG_MP_TRAY_MODEL = 1u << 15;
 
 struct Item {
   INT number;  // as "Set" lists it
@@ -84,7 +83,7 @@ INT_PTR QuickSetupProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
       Place(dialog, 535, 534);
       ShowWindow(GetDlgItem(dialog, 534), SW_HIDE);
     }
-    if (!(priv.sourceFlags & SOURCE_FLAG_MP_TRAY_MODEL)) {
+    if (!(priv.sourceFlags & SOURCE_FLAG_MP_TRAY)) {
       SetDlgItemTextW(dialog, 532, LoadText(context->resources, STRING_MANUAL_DUPLEX).c_str());
     }
     for (const Item& item : ITEMS) CheckDlgButton(dialog, item.box, (context->items & item.bit) ? BST_CHECKED : BST_UNCHECKED);

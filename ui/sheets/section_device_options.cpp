@@ -51,10 +51,7 @@ constexpr INT COLLATE = 384, BANDING = 386, SPECIAL_FIRST = 392, SPECIAL_LAST_SH
 constexpr WORD SPECIAL_LANGUAGE = 11;
 constexpr INT VOLTAGE_FIRST = 355, VOLTAGE_LAST = 359, MP_DEFAULT = 1011, TRAY_SEPARATE = 1021;
 
-constexpr WORD HOLD_SECURE = 1;
 constexpr DWORD PRIV_TRUETYPE = 1u << 15, PRIV_BITMAP = 1u << 16, PRIV_PRINTER_FONTS = 1u << 7;
-constexpr WORD SOURCE_FLAG_SLEEP_OFF = 1u << 0, SOURCE_FLAG_TRAY_SEPARATE = 1u << 9, SOURCE_FLAG_MP_DEFAULT = 1u << 15;
-constexpr BYTE MACRO_SAVE = 1u << 1, MACRO_AT_TOP = 1u << 2, MACRO_ONE_PAGE = 1u << 4, MACRO_INSERT = 1u << 5;
 constexpr WORD CAPS_NO_TRUETYPE = 1u << 14, CAPS_TRUETYPE = 1u << 15;
 constexpr SHORT DENSITY_MIN = -2, DENSITY_MAX = 2;
 // Set by the Accessories page when the installed memory changed.
@@ -135,7 +132,7 @@ void Check(HWND page, INT id, bool on) { CheckDlgButton(page, id, on ? BST_CHECK
 bool TypedNamesLanguage(const PrivateSettings& priv) { return priv.uiLanguageCode == 11 || priv.uiLanguageCode == 12; }
 
 bool SecureHeld(const PrivateSettings& priv) {
-  return (priv.holdMode & HOLD_FLAG_REQUESTED) && (priv.holdMode & HOLD_TYPE_MASK) == HOLD_SECURE;
+  return (priv.holdMode & HOLD_FLAG_REQUESTED) && (priv.holdMode & HOLD_TYPE_MASK) == HOLD_TYPE_SECURE;
 }
 
 // The per-user options file, which remembers that the warning was read.
@@ -234,7 +231,7 @@ void StoreNames(HWND page, SheetState* state) {
 
 void ShowMacroTexts(HWND page, SheetState* state) {
   const PrivateSettings& priv = Priv(state);
-  const bool save = priv.macroFlags & MACRO_SAVE, insert = priv.macroFlags & MACRO_INSERT;
+  const bool save = priv.macroFlags & MACRO_FLAG_SAVE, insert = priv.macroFlags & MACRO_FLAG_RUN;
   SetSectionText(page, MACRO_ID, save || insert ? Decimal(priv.macroId) : u"---");
   const std::u16string name(priv.macroName);
   SetSectionText(page, MACRO_NAME, !save && !insert ? u"---" : name.empty() ? LoadText(STRING_UNDEFINED) : name);
@@ -243,8 +240,8 @@ void ShowMacroTexts(HWND page, SheetState* state) {
     mode = LoadText(STRING_SAVE_MACRO);
   } else if (insert) {
     mode = LoadText(STRING_INSERT_MACRO);
-    pages = (priv.macroFlags & MACRO_ONE_PAGE) ? LoadText(STRING_PAGE) + u"\t" + Decimal(priv.macroPage) : LoadText(STRING_ALL_PAGES);
-    place = LoadText((priv.macroFlags & MACRO_AT_TOP) ? STRING_TOP : STRING_END);
+    pages = (priv.macroFlags & MACRO_FLAG_ONE_PAGE) ? LoadText(STRING_PAGE) + u"\t" + Decimal(priv.macroPage) : LoadText(STRING_ALL_PAGES);
+    place = LoadText((priv.macroFlags & MACRO_FLAG_RUN_AT_START) ? STRING_TOP : STRING_END);
   }
   SetSectionText(page, MACRO_MODE, mode);
   SetSectionText(page, MACRO_PAGES, pages);
@@ -412,7 +409,7 @@ void Init(HWND page, SheetState* state, bool firstTime) {
   SetDlgItemTextW(page, JOB_NAME, priv.holdJobName);
   SubclassPinEdit(GetDlgItem(page, PASSWORD));
   ShowPin(GetDlgItem(page, PASSWORD), priv.holdPin);
-  if ((priv.holdMode & HOLD_TYPE_MASK) > HOLD_SECURE) priv.holdMode = HOLD_FLAG_REQUESTED;
+  if ((priv.holdMode & HOLD_TYPE_MASK) > HOLD_TYPE_SECURE) priv.holdMode = HOLD_FLAG_REQUESTED;
   Check(page, SECURE, SecureHeld(priv));
   // In these languages the names are always typed.
   if (TypedNamesLanguage(priv)) priv.holdMode |= HOLD_FLAG_NAMES;
@@ -459,8 +456,8 @@ void Init(HWND page, SheetState* state, bool firstTime) {
   }
   for (INT id = SPECIAL_FIRST; id <= SPECIAL_LAST; ++id) Check(page, id, priv.sourceFlags & (1u << (id - SPECIAL_FIRST)));
   CheckRadioButton(page, VOLTAGE_FIRST, VOLTAGE_LAST, VOLTAGE_FIRST + std::min<BYTE>(priv.transferVoltage, 4));
-  Check(page, MP_DEFAULT, priv.sourceFlags & SOURCE_FLAG_MP_DEFAULT);
-  Check(page, TRAY_SEPARATE, priv.sourceFlags & SOURCE_FLAG_TRAY_SEPARATE);
+  Check(page, MP_DEFAULT, priv.sourceFlags & SOURCE_FLAG_MP_TRAY);
+  Check(page, TRAY_SEPARATE, priv.sourceFlags & SOURCE_FLAG_FIRST_SHEET);
 }
 
 bool SecureAppOnly(const SheetState* state) {
@@ -565,7 +562,7 @@ void ClickSecure(HWND page, SheetState* state) {
     if (GetPrivateProfileIntW(u"SECURE", u"HELP", 0, OptionsFile(state).c_str()) == 0) ShowWarningHelp(page, state);
     const WORD before = priv.holdMode;
     if (ShowPasswordDialog(page, StringModule(), &priv) == IDOK) {
-      priv.holdMode = static_cast<WORD>((priv.holdMode & 0xFE00) | HOLD_FLAG_REQUESTED | HOLD_SECURE);
+      priv.holdMode = static_cast<WORD>((priv.holdMode & 0xFE00) | HOLD_FLAG_REQUESTED | HOLD_TYPE_SECURE);
       ShowPin(GetDlgItem(page, PASSWORD), priv.holdPin);
     } else {
       priv.holdMode = before;
@@ -682,10 +679,10 @@ bool Command(HWND page, SheetState* state, INT id, WORD code, HWND) {
       break;
     }
     case MP_DEFAULT:
-      SetFlag(priv.sourceFlags, SOURCE_FLAG_MP_DEFAULT, Checked(page, MP_DEFAULT));
+      SetFlag(priv.sourceFlags, SOURCE_FLAG_MP_TRAY, Checked(page, MP_DEFAULT));
       break;
     case TRAY_SEPARATE:
-      SetFlag(priv.sourceFlags, SOURCE_FLAG_TRAY_SEPARATE, Checked(page, TRAY_SEPARATE));
+      SetFlag(priv.sourceFlags, SOURCE_FLAG_FIRST_SHEET, Checked(page, TRAY_SEPARATE));
       break;
     default:
       if (id >= SPECIAL_FIRST && id <= SPECIAL_LAST) {
